@@ -1,0 +1,86 @@
+#include "services/app_preferences.h"
+
+#include <QSettings>
+#include <cstdlib>
+
+#include "utilities/app_log.h"
+
+namespace {
+
+std::optional<std::string>& hostOverride() {
+  static std::optional<std::string> value;
+  return value;
+}
+
+std::string fromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : std::string(fallback);
+}
+
+}  // namespace
+
+std::string defaultServiceHost() {
+  if (hostOverride()) return *hostOverride();
+  return fromEnvironment("PS_DEFAULT_SERVICE_HOST", PS_DEFAULT_SERVICE_HOST);
+}
+std::string defaultLoginEmail() {
+  return fromEnvironment("PS_DEFAULT_LOGIN_EMAIL", PS_DEFAULT_LOGIN_EMAIL);
+}
+std::string defaultLoginPassword() {
+  return fromEnvironment("PS_DEFAULT_LOGIN_PASSWORD", PS_DEFAULT_LOGIN_PASSWORD);
+}
+void overrideDefaultServiceHost(std::string host) { hostOverride() = std::move(host); }
+
+AppPreferences::AppPreferences() = default;
+AppPreferences::~AppPreferences() = default;
+
+std::unique_ptr<QSettings> AppPreferences::settings() {
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("ProviderSearch"),
+                                     QStringLiteral("provider-search"));
+}
+
+QCoro::Task<void> AppPreferences::load() {
+  auto store = settings();
+  QVariant stored = store->value(QStringLiteral("theme"));
+  if (!stored.isValid()) {
+    setTheme(ColorTheme::light);
+  } else {
+    auto theme = colorThemeFromString(stored.toString().toStdString());
+    // An unknown stored text falls back to light, like a first run.
+    setTheme(theme.value_or(ColorTheme::light));
+  }
+  // A stored host is never applied: every load uses the installation's default.
+  serviceHost_ = defaultServiceHost();
+  clog.info("App preferences loaded");
+  co_return;
+}
+
+QCoro::Task<void> AppPreferences::save() {
+  auto store = settings();
+  store->setValue(QStringLiteral("theme"), QString::fromStdString(toString(theme())));
+  store->setValue(QStringLiteral("serviceHost"), QString::fromStdString(serviceHost()));
+  store->sync();
+  co_return;
+}
+
+ColorTheme AppPreferences::theme() {
+  if (!theme_) {
+    theme_ = currentTheme();
+    clog.info("Theme not loaded, using default: " + toString(*theme_));
+  }
+  return *theme_;
+}
+
+void AppPreferences::setTheme(ColorTheme theme) {
+  theme_ = theme;
+  setCurrentTheme(theme);
+}
+
+std::string AppPreferences::serviceHost() {
+  if (!serviceHost_) {
+    serviceHost_ = defaultServiceHost();
+    clog.info("Service host not loaded or set, using default: " + *serviceHost_);
+  }
+  return *serviceHost_;
+}

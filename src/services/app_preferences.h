@@ -1,0 +1,41 @@
+#pragma once
+
+// The preferences kept between runs: the color theme and the service host.
+
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+#include "utilities/app_config.h"
+
+class QSettings;
+
+// Installation settings: compiled-in defaults, overridden by the environment variables
+// PS_DEFAULT_SERVICE_HOST, PS_DEFAULT_LOGIN_EMAIL and PS_DEFAULT_LOGIN_PASSWORD, and the
+// service URL by --service-url for one run.
+std::string defaultServiceHost();
+std::string defaultLoginEmail();
+std::string defaultLoginPassword();
+void overrideDefaultServiceHost(std::string host);
+
+class AppPreferences {
+ public:
+  AppPreferences();
+  ~AppPreferences();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> save();
+
+  ColorTheme theme();
+  void setTheme(ColorTheme theme);
+  std::string serviceHost();
+  void setServiceHost(std::string host) { serviceHost_ = std::move(host); }
+
+  bool hasTheme() const { return theme_.has_value(); }
+
+ private:
+  std::unique_ptr<QSettings> settings();
+  std::optional<std::string> serviceHost_;
+  std::optional<ColorTheme> theme_;
+};

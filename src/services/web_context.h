@@ -1,0 +1,108 @@
+#pragma once
+
+// The one application context of a run: tokens, the signed-in patient, the search
+// options, the device coordinates, the package information and the preferences.
+// Navigation between screens lives in the UI layer (app/navigation.h) and works on
+// this context.
+
+#include <QPointer>
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
+
+#include "services/app_preferences.h"
+#include "services/geolocation.h"
+#include "services/oauth_token.h"
+
+class CredentialStore;
+class HttpClient;
+class Patient;
+class SearchOptions;
+class SearchDetailServiceResponse;
+
+enum class ProfileImageType { circle, square };
+
+struct PackageInfo {
+  std::string appName;
+  std::string packageName;
+  std::string version;
+  std::string buildNumber;
+};
+
+// Base URL of every request; set from the preferences at start-up.
+extern std::string serviceBaseUrl;
+
+class WebContext {
+ public:
+  WebContext();
+  ~WebContext();
+
+  OAuthToken bearerToken{OAuthTokenType::bearerToken};
+  OAuthToken refreshToken{OAuthTokenType::refreshToken};
+  std::optional<GeoLocation> coordinates;
+  std::optional<PackageInfo> packageInfoValue;
+  // Screen states that registered; kept as weak references, never owned.
+  QPointer<QObject> loginScreen;
+  QPointer<QObject> dashboardScreen;
+  ProfileImageType profileImageType = ProfileImageType::square;
+  AppPreferences preferences;
+
+  // Failing getters.
+  Patient& patient();  // "Patient not loaded"
+  bool hasPatient() const { return patient_ != nullptr; }
+  void setPatient(std::shared_ptr<Patient> patient) { patient_ = std::move(patient); }
+  void clearPatient() { patient_.reset(); }
+  SearchOptions& searchOptions();  // "Search options not loaded"
+  bool hasSearchOptions() const { return searchOptions_ != nullptr; }
+  void setSearchOptions(std::shared_ptr<SearchOptions> options) {
+    searchOptions_ = std::move(options);
+  }
+  const PackageInfo& packageInfo() const;  // "Package info not loaded"
+  std::string version() const { return packageInfo().version; }
+  std::string buildNumber() const { return packageInfo().buildNumber; }
+  std::vector<std::string> careTeamProviderIds();  // "Patient not loaded"
+
+  bool isValidContext() const;
+
+  // The protected token store (Secret Service by default; tests install a memory one).
+  CredentialStore& credentialStore();
+  void setCredentialStore(std::shared_ptr<CredentialStore> store);
+
+  QCoro::Task<void> saveTokensToPreferences();
+  QCoro::Task<void> loadTokensFromPreferences();
+  QCoro::Task<void> clearTokensFromPreferences();
+
+  QCoro::Task<void> loadCoordinates();
+  QCoro::Task<void> loadAppPreferences();
+  QCoro::Task<void> saveAppPreferences();
+
+  // Sign-in and authenticated requests.
+  QCoro::Task<bool> login(std::string email, std::string password);
+  QCoro::Task<bool> refreshLogin();
+  QCoro::Task<bool> initializeTokens(const Json& response);
+  // A new client on each read that adds the bearer token and renews it once on 401.
+  std::unique_ptr<HttpClient> authenticatedClient();
+
+  // Patient context.
+  QCoro::Task<bool> initializePatientContext();
+  QCoro::Task<std::shared_ptr<Patient>> loadPatient();
+  QCoro::Task<void> refreshAppointments();
+  QCoro::Task<void> refreshCareTeam();
+
+  // The detail lookup (not authenticated, always from the fixed search point).
+  QCoro::Task<SearchDetailServiceResponse> loadDetail(std::string id);
+
+  // Back to the state of a fresh start (tests).
+  void resetForTests();
+
+ private:
+  std::shared_ptr<Patient> patient_;
+  std::shared_ptr<SearchOptions> searchOptions_;
+  std::shared_ptr<CredentialStore> credentialStore_;
+};
+
+// The one context of the program, created on first use.
+WebContext& webContext();

@@ -1,0 +1,143 @@
+#include "utilities/app_config.h"
+
+namespace {
+std::optional<ColorTheme> gCurrentTheme;
+using namespace NamedColors;
+}  // namespace
+
+std::string toString(ColorTheme theme) {
+  return theme == ColorTheme::light ? "ColorTheme.light" : "ColorTheme.dark";
+}
+
+std::optional<ColorTheme> colorThemeFromString(const std::string& text) {
+  if (text == "ColorTheme.light") return ColorTheme::light;
+  if (text == "ColorTheme.dark") return ColorTheme::dark;
+  return std::nullopt;
+}
+
+ColorTheme currentTheme() {
+  if (!gCurrentTheme) gCurrentTheme = ColorTheme::dark;
+  return *gCurrentTheme;
+}
+void setCurrentTheme(ColorTheme theme) { gCurrentTheme = theme; }
+bool isCurrentThemeSet() { return gCurrentTheme.has_value(); }
+void resetCurrentThemeForTests() { gCurrentTheme.reset(); }
+
+LightColors::LightColors() {
+  screenBackground = 0xFFE0E0E0;
+  appBarBackground = 0xFF0080BA;
+  tabIndicator = 0xFF00609A;
+  bodyText = black;
+  mutedText = grey;
+  linkText = 0xFF027DB3;
+  sectionHeadingBackground = 0xFFCCD7DD;
+  sectionHeadingText = black;
+  cardBackground = white;
+  cardTitleText = 0xFF0080BA;
+  cardText = black;
+  actionButtonBackground = 0xFF0080BA;
+  avatarBackground = white;
+  bulletPoint = 0xFF0080BA;
+  bulletText = black;
+  chipText = black;
+  chipBackground = 0xFFB7CFD9;
+  chipBorder = grey;
+  dropdownBackground = 0xFFE0E0E0;
+  dropdownItemBackground = white;
+  stepDisabled = black26;
+  panelShadow = black26;
+  containerBorder = black;
+  rowBorder = black;
+  textFieldText = 0xFF444444;
+  textFieldBorder = 0xFF666666;
+  textFieldFocusedBorder = 0xFF0080BA;
+  textFieldDisabledBorder = 0xFFC0C0C0;
+  textFieldLabel = grey;
+  textFieldFloatingLabel = 0xFF555555;
+  textFieldHint = grey;
+}
+
+DarkColors::DarkColors() {
+  screenBackground = black;
+  appBarBackground = 0xFF333333;
+  tabIndicator = 0xFF666666;
+  bodyText = 0xFFAAAAAA;
+  mutedText = 0xFF666666;
+  linkText = 0xFFBBBBBB;
+  sectionHeadingBackground = 0xFF332822;
+  sectionHeadingText = 0xFFE0E0E0;
+  cardBackground = 0xFF222222;
+  cardTitleText = 0xFFEEEEEE;
+  cardText = 0xFFAAAAAA;
+  actionButtonBackground = 0xFF777777;
+  avatarBackground = black;
+  bulletPoint = 0xFF666666;
+  bulletText = 0xFFAAAAAA;
+  chipText = white;
+  chipBackground = 0xFF444444;
+  chipBorder = 0xFF666666;
+  dropdownBackground = black;
+  dropdownItemBackground = 0xFF333333;
+  stepDisabled = white30;
+  panelShadow = white30;
+  containerBorder = white;
+  rowBorder = white;
+  textFieldText = 0xFFBBBBBB;
+  textFieldBorder = 0xFF999999;
+  textFieldFocusedBorder = 0xFF0080BA;
+  textFieldDisabledBorder = 0xFF333333;
+  textFieldLabel = 0xFF888888;
+  textFieldFloatingLabel = 0xFF777777;
+  textFieldHint = 0xFF888888;
+}
+
+TextStyle AppColors::bodyTextStyle() const { return {bodyText, 14, 500, true, "Roboto", false}; }
+TextStyle AppColors::cardTextStyle() const { return {cardText, 14, 500, true, "Roboto", false}; }
+TextStyle AppColors::textFieldStyle() const { return {textFieldText, 14, 500, false, "", false}; }
+TextStyle AppColors::appBarTextStyle() const { return {white, 14, 700, false, "", true}; }
+BoxDecoration AppColors::sectionHeadingDecoration() const {
+  return {sectionHeadingBackground, grey, 0.5};
+}
+Argb AppColors::buttonPrimaryShadowColor() const { return 0xB39E9E9E; }  // grey at 70%
+TextStyle AppColors::calendarSelectedStyle() const { return {white, 11, 800, true, "", false}; }
+TextStyle AppColors::calendarDisabledStyle() const { return {mutedText, 11, 500, true, "", false}; }
+TextStyle AppColors::calendarDefaultStyle() const { return {bodyText, 11, 800, true, "", false}; }
+TextStyle AppColors::calendarHeaderStyle() const { return {bodyText, 13, 700, true, "", false}; }
+TextStyle AppColors::jsonEditorLineNumberStyle() const {
+  return {0x80FFFFFF, 12, 500, true, "\"Courier New\", monospace", false};
+}
+TextStyle AppColors::jsonEditorFocusedLineNumberStyle() const {
+  return {0xFFDA39CD, 12, 700, true, "\"Courier New\", monospace", false};
+}
+
+FieldDecoration AppColors::textFieldOutlineDecoration(const std::string& label,
+                                                      const std::string& hint) const {
+  FieldDecoration d;
+  d.label = label;
+  d.hint = hint;
+  d.labelColor = textFieldLabel;
+  d.floatingLabelColor = textFieldFloatingLabel;
+  d.hintColor = textFieldHint;
+  d.generalBorderColor = textFieldBorder;
+  d.enabledBorderColor = textFieldBorder;
+  d.focusedBorderColor = textFieldFocusedBorder;
+  d.disabledBorderColor = textFieldDisabledBorder;
+  return d;
+}
+
+FieldDecoration AppColors::textFieldUnderlineDecoration() const {
+  FieldDecoration d = textFieldOutlineDecoration("What are you searching for?", "");
+  d.underline = true;
+  d.topCornerRadius = 4;
+  return d;
+}
+
+AppColors AppConfig::colors() {
+  if (currentTheme() == ColorTheme::dark) return DarkColors();
+  return LightColors();
+}
+
+std::string AppConfig::logoPath() {
+  return currentTheme() == ColorTheme::dark ? "assets/png/quorren-logo-dark.png"
+                                            : "assets/png/quorren-logo-light.png";
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// Color themes, the color roles of both sets, text styles as data, and the static
+// configuration. Colors are ARGB values; the widgets turn them into QColors.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class ColorTheme { light, dark };
+
+std::string toString(ColorTheme theme);  // "ColorTheme.light" / "ColorTheme.dark"
+std::optional<ColorTheme> colorThemeFromString(const std::string& text);
+
+// The theme every screen draws with. Reading it while unset fixes it to dark.
+ColorTheme currentTheme();
+void setCurrentTheme(ColorTheme theme);
+bool isCurrentThemeSet();
+void resetCurrentThemeForTests();
+
+enum class BuildMode { loading, viewer };
+
+using Argb = std::uint32_t;
+
+namespace NamedColors {
+constexpr Argb black = 0xFF000000;
+constexpr Argb white = 0xFFFFFFFF;
+constexpr Argb grey = 0xFF9E9E9E;     // grey 500
+constexpr Argb black26 = 0x42000000;  // black at 26%
+constexpr Argb white30 = 0x4DFFFFFF;  // white at 30%
+constexpr Argb red500 = 0xFFF44336;
+}  // namespace NamedColors
+
+struct TextStyle {
+  Argb color = NamedColors::black;
+  double size = 14;
+  int weight = 400;
+  bool tabularFigures = false;
+  std::string fontFamily;  // empty: the default family
+  bool ellipsis = false;
+};
+
+struct BoxDecoration {
+  Argb fill = 0;
+  Argb bottomBorderColor = 0;
+  double bottomBorderWidth = 0;
+};
+
+struct FieldDecoration {
+  std::string label;
+  std::string hint;
+  bool underline = false;  // boxed when false
+  Argb labelColor = 0;
+  Argb floatingLabelColor = 0;
+  Argb hintColor = 0;
+  double generalBorderWidth = 2;
+  Argb generalBorderColor = 0;
+  double enabledBorderWidth = 1;
+  Argb enabledBorderColor = 0;
+  double focusedBorderWidth = 2;
+  Argb focusedBorderColor = 0;
+  double disabledBorderWidth = 1;
+  Argb disabledBorderColor = 0;
+  double topCornerRadius = 0;  // underline fields round their top corners
+};
+
+struct AppColors {
+  Argb screenBackground, appBarBackground, tabIndicator, bodyText, mutedText, linkText,
+      sectionHeadingBackground, sectionHeadingText, cardBackground, cardTitleText, cardText,
+      actionButtonBackground, avatarBackground, bulletPoint, bulletText, chipText,
+      chipBackground, chipBorder, dropdownBackground, dropdownItemBackground, stepDisabled,
+      panelShadow, containerBorder, rowBorder, textFieldText, textFieldBorder,
+      textFieldFocusedBorder, textFieldDisabledBorder, textFieldLabel, textFieldFloatingLabel,
+      textFieldHint;
+
+  TextStyle bodyTextStyle() const;
+  TextStyle cardTextStyle() const;
+  TextStyle textFieldStyle() const;
+  TextStyle appBarTextStyle() const;
+  BoxDecoration sectionHeadingDecoration() const;
+  Argb buttonPrimaryShadowColor() const;
+  TextStyle calendarSelectedStyle() const;
+  TextStyle calendarDisabledStyle() const;
+  TextStyle calendarDefaultStyle() const;
+  TextStyle calendarHeaderStyle() const;
+  TextStyle jsonEditorLineNumberStyle() const;
+  TextStyle jsonEditorFocusedLineNumberStyle() const;
+  FieldDecoration textFieldOutlineDecoration(const std::string& label,
+                                             const std::string& hint) const;
+  // The suffix control is the widget's to place; this gives colors and borders.
+  FieldDecoration textFieldUnderlineDecoration() const;
+};
+
+struct LightColors : AppColors {
+  LightColors();
+};
+struct DarkColors : AppColors {
+  DarkColors();
+};
+
+struct AppConfig {
+  // The set of the current theme, built anew on each call.
+  static AppColors colors();
+  static std::string logoPath();
+  static constexpr int jsonViewerFontWeight = 500;
+  static constexpr int jsonViewerSnackbarDuration = 500;  // milliseconds
+};

@@ -1,0 +1,165 @@
+#include "utilities/app_log.h"
+
+#include <boost/stacktrace.hpp>
+#include <cstdio>
+#include <sstream>
+
+CustomLogger clog;
+
+namespace {
+
+constexpr const char* kEsc = "\x1b";
+
+struct ColorCode {
+  LogColor color;
+  const char* code;
+};
+
+// Tried in order, first match wins.
+constexpr ColorCode kColorTable[] = {
+    {LogColor::redAccent, "[31m"},    {LogColor::red, "[91m"},
+    {LogColor::green, "[92m"},        {LogColor::greenAccent, "[92m"},
+    {LogColor::yellow, "[33m"},       {LogColor::yellowAccent, "[93m"},
+    {LogColor::blueAccent, "[34m"},   {LogColor::blue, "[94m"},
+    {LogColor::purpleAccent, "[35m"}, {LogColor::purple, "[95m"},
+    {LogColor::cyanAccent, "[36m"},   {LogColor::cyan, "[96m"},
+    {LogColor::white, "[37m"},        {LogColor::white70, "[97m"},
+    {LogColor::white60, "[97m"},      {LogColor::white30, "[97m"},
+    {LogColor::white10, "[97m"},      {LogColor::white54, "[97m"},
+    {LogColor::white38, "[97m"},      {LogColor::white24, "[97m"},
+    {LogColor::white12, "[97m"},      {LogColor::black, "[30m"},
+    {LogColor::grey, "[90m"},         {LogColor::black87, "[90m"},
+    {LogColor::black54, "[90m"},      {LogColor::black45, "[90m"},
+    {LogColor::black38, "[90m"},      {LogColor::black26, "[90m"},
+    {LogColor::black12, "[90m"},
+};
+
+void writeToStderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string toAnsiColor(LogColor color) {
+  for (const auto& entry : kColorTable) {
+    if (entry.color == color) return std::string(kEsc) + entry.code;
+  }
+  return std::string(kEsc) + "[0m";
+}
+
+std::string colorize(std::string_view text, LogColor color) {
+  std::string out = toAnsiColor(color);
+  out.append(text);
+  out.append(kEsc).append("[0m");
+  return out;
+}
+
+std::string colorized(bool value) {
+  return value ? colorize("true", LogColor::green) : colorize("false", LogColor::red);
+}
+
+std::string currentStackTrace() {
+  std::ostringstream out;
+  out << boost::stacktrace::stacktrace();
+  return out.str();
+}
+
+std::string relativeSourcePath(std::string_view file) {
+  std::string_view root = PS_SOURCE_ROOT;
+  if (file.starts_with(root)) file.remove_prefix(root.size());
+  while (file.starts_with("./")) file.remove_prefix(2);
+  return "./" + std::string(file);
+}
+
+std::string memberName(std::string_view signature) {
+  // Cut the parameter list: the last '(' at template depth zero.
+  std::string_view s = signature;
+  int depth = 0;
+  size_t paren = std::string_view::npos;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '<') ++depth;
+    else if (c == '>') --depth;
+    else if (c == '(' && depth == 0) {
+      paren = i;
+      break;
+    }
+  }
+  if (paren != std::string_view::npos) s = s.substr(0, paren);
+  // Drop the return type: the last blank at template depth zero.
+  depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '<') ++depth;
+    else if (c == '>') --depth;
+    else if (c == ' ' && depth == 0) start = i + 1;
+  }
+  std::string name(s.substr(start));
+  while (!name.empty() && (name.front() == '*' || name.front() == '&')) name.erase(0, 1);
+  return name.empty() ? std::string(signature) : name;
+}
+
+std::string describeException(std::exception_ptr error) {
+  if (!error) return "no error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+void CustomLogger::setSink(Sink sink) { sink_ = std::move(sink); }
+void CustomLogger::resetSink() { sink_ = nullptr; }
+
+void CustomLogger::trace(std::string_view message, Loc loc) {
+  log(message, LogColor::grey, nullptr, LogLevel::trace, std::nullopt, loc);
+}
+void CustomLogger::debug(std::string_view message, Loc loc) {
+  log(message, LogColor::blue, nullptr, LogLevel::debug, std::nullopt, loc);
+}
+void CustomLogger::info(std::string_view message, Loc loc) {
+  log(message, LogColor::purple, nullptr, LogLevel::info, std::nullopt, loc);
+}
+void CustomLogger::warning(std::string_view message, Loc loc) {
+  log(message, LogColor::yellow, nullptr, LogLevel::warning, std::nullopt, loc);
+}
+void CustomLogger::error(std::string_view message, LogColor color,
+                         std::optional<std::string> stackTrace, Loc loc) {
+  log(message, color, nullptr, LogLevel::error, std::move(stackTrace), loc);
+}
+void CustomLogger::exceptionError(std::string_view message, const std::exception& error,
+                                  std::optional<std::string> stackTrace, Loc loc) {
+  std::string text = error.what();
+  log(message, LogColor::red, &text, LogLevel::error, std::move(stackTrace), loc);
+}
+void CustomLogger::exceptionError(std::string_view message, std::exception_ptr error,
+                                  std::optional<std::string> stackTrace, Loc loc) {
+  std::string text = describeException(error);
+  log(message, LogColor::red, &text, LogLevel::error, std::move(stackTrace), loc);
+}
+
+void CustomLogger::log(std::string_view message, LogColor color, const std::string* error,
+                       LogLevel level, std::optional<std::string> stackTrace, const Loc& loc) {
+  if (error) level = LogLevel::error;
+  if (level == LogLevel::trace || level == LogLevel::debug) return;
+  try {
+    std::string caller = " => " + memberName(loc.function_name()) + " (" +
+                         relativeSourcePath(loc.file_name()) + ":" + std::to_string(loc.line()) +
+                         ":" + std::to_string(loc.column()) + ")";
+    std::string line = colorize(message, color) + colorize(caller, LogColor::black54);
+    if (error) line += "\n" + colorize("  error: " + *error, color);
+    const Sink& out = sink_ ? sink_ : Sink(writeToStderr);
+    out(line);
+    if (level == LogLevel::error) {
+      if (!stackTrace) stackTrace = currentStackTrace();
+      out(colorize(*stackTrace, color));
+    }
+  } catch (...) {
+    // Logging never fails the caller.
+  }
+}

@@ -1,0 +1,54 @@
+#include "utilities/extensions.h"
+
+#include <cstdio>
+
+std::string toSchedulingFormat(const DateTime& value) {
+  return formatDate(value, "EEEE M/d h:mm a") + " PST";
+}
+std::string toSchedulingDateFormat(const DateTime& value) { return formatDate(value, "EEEE M/d"); }
+std::string toSchedulingTimeFormat(const DateTime& value) {
+  return formatDate(value, "h:mm a") + " PST";
+}
+std::string threeLetterMonth(const DateTime& value) { return formatDate(value, "MMM"); }
+std::string twoDigitDay(const DateTime& value) { return formatDate(value, "d"); }
+std::string fourDigitYear(const DateTime& value) { return formatDate(value, "y"); }
+std::string toAppointmentFormat(const DateTime& value) {
+  return threeLetterMonth(value) + " " + twoDigitDay(value) + ", " + fourDigitYear(value) + ", " +
+         formatDate(value, "h:mm a");
+}
+
+bool isAfterNow(const DateTime& value) { return value.isAfter(DateTime::now()); }
+bool hasPassed(const DateTime& value) { return value.isBefore(DateTime::now()); }
+
+bool isToday(const DateTime& value) {
+  DateFields now = DateTime::now().fields();
+  DateFields v = value.fields();
+  return now.year == v.year && now.month == v.month && now.day == v.day;
+}
+
+bool isInCurrentYear(const DateTime& value) {
+  return value.fields().year == DateTime::now().fields().year;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+  return text;
+}
+
+std::string cleanAddress(std::string_view text) {
+  std::string out = replaceAll(std::string(text), " - ", "\n");
+  out = replaceAll(std::move(out), " \u2013 ", "\n");
+  return replaceAll(std::move(out), "/n", "\n");
+}
+
+std::string toHex(std::uint32_t argb) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
+                argb & 0xFF);
+  return buffer;
+}

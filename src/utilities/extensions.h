@@ -1,0 +1,31 @@
+#pragma once
+
+// Date texts and tests of appointments and the scheduling flow, and small text helpers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "utilities/date_time.h"
+
+std::string toSchedulingFormat(const DateTime& value);      // Monday 1/5 3:30 PM PST
+std::string toSchedulingDateFormat(const DateTime& value);  // Monday 1/5
+std::string toSchedulingTimeFormat(const DateTime& value);  // 3:30 PM PST
+std::string threeLetterMonth(const DateTime& value);        // Jan
+std::string twoDigitDay(const DateTime& value);             // 5
+std::string fourDigitYear(const DateTime& value);           // 2025
+std::string toAppointmentFormat(const DateTime& value);     // Jan 5, 2025, 3:30 PM
+
+bool isAfterNow(const DateTime& value);
+bool hasPassed(const DateTime& value);
+bool isToday(const DateTime& value);
+bool isInCurrentYear(const DateTime& value);
+
+// " - ", " – " and the two characters "/n" become line breaks.
+std::string cleanAddress(std::string_view text);
+
+// "#rrggbb" in lowercase from an ARGB color; alpha is dropped.
+std::string toHex(std::uint32_t argb);
+
+// Replaces every occurrence of `from` in `text` with `to`.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "utilities/app_log.h"
+
+namespace {
+
+struct Capture {
+  std::vector<std::string> lines;
+  Capture() {
+    clog.setSink([this](std::string_view l) { lines.emplace_back(l); });
+  }
+  ~Capture() { clog.resetSink(); }
+};
+
+const std::string kEsc = "\x1b";
+
+// The caller text a call at `line`/`column` of this file would produce.
+std::string callerText(const std::string& function, int line, int column) {
+  return kEsc + "[90m => " + function + " (./tests/core/log_test.cpp:" + std::to_string(line) +
+         ":" + std::to_string(column) + ")" + kEsc + "[0m";
+}
+
+constexpr int kInfoLine = __LINE__ + 1;
+void logInfoHere() { clog.info("App preferences loaded"); }
+
+TEST(CustomLogger, InfoEntryIsOnePurpleLineWithCallerText) {
+  Capture capture;
+  logInfoHere();
+  ASSERT_EQ(capture.lines.size(), 1u);
+  const std::string expected =
+      kEsc + "[95mApp preferences loaded" + kEsc + "[0m" +
+      callerText("{anonymous}::logInfoHere", kInfoLine, 31);
+  EXPECT_EQ(capture.lines[0], expected);
+}
+
+TEST(CustomLogger, WarningIsYellowAndWritesOneEntry) {
+  Capture capture;
+  clog.warning("careful");
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_TRUE(capture.lines[0].starts_with(kEsc + "[33mcareful" + kEsc + "[0m" + kEsc + "[90m => "));
+}
+
+TEST(CustomLogger, ErrorWritesMessageThenStackTraceInItsColor) {
+  Capture capture;
+  clog.error("broken");
+  clog.error("custom", LogColor::blueAccent, std::string("frame 1\nframe 2"));
+  ASSERT_EQ(capture.lines.size(), 4u);
+  EXPECT_TRUE(capture.lines[0].starts_with(kEsc + "[91mbroken" + kEsc + "[0m"));
+  EXPECT_TRUE(capture.lines[1].starts_with(kEsc + "[91m"));
+  EXPECT_TRUE(capture.lines[2].starts_with(kEsc + "[34mcustom" + kEsc + "[0m"));
+  EXPECT_EQ(capture.lines[3], kEsc + "[34mframe 1\nframe 2" + kEsc + "[0m");
+}
+
+TEST(CustomLogger, ExceptionEntryAttachesTheErrorAndIsAnError) {
+  Capture capture;
+  std::runtime_error failure("Patient not loaded");
+  clog.exceptionError("Error loading patient", failure, std::string("trace text"));
+  ASSERT_EQ(capture.lines.size(), 2u);
+  EXPECT_NE(capture.lines[0].find("Error loading patient"), std::string::npos);
+  EXPECT_NE(capture.lines[0].find("Patient not loaded"), std::string::npos);
+  EXPECT_EQ(capture.lines[1], kEsc + "[91mtrace text" + kEsc + "[0m");
+}
+
+TEST(CustomLogger, TraceAndDebugWriteNothing) {
+  Capture capture;
+  clog.trace("t");
+  clog.debug("d");
+  EXPECT_TRUE(capture.lines.empty());
+}
+
+TEST(LogColors, EscapeTableFirstMatchWins) {
+  const std::vector<std::pair<LogColor, std::string>> cases = {
+      {LogColor::redAccent, "[31m"}, {LogColor::red, "[91m"},     {LogColor::green, "[92m"},
+      {LogColor::greenAccent, "[92m"}, {LogColor::yellow, "[33m"}, {LogColor::yellowAccent, "[93m"},
+      {LogColor::blueAccent, "[34m"}, {LogColor::blue, "[94m"},   {LogColor::purpleAccent, "[35m"},
+      {LogColor::purple, "[95m"},    {LogColor::cyanAccent, "[36m"}, {LogColor::cyan, "[96m"},
+      {LogColor::white, "[37m"},     {LogColor::white54, "[97m"}, {LogColor::white12, "[97m"},
+      {LogColor::black, "[30m"},     {LogColor::grey, "[90m"},    {LogColor::black54, "[90m"},
+      {LogColor::black12, "[90m"},
+  };
+  for (const auto& [color, code] : cases) EXPECT_EQ(toAnsiColor(color), kEsc + code);
+}
+
+TEST(LogColors, ColorizedFlags) {
+  EXPECT_EQ(colorized(true), kEsc + "[92mtrue" + kEsc + "[0m");
+  EXPECT_EQ(colorized(false), kEsc + "[91mfalse" + kEsc + "[0m");
+  EXPECT_EQ(colorize("x", LogColor::cyan), kEsc + "[96mx" + kEsc + "[0m");
+}
+
+TEST(CallerText, MemberNamesAndPaths) {
+  EXPECT_EQ(memberName("QCoro::Task<bool> WebContext::login(std::string, std::string)"),
+            "WebContext::login");
+  EXPECT_EQ(memberName("void foo()"), "foo");
+  EXPECT_EQ(memberName("std::map<int, int> ns::Bar<T>::get(int) const"), "ns::Bar<T>::get");
+  EXPECT_EQ(relativeSourcePath(std::string(PS_SOURCE_ROOT) + "src/utilities/web_context.cpp"),
+            "./src/utilities/web_context.cpp");
+  EXPECT_EQ(relativeSourcePath("src/app/x.cpp"), "./src/app/x.cpp");
+}
+
+}  // namespace
