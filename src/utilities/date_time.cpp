@@ -149,6 +149,8 @@ std::optional<DateTime> DateTime::tryParse(std::string_view s) {
   size_t yearStart = pos;
   while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) ++pos;
   size_t yearLen = pos - yearStart;
+  // Without separators ("20250105") the month and day follow the year's digits.
+  if (pos >= s.size() || s[pos] != '-') yearLen = yearLen >= 8 ? yearLen - 4 : 0;
   if (yearLen < 4 || yearLen > 6) return std::nullopt;
   pos = yearStart;
   if (!readDigits(s, pos, yearLen, year)) return std::nullopt;
