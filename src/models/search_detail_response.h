@@ -1,0 +1,52 @@
+#pragma once
+
+// The detail lookup of one doctor or location: its parameters and its answer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/doctor.h"
+#include "models/location.h"
+#include "utilities/json_access.h"
+
+class SearchDetailServiceParameters {
+ public:
+  double longitude = -118.18131;
+  double latitude = 33.78091;
+  std::optional<std::vector<std::string>> myProviders;  // never sent
+  std::string id;
+  bool includeMetadata = true;
+
+  SearchDetailServiceParameters() = default;
+  SearchDetailServiceParameters(double longitude, double latitude, std::string id,
+                                bool includeMetadata)
+      : longitude(longitude), latitude(latitude), id(std::move(id)),
+        includeMetadata(includeMetadata) {}
+
+  // baseUrl + "/api/v1/provider-search/detail?ID=..&longitude=..&latitude=..&include_metadata=..";
+  // the id is percent-encoded so that it stays one parameter.
+  std::string searchDetailURL(std::string_view baseUrl) const;
+};
+
+class SearchDetailServiceResponse {
+ public:
+  std::optional<Doctor> doctor;
+  std::optional<Location> location;
+  Json responseData = Json::object();  // the whole body, for the JSON viewer
+  std::optional<std::string> id;
+  std::optional<std::string> idType;  // "doctor", "provider" or "location"
+  std::optional<std::string> duration;
+  SearchDetailServiceParameters parameters;
+
+  SearchDetailServiceResponse() = default;
+  // The empty response: neither record.
+  SearchDetailServiceResponse(std::optional<std::string> id,
+                              SearchDetailServiceParameters parameters, Json responseData);
+
+  static SearchDetailServiceResponse fromJson(const Json& json,
+                                              const SearchDetailServiceParameters& parameters);
+  static SearchDetailServiceResponse fromJson(Json&& json,
+                                              const SearchDetailServiceParameters& parameters);
+};
