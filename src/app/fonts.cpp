@@ -1,0 +1,109 @@
+#include "app/fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QStringList>
+
+#include "utilities/app_log.h"
+
+namespace {
+
+const char* const kFontDir = "/usr/share/fonts/truetype/";
+
+const QStringList& robotoFiles() {
+  static const QStringList files{
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"),
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"),
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"),
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Black.ttf"),
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Light.ttf"),
+      QStringLiteral("roboto/unhinted/RobotoTTF/Roboto-Italic.ttf"),
+  };
+  return files;
+}
+
+struct LoadedFonts {
+  bool attempted = false;
+  bool ok = false;
+  QString textFamily;
+  QString iconFamily;
+};
+
+LoadedFonts& fonts() {
+  static LoadedFonts loaded;
+  return loaded;
+}
+
+QString addFont(const QString& relative) {
+  const QString path = QString::fromLatin1(kFontDir) + relative;
+  if (!QFile::exists(path)) return {};
+  const int id = QFontDatabase::addApplicationFont(path);
+  if (id < 0) return {};
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  return families.isEmpty() ? QString() : families.first();
+}
+
+}  // namespace
+
+bool loadAppFonts() {
+  LoadedFonts& f = fonts();
+  if (f.attempted) return f.ok;
+  f.attempted = true;
+  bool ok = true;
+  for (const QString& file : robotoFiles()) {
+    const QString family = addFont(file);
+    if (family.isEmpty()) {
+      ok = false;
+    } else if (f.textFamily.isEmpty()) {
+      f.textFamily = family;
+    }
+  }
+  // Installed fonts are also visible through fontconfig; the family name is what matters.
+  if (f.textFamily.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Roboto"))) {
+    f.textFamily = QStringLiteral("Roboto");
+  }
+  f.iconFamily = addFont(QStringLiteral("material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+  if (f.iconFamily.isEmpty()) ok = false;
+  if (!ok) clog.warning("Roboto or Material Icons font not found under /usr/share/fonts/truetype");
+  f.ok = ok;
+  return ok;
+}
+
+QString appFontFamily() {
+  loadAppFonts();
+  return fonts().textFamily.isEmpty() ? QGuiApplication::font().family() : fonts().textFamily;
+}
+
+QString iconFontFamily() {
+  loadAppFonts();
+  return fonts().iconFamily;
+}
+
+QString iconGlyph(MaterialIcon icon) { return QString(QChar(static_cast<char16_t>(icon))); }
+
+QPixmap iconPixmap(MaterialIcon icon, QColor color, int size, qreal devicePixelRatio) {
+  const int side = std::max(1, size);
+  QPixmap pixmap(QSize(side, side) * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  const QString family = iconFontFamily();
+  if (family.isEmpty()) return pixmap;  // no icon font: a blank square keeps layouts intact
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont font(family);
+  font.setPixelSize(side);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, iconGlyph(icon));
+  return pixmap;
+}
+
+QIcon materialIcon(MaterialIcon icon, QColor color, int size) {
+  QIcon result;
+  result.addPixmap(iconPixmap(icon, color, size, 1.0));
+  result.addPixmap(iconPixmap(icon, color, size, 2.0));
+  return result;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Roboto and the Material Icons font, loaded from the installed font packages, and icon
+// glyphs rendered into QIcons.
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// Loads the fonts once (safe to call again); false when a font file is missing.
+bool loadAppFonts();
+QString appFontFamily();   // "Roboto" when loaded, else the default family
+QString iconFontFamily();  // "Material Icons" when loaded, else empty
+
+// Code points of the Material Icons font.
+enum class MaterialIcon : char16_t {
+  alarm = 0xe855,
+  arrowBack = 0xe5c4,
+  arrowForward = 0xe5c8,
+  arrowForwardIos = 0xe5e1,
+  check = 0xe5ca,
+  circle = 0xe061,  // fiber_manual_record: a filled dot
+  close = 0xe5cd,
+  edit = 0xe3c9,
+  email = 0xe0be,
+  favorite = 0xe87d,
+  locationOn = 0xe0c8,
+  phone = 0xe0cd,
+  print = 0xe8ad,
+  search = 0xe8b6,
+  star = 0xe838,
+  starHalf = 0xe839,
+  starBorder = 0xe83a,
+  logout = 0xe9ba,
+  lightMode = 0xe518,
+  darkMode = 0xe51c,
+  menu = 0xe5d2,
+};
+
+QString iconGlyph(MaterialIcon icon);
+// The glyph drawn centered in a square of `size` logical pixels.
+QPixmap iconPixmap(MaterialIcon icon, QColor color, int size, qreal devicePixelRatio = 1.0);
+QIcon materialIcon(MaterialIcon icon, QColor color, int size = 24);

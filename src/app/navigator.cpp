@@ -1,0 +1,112 @@
+#include "app/navigator.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+
+namespace {
+QPointer<Navigator>& rootSlot() {
+  static QPointer<Navigator> slot;
+  return slot;
+}
+}  // namespace
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+  setObjectName(QStringLiteral("navigator"));
+  stack_->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator() = default;
+
+Navigator* Navigator::of(QWidget* screenContext) {
+  for (QWidget* w = screenContext; w; w = w->parentWidget()) {
+    if (auto* navigator = qobject_cast<Navigator*>(w)) return navigator;
+  }
+  return root();
+}
+
+Navigator* Navigator::root() { return rootSlot().data(); }
+void Navigator::setRoot(Navigator* navigator) { rootSlot() = navigator; }
+
+void Navigator::push(QWidget* page, const QString& name) {
+  if (!page) return;
+  QWidget* frame = page;
+  if (!page->findChild<AppBar*>() && !qobject_cast<AppBar*>(page) && !entries_.empty()) {
+    const QString title = page->windowTitle().isEmpty() ? name : page->windowTitle();
+    frame = new QWidget;
+    frame->setObjectName(QStringLiteral("pageFrame"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(title, frame));
+    layout->addWidget(page, 1);
+  }
+  if (!name.isEmpty()) page->setProperty("pageName", name);
+  entries_.push_back(Entry{frame, page, name});
+  stack_->addWidget(frame);
+  stack_->setCurrentWidget(frame);
+  clog.debug("push page " + name.toStdString() + " depth " + std::to_string(entries_.size()));
+  emit topChanged(page);
+}
+
+void Navigator::removeTop() {
+  Entry entry = entries_.back();
+  entries_.pop_back();
+  if (entry.frame) {
+    stack_->removeWidget(entry.frame);
+    entry.frame->hide();
+    entry.frame->deleteLater();
+  }
+}
+
+void Navigator::pop() {
+  if (entries_.size() <= 1) return;
+  removeTop();
+  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
+  emit topChanged(top());
+}
+
+void Navigator::popUntil(const QString& name) {
+  bool popped = false;
+  while (entries_.size() > 1 && entries_.back().name != name) {
+    removeTop();
+    popped = true;
+  }
+  if (!popped) return;
+  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
+  emit topChanged(top());
+}
+
+void Navigator::popToFirst() {
+  if (entries_.size() <= 1) return;
+  while (entries_.size() > 1) removeTop();
+  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
+  emit topChanged(top());
+}
+
+QWidget* Navigator::top() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
+int Navigator::depth() const { return static_cast<int>(entries_.size()); }
+QString Navigator::topName() const { return entries_.empty() ? QString() : entries_.back().name; }
+
+QWidget* Navigator::pageAt(int index) const {
+  if (index < 0 || index >= depth()) return nullptr;
+  return entries_[static_cast<std::size_t>(index)].page.data();
+}
+
+QString Navigator::nameAt(int index) const {
+  if (index < 0 || index >= depth()) return {};
+  return entries_[static_cast<std::size_t>(index)].name;
+}
+
+int Navigator::indexOfPageContaining(const QWidget* widget) const {
+  for (int i = 0; i < depth(); ++i) {
+    const QWidget* frame = entries_[static_cast<std::size_t>(i)].frame.data();
+    if (!frame) continue;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+      if (w == frame) return i;
+    }
+  }
+  return -1;
+}

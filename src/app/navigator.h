@@ -1,0 +1,62 @@
+#pragma once
+
+// The page stack of the main window. Pages are pushed by name ("PatientDashboard",
+// "SearchDetail", "JSONViewer", ...) and popped from the top; the first page (the login
+// screen) is never popped.
+//
+// Every pushed page gets a back control: a page that has no AppBar (widgets/app_bar.h) of
+// its own when pushed is shown below an AppBar titled with the page's windowTitle (or its
+// name) whose back button pops it. An AppBar inside a page shows the back button by
+// itself whenever its page is not the first one.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QStackedLayout;
+
+class Navigator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
+
+  // The nearest navigator above `screenContext`, or else the main window's.
+  static Navigator* of(QWidget* screenContext);
+  // The main window's navigator (the fallback of `of`).
+  static Navigator* root();
+  static void setRoot(Navigator* navigator);
+
+  // Takes ownership of `page` and shows it on top.
+  void push(QWidget* page, const QString& name = {});
+  // Removes the top page (never the first one). The page is deleted later, so a page may
+  // pop itself from one of its own handlers.
+  void pop();
+  // Pops until the page named `name` is on top (or only the first page is left).
+  void popUntil(const QString& name);
+  void popToFirst();
+
+  QWidget* top() const;
+  int depth() const;
+  QString topName() const;
+  QWidget* pageAt(int index) const;
+  QString nameAt(int index) const;
+  // Index of the page that contains `widget`, -1 when it is in none.
+  int indexOfPageContaining(const QWidget* widget) const;
+  bool canPop() const { return depth() > 1; }
+
+ signals:
+  // After every push or pop, with the new top page.
+  void topChanged(QWidget* top);
+
+ private:
+  struct Entry {
+    QPointer<QWidget> frame;  // what the stack shows: the page or its wrapper
+    QPointer<QWidget> page;   // what the caller pushed
+    QString name;
+  };
+  void removeTop();
+  QStackedLayout* stack_;
+  std::vector<Entry> entries_;
+};

@@ -1,0 +1,90 @@
+#include "widgets/app_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/fonts.h"
+#include "app/navigator.h"
+#include "app/theme.h"
+
+AppBar::AppBar(const QString& title, QWidget* parent)
+    : QWidget(parent), title_(new QLabel(title)), back_(new QToolButton) {
+  setObjectName(QStringLiteral("appBar"));
+  setAccessibleName(title);
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  auto* rowWidget = new QWidget;
+  rowWidget->setFixedHeight(56);
+  row_ = new QHBoxLayout(rowWidget);
+  row_->setContentsMargins(4, 0, 8, 0);
+  row_->setSpacing(8);
+  back_->setObjectName(QStringLiteral("backButton"));
+  back_->setAccessibleName(QStringLiteral("Back"));
+  back_->setToolTip(QStringLiteral("Back"));
+  back_->setAutoRaise(true);
+  back_->setIconSize(QSize(24, 24));
+  back_->setFixedSize(40, 40);
+  back_->setFocusPolicy(Qt::StrongFocus);
+  back_->hide();
+  connect(back_, &QToolButton::clicked, this, [this] {
+    Navigator* navigator = Navigator::of(this);
+    if (navigator && navigator->indexOfPageContaining(this) == navigator->depth() - 1) {
+      navigator->pop();
+    }
+  });
+  title_->setObjectName(QStringLiteral("appBarTitle"));
+  title_->setTextFormat(Qt::PlainText);
+  title_->setMinimumWidth(0);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row_->addWidget(back_);
+  row_->addWidget(title_, 1);
+  column_->addWidget(rowWidget);
+  onThemeChange(this, [this] { applyColors(); });
+}
+
+void AppBar::applyColors() {
+  const AppColors colors = AppConfig::colors();
+  fillBackground(this, colors.appBarBackground);
+  applyTextStyle(title_, colors.appBarTextStyle());
+  back_->setIcon(materialIcon(MaterialIcon::arrowBack, Qt::white, 24));
+}
+
+void AppBar::setTitle(const QString& title) {
+  title_->setText(title);
+  setAccessibleName(title);
+}
+
+QString AppBar::title() const { return title_->text(); }
+
+void AppBar::setTitleWidget(QWidget* widget) {
+  title_->hide();
+  row_->insertWidget(row_->indexOf(title_), widget, 1);
+}
+
+void AppBar::addAction(QWidget* action) { row_->addWidget(action); }
+
+void AppBar::setBottom(QWidget* bottom) {
+  if (bottom_) bottom_->deleteLater();
+  bottom_ = bottom;
+  if (bottom_) column_->addWidget(bottom_);
+}
+
+void AppBar::setAutomaticallyImplyLeading(bool imply) {
+  implyLeading_ = imply;
+  updateBackButton();
+}
+
+void AppBar::showEvent(QShowEvent* event) {
+  updateBackButton();
+  QWidget::showEvent(event);
+}
+
+void AppBar::updateBackButton() {
+  Navigator* navigator = Navigator::of(this);
+  const bool show =
+      implyLeading_ && navigator && navigator->indexOfPageContaining(this) > 0;
+  back_->setVisible(show);
+}

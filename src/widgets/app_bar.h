@@ -1,0 +1,44 @@
+#pragma once
+
+// The title bar of a page: an automatic back button (shown when its page is not the first
+// page of its navigator), the title in appBarTextStyle, action widgets at the end and an
+// optional bottom strip (tabs). Colors follow the theme.
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QToolButton;
+class QVBoxLayout;
+
+class AppBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AppBar(const QString& title, QWidget* parent = nullptr);
+
+  void setTitle(const QString& title);
+  QString title() const;
+  // Widget shown in place of the title text (the title label is hidden).
+  void setTitleWidget(QWidget* widget);
+  // Adds a widget at the end of the bar (takes ownership).
+  void addAction(QWidget* action);
+  void setBottom(QWidget* bottom);
+  // False keeps the back button hidden even on pushed pages.
+  void setAutomaticallyImplyLeading(bool imply);
+
+  QToolButton* backButton() const { return back_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void applyColors();
+  void updateBackButton();
+  QLabel* title_;
+  QToolButton* back_;
+  QHBoxLayout* row_;
+  QVBoxLayout* column_;
+  QWidget* bottom_ = nullptr;
+  bool implyLeading_ = true;
+};
