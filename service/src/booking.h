@@ -1,0 +1,21 @@
+#pragma once
+// Validation and booking of an appointment request.
+#include <string>
+
+#include "clock.h"
+#include "jwt.h"
+
+namespace ps {
+
+struct ServiceContext;
+
+struct BookingOutcome {
+  bool booked = false;
+  std::string message;  // why the slot could not be booked
+};
+
+// Throws BadRequest for a request that is malformed or names unknown records;
+// answers booked false when the slot is not open (never offered, past or taken).
+BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId, const Json& body, Seconds now);
+
+}  // namespace ps

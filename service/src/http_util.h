@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers shared by the request handlers.
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "jwt.h"
+
+namespace ps {
+
+// A request the service cannot read; answered 400 {"error": message}.
+struct BadRequest : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void sendJson(httplib::Response& res, int status, const Json& body);
+void sendError(httplib::Response& res, int status, const std::string& message);
+
+using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+// Turns BadRequest into 400 and any other failure into 500, never letting one escape.
+httplib::Server::Handler guarded(Handler handler);
+
+// Query parameters (decoded by the HTTP library).
+std::optional<std::string> queryText(const httplib::Request& req, const std::string& name);
+std::vector<std::string> queryList(const httplib::Request& req, const std::string& name);
+std::optional<double> queryFloat(const httplib::Request& req, const std::string& name);
+std::optional<long long> queryInt(const httplib::Request& req, const std::string& name, long long lo,
+                                  long long hi);
+std::optional<bool> queryBool(const httplib::Request& req, const std::string& name);
+
+// An application/x-www-form-urlencoded body; throws BadRequest on a bad escape.
+std::multimap<std::string, std::string> parseForm(const std::string& body);
+std::optional<std::string> formValue(const std::multimap<std::string, std::string>& form,
+                                     const std::string& name);
+
+// "12 ms" since start.
+std::string durationText(std::chrono::steady_clock::time_point start);
+
+}  // namespace ps

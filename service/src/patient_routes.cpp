@@ -1,0 +1,51 @@
+// The signed-in patient's record, appointments, care team and bookings; every
+// request needs a valid bearer token.
+#include <algorithm>
+
+#include "booking.h"
+#include "http_util.h"
+#include "patients.h"
+#include "routes.h"
+#include "service_context.h"
+#include "tokens.h"
+
+namespace ps {
+
+namespace {
+
+// Runs the handler with the patient of the bearer token, or answers 401.
+httplib::Server::Handler withPatient(
+    ServiceContext& ctx, std::function<void(const PatientRecord&, const httplib::Request&, httplib::Response&)> handler) {
+  return guarded([&ctx, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    const Account* account = bearerAccount(ctx, req);
+    const PatientRecord* record = account ? ctx.patients.find(account->patientId) : nullptr;
+    if (record == nullptr) {
+      res.set_header("WWW-Authenticate", "Bearer");
+      return sendError(res, 401, "A valid bearer token is required");
+    }
+    handler(*record, req, res);
+  });
+}
+
+}  // namespace
+
+void registerPatientRoutes(httplib::Server& server, ServiceContext& ctx) {
+  server.Get("/api/v1/patient/info", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, patientInfoJson(ctx, p, nowSeconds()));
+  }));
+  server.Get("/api/v1/patient/appointments", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, Json{{"appointments", appointmentsJson(ctx, p, nowSeconds())}});
+  }));
+  server.Get("/api/v1/patient/careteam", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, Json{{"care_team", careTeamJson(ctx, p, nowSeconds())}});
+  }));
+  server.Post("/api/v1/patient/appointment", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request& req, httplib::Response& res) {
+    Json body = Json::parse(req.body, nullptr, false);
+    if (body.is_discarded()) throw BadRequest("The body must be a JSON object");
+    BookingOutcome outcome = bookAppointment(ctx, p.patientId, body, nowSeconds());
+    if (!outcome.booked) return sendError(res, 409, outcome.message);
+    sendJson(res, 201, Json{{"appointments", appointmentsJson(ctx, p, nowSeconds())}});
+  }));
+}
+
+}  // namespace ps

@@ -1,0 +1,21 @@
+#pragma once
+// Whether a record satisfies a search's criteria.
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "directory.h"
+#include "search_criteria.h"
+
+namespace ps {
+
+std::string lowerText(const std::string& text);
+bool containsText(const std::string& haystack, const std::string& needle);  // any case
+
+bool doctorMatches(const Directory& dir, const DoctorRec& d, const SearchCriteria& c);
+bool locationMatches(const LocationRec& l, const SearchCriteria& c, Seconds now);
+// Values of a location's yes/no parameter (flagParameters(locations)).
+bool locationFlag(const LocationRec& l, const std::string& flag, Seconds now);
+bool doctorFlag(const DoctorRec& d, const std::string& flag);
+
+}  // namespace ps

@@ -1,0 +1,15 @@
+#include "service_context.h"
+
+namespace ps {
+
+ServiceContext::ServiceContext(ServiceOptions serviceOptions, const std::string& jwtKey)
+    : options(std::move(serviceOptions)),
+      directory(generateDirectory(options.seed)),
+      signer(jwtKey),
+      accounts(demoAccounts()),
+      patients(generatePatients(directory)) {
+  bookings.open(options.dataDir);
+  faults.setRules(options.faults);
+}
+
+}  // namespace ps
