@@ -1,0 +1,19 @@
+#include "services/search_detail_service.h"
+
+#include "services/directory_request.h"
+#include "services/http_client.h"
+#include "services/web_context.h"
+
+SearchDetailService::SearchDetailService(std::shared_ptr<HttpClient> client)
+    : client_(client ? std::move(client) : std::make_shared<HttpClient>()) {}
+
+QCoro::Task<SearchDetailServiceResponse> SearchDetailService::getSearchDetail(
+    SearchDetailServiceParameters parameters) {
+  std::shared_ptr<HttpClient> client = client_;
+  const std::string url = parameters.searchDetailURL(serviceBaseUrl);
+  std::optional<Json> body = co_await getDirectoryJson(*client, QString::fromStdString(url));
+  if (!body || !body->is_object() || !body->contains("detail")) {
+    co_return SearchDetailServiceResponse(parameters.id, parameters, Json::object());
+  }
+  co_return SearchDetailServiceResponse::fromJson(std::move(*body), parameters);
+}

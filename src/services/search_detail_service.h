@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+#include "models/search_detail_response.h"
+
+class HttpClient;
+
+// The detail lookup (not authenticated). Made with the client it uses (a fresh one by
+// default).
+class SearchDetailService {
+ public:
+  explicit SearchDetailService(std::shared_ptr<HttpClient> client = nullptr);
+
+  // An HTTP failure is logged and gives the empty response (neither record); so does a
+  // body without "detail". A "detail" its reader rejects raises.
+  QCoro::Task<SearchDetailServiceResponse> getSearchDetail(
+      SearchDetailServiceParameters parameters);
+
+ private:
+  std::shared_ptr<HttpClient> client_;
+};

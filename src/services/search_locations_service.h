@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+#include "models/search_options.h"
+#include "models/search_parameters.h"
+#include "models/search_response.h"
+
+class HttpClient;
+
+// Location searches. Made with the client it uses (a fresh one by default).
+class SearchLocationsService {
+ public:
+  explicit SearchLocationsService(std::shared_ptr<HttpClient> client = nullptr);
+
+  // An HTTP failure is logged and gives the empty response; a body that is not an object
+  // or a match a reader rejects raises.
+  QCoro::Task<SearchResponse> getMatches(SearchLocationsParameters parameters,
+                                         SearchOptionsForType locationOptions);
+
+ private:
+  std::shared_ptr<HttpClient> client_;
+};
