@@ -97,7 +97,7 @@ BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId
                    {"appointment_reason", textOrNull(optionalText(body, "appointment_reason"))},
                    {"status", "Scheduled"}};
   if (!ctx.bookings.book({patientId, doctor->providerId, slotUtc, std::move(appointment)}))
-    return {false, "The time slot " + *when + " has just been booked by someone else"};
+    return {false, "The time slot " + *when + " is already booked"};
   return {true, ""};
 }
 

@@ -174,6 +174,13 @@ std::vector<LocationRec> generateLocations(Random& rng) {
       loc.zip = c.zip;
       loc.line1 = std::to_string(rng.range(1, 64) * 100 + rng.range(0, 99)) + " " +
                   rng.pick(streetNames());
+      // A second site of the same name is told apart by its street.
+      for (const auto& other : out)
+        if (other.name == loc.name) {
+          std::string street = loc.line1.substr(loc.line1.find(' ') + 1);
+          loc.name += " - " + street;
+          break;
+        }
       if (rng.chance(0.4))
         loc.line2 = rng.chance(0.7) ? "Suite " + std::to_string(rng.range(1, 5) * 100 + rng.range(0, 20))
                                     : "Building " + std::string(1, static_cast<char>('A' + rng.range(0, 3)));

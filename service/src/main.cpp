@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   std::thread stopper([&server, stopSignals]() {
     int received = 0;
     sigwait(&stopSignals, &received);
+    // A signal right after start-up may come before the listening loop runs.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   });
   stopper.detach();

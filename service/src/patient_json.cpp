@@ -17,13 +17,12 @@ Json plannedAppointment(const ServiceContext& ctx, const AppointmentPlan& plan, 
   const DoctorRec& d = ctx.directory.doctors[static_cast<std::size_t>(plan.doctor)];
   const LocationRec& l = ctx.directory.locations[static_cast<std::size_t>(plan.location)];
   const SpecialtyInfo& s = specialtyCatalog()[static_cast<std::size_t>(plan.specialty)];
+  // Written like the client writes booked times: a wall clock marked "Z". The days
+  // count from this machine's today, so "today" is today for the client beside it.
+  CivilTime today = localCivil(at.now);
   int minute = plan.minuteOfDay;
-  if (minute < 0) {
-    // Later today: about two hours from now, on the quarter hour, still today.
-    CivilTime c = civil(at.now, kPstOffset);
-    minute = std::min((c.hour * 60 + c.minute + 120) / 15 * 15, 23 * 60 + 45);
-  }
-  Seconds when = pstDayStart(at.now) + plan.dayOffset * kDay + minute * 60;
+  if (minute < 0) minute = std::min((today.hour * 60 + today.minute + 120) / 15 * 15, 23 * 60 + 45);
+  Seconds when = fromCivil(today.year, today.month, today.day) + plan.dayOffset * kDay + minute * 60;
   std::string visitTypeId;
   for (const auto& vt : visitTypesFor(d, plan.specialty))
     if (vt.name == plan.visitType) visitTypeId = vt.epicId;
@@ -31,7 +30,7 @@ Json plannedAppointment(const ServiceContext& ctx, const AppointmentPlan& plan, 
               {"provider_id", d.providerId},
               {"epic_provider_id", d.epicProviderId},
               {"provider_name", d.wholeName()},
-              {"appointment_date_time", isoPstWallClockZ(when)},
+              {"appointment_date_time", isoWallClockZ(when)},
               {"epic_department_id", l.epicDepartmentId},
               {"department_address_line1", l.line1},
               {"department_address_line2", l.line2.empty() ? Json(nullptr) : Json(l.line2)},

@@ -1,6 +1,5 @@
 #pragma once
-// The demo patients' records: identity and history generated from the seed,
-// appointments placed relative to the current day.
+// The demo patients' records, with appointments placed relative to the current day.
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +17,8 @@ struct AppointmentPlan {
   int doctor = 0;
   int location = 0;
   int specialty = 0;
-  int dayOffset = 0;     // days from today in the scheduling zone
-  int minuteOfDay = -1;  // wall clock in the scheduling zone; -1: later today
+  int dayOffset = 0;     // days from today
+  int minuteOfDay = -1;  // wall clock; -1: later today
   std::string visitType, reason, status;
 };
 

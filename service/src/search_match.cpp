@@ -19,6 +19,14 @@ bool containsText(const std::string& haystack, const std::string& needle) {
   return lowerText(haystack).find(lowerText(needle)) != std::string::npos;
 }
 
+bool startsWord(const std::string& haystack, const std::string& needle) {
+  std::string text = lowerText(haystack), word = lowerText(needle);
+  if (word.empty()) return false;
+  for (auto pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1))
+    if (pos == 0 || !std::isalnum(static_cast<unsigned char>(text[pos - 1]))) return true;
+  return false;
+}
+
 namespace {
 
 // Any wanted value is among the record's values (case-insensitive); true when none is wanted.
@@ -32,13 +40,12 @@ bool anyOf(const std::vector<std::string>& wanted, const std::vector<std::string
 
 // Every word of the keyword appears somewhere in the record's text.
 bool keywordMatches(const std::string& keyword, const std::string& haystack) {
-  std::string lowered = lowerText(haystack);
-  std::istringstream words(lowerText(keyword));
+  std::istringstream words(keyword);
   std::string word;
   bool any = false;
   while (words >> word) {
     any = true;
-    if (lowered.find(word) == std::string::npos) return false;
+    if (!startsWord(haystack, word)) return false;
   }
   return any;
 }

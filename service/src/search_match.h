@@ -11,6 +11,9 @@ namespace ps {
 
 std::string lowerText(const std::string& text);
 bool containsText(const std::string& haystack, const std::string& needle);  // any case
+// The needle starts a word of the haystack (any case): "card" finds "Cardiology",
+// "urg" finds "Urgent Care" but not "Surgery".
+bool startsWord(const std::string& haystack, const std::string& needle);
 
 bool doctorMatches(const Directory& dir, const DoctorRec& d, const SearchCriteria& c);
 bool locationMatches(const LocationRec& l, const SearchCriteria& c, Seconds now);

@@ -40,12 +40,12 @@ Json suggestion(const Group& g, const std::string& match, const std::string& id,
               {"distance", std::move(distance)}};
 }
 
-// Names that contain the keyword, those starting with it first, then alphabetical.
+// Names with a word that starts with the keyword, those starting with it first.
 std::vector<std::string> matchingNames(const std::set<std::string>& names, const std::string& keyword,
                                        std::size_t limit) {
   std::vector<std::string> out;
   for (const auto& n : names)
-    if (containsText(n, keyword)) out.push_back(n);
+    if (startsWord(n, keyword)) out.push_back(n);
   std::string k = lowerText(keyword);
   std::stable_sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
     return (lowerText(a).rfind(k, 0) == 0) > (lowerText(b).rfind(k, 0) == 0);
@@ -84,7 +84,7 @@ void registerTypeaheadRoutes(httplib::Server& server, ServiceContext& ctx) {
           specialties.insert(d.specialties.begin(), d.specialties.end());
           services.insert(d.services.begin(), d.services.end());
           ailments.insert(d.ailments.begin(), d.ailments.end());
-          if (!containsText(d.wholeName(), typed)) continue;
+          if (!startsWord(d.wholeName(), typed)) continue;
           const auto& l = ctx.directory.locations[static_cast<std::size_t>(d.locations.front())];
           double miles = distanceMiles(lon, lat, l.lon, l.lat);
           if (miles <= radius) doctorHits.push_back({miles, &d});
@@ -97,7 +97,7 @@ void registerTypeaheadRoutes(httplib::Server& server, ServiceContext& ctx) {
           ailments.insert(l.ailments.begin(), l.ailments.end());
           types.insert(l.typeNames.begin(), l.typeNames.end());
           double miles = distanceMiles(lon, lat, l.lon, l.lat);
-          if (containsText(l.name, typed) && miles <= radius) locationHits.push_back({miles, &l});
+          if (startsWord(l.name, typed) && miles <= radius) locationHits.push_back({miles, &l});
         }
       }
       for (const auto& s : matchingNames(specialties, typed, maxRows)) results.push_back(suggestion(kSpecialty, s, s, nullptr));

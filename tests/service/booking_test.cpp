@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "clock.h"
+#include "service_process.h"
+
+namespace ps::test {
+namespace {
+
+struct OpenSlot {
+  Json doctor;  // detail form
+  Json department, specialty, visitType, slot;
+};
+
+// The first open new-patient slot more than a day ahead, searching doctors in order.
+OpenSlot findOpenSlot(httplib::Client& c, int firstId = 10001) {
+  auto now = nowSeconds();
+  for (int id = firstId; id < firstId + 200; ++id) {
+    Json s = body(c.Get(("/api/v1/scheduling/provider-schedule?ID=" + std::to_string(id)).c_str()));
+    for (const auto& dep : s["schedule"]["departments"])
+      for (const auto& sp : dep["specialties"])
+        for (const auto& vt : sp["visit_types"])
+          if (vt["is_new_patient_visit_type"] == true)
+            for (const auto& slot : vt["time_slots"])
+              if (parseIso(slot["utc"])->seconds > now + kDay) {
+                Json detail = body(c.Get(("/api/v1/provider-search/detail?ID=" + std::to_string(id)).c_str()));
+                return {detail["detail"], dep, sp, vt, slot};
+              }
+  }
+  ADD_FAILURE() << "no open slot";
+  return {};
+}
+
+// The appointment as the client builds it: the slot's wall clock in the scheduling
+// zone, marked "Z".
+Json appointmentFor(const OpenSlot& s) {
+  Seconds utc = parseIso(s.slot["utc"])->seconds;
+  const Json& a = s.department["address"];
+  return Json{{"appointment_id", nullptr},
+              {"provider_id", s.doctor["provider_id"]},
+              {"epic_provider_id", s.doctor["epic_provider_id"]},
+              {"provider_name", s.doctor["name"]["whole_name"]},
+              {"appointment_date_time", isoPstWallClockZ(utc)},
+              {"epic_department_id", s.department["epic_department_id"]},
+              {"department_address_line1", a["address_line1"]},
+              {"department_address_line2", a["address_line2"].is_null() ? Json("") : a["address_line2"]},
+              {"department_city", a["city"]},
+              {"department_state", a["state_code"]},
+              {"department_zip_code", a["zip_code"]},
+              {"location_id", s.department["location_id"]},
+              {"epic_specialty_id", s.specialty["epic_specialty_id"]},
+              {"specialty", s.specialty["epic_specialty_name"]},
+              {"epic_visit_type_id", s.visitType["epic_visit_type_id"]},
+              {"appointment_type", s.visitType["visit_type_name"]},
+              {"appointment_reason", nullptr},
+              {"status", "Scheduled"}};
+}
+
+httplib::Result book(httplib::Client& c, const std::string& token, const Json& appointment) {
+  return c.Post("/api/v1/patient/appointment", httplib::Headers{{"Authorization", "Bearer " + token}},
+                appointment.dump(), "application/json");
+}
+
+Json appointmentsOf(httplib::Client& c, const std::string& token) {
+  return body(c.Get("/api/v1/patient/appointments", httplib::Headers{{"Authorization", "Bearer " + token}}))["appointments"];
+}
+
+bool scheduleOffers(httplib::Client& c, const OpenSlot& s) {
+  Json schedule = body(c.Get(("/api/v1/scheduling/provider-schedule?ID=" + s.doctor["provider_id"].get<std::string>()).c_str()));
+  for (const auto& dep : schedule["schedule"]["departments"])
+    for (const auto& sp : dep["specialties"])
+      for (const auto& vt : sp["visit_types"])
+        for (const auto& slot : vt["time_slots"])
+          if (slot["utc"] == s.slot["utc"]) return true;
+  return false;
+}
+
+TEST(BookingTest, BookingAnswers201WithTheAppointmentsAndTakesTheSlot) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+  ASSERT_TRUE(appointmentsOf(c, token).empty());
+  OpenSlot slot = findOpenSlot(c);
+  Json appointment = appointmentFor(slot);
+  auto r = book(c, token, appointment);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 201) << r->body;
+  Json answer = body(r)["appointments"];
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0]["appointment_date_time"], appointment["appointment_date_time"]);
+  EXPECT_EQ(answer[0]["provider_id"], appointment["provider_id"]);
+  EXPECT_TRUE(answer[0]["appointment_id"].is_string());
+  EXPECT_EQ(answer[0]["doctor"]["provider_id"], appointment["provider_id"]);
+  EXPECT_EQ(answer[0]["location"]["location_id"], appointment["location_id"]);
+  EXPECT_FALSE(scheduleOffers(c, slot));
+  EXPECT_EQ(appointmentsOf(c, token).size(), 1u);
+
+  Json careTeam = body(c.Get("/api/v1/patient/careteam", httplib::Headers{{"Authorization", "Bearer " + token}}))["care_team"];
+  ASSERT_EQ(careTeam.size(), 1u);
+  EXPECT_EQ(careTeam[0]["provider_id"], appointment["provider_id"]);
+  EXPECT_EQ(careTeam[0]["on_my_careteam"], 1);
+
+  auto again = book(c, token, appointment);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 409);
+  EXPECT_TRUE(body(again)["error"].is_string());
+}
+
+TEST(BookingTest, InvalidRequestsAreRefusedAndBookNothing) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+  OpenSlot slot = findOpenSlot(c);
+  Json good = appointmentFor(slot);
+  struct Case {
+    std::string name;
+    std::function<void(Json&)> change;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"no provider_id", [](Json& a) { a.erase("provider_id"); }, 400},
+      {"numeric provider_id", [](Json& a) { a["provider_id"] = 10001; }, 400},
+      {"no department city", [](Json& a) { a["department_city"] = nullptr; }, 400},
+      {"no zip code", [](Json& a) { a.erase("department_zip_code"); }, 400},
+      {"unknown provider", [](Json& a) { a["provider_id"] = "99999"; }, 400},
+      {"wrong epic provider", [](Json& a) { a["epic_provider_id"] = "1"; }, 400},
+      {"department of another location", [](Json& a) { a["epic_department_id"] = "1"; }, 400},
+      {"unknown visit type", [](Json& a) { a["epic_visit_type_id"] = "0"; }, 400},
+      {"no date", [](Json& a) { a.erase("appointment_date_time"); }, 400},
+      {"not a date", [](Json& a) { a["appointment_date_time"] = "tomorrow at nine"; }, 400},
+      {"reason is a number", [](Json& a) { a["appointment_reason"] = 5; }, 400},
+      {"a minute off the slot", [](Json& a) {
+         a["appointment_date_time"] = isoWallClockZ(parseIso(a["appointment_date_time"])->seconds + 60);
+       }, 409},
+      {"in the past", [](Json& a) { a["appointment_date_time"] = "2020-01-06T09:00:00.000Z"; }, 409},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Json a = good;
+    k.change(a);
+    auto r = book(c, token, a);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, k.status);
+    EXPECT_TRUE(body(r)["error"].is_string());
+  }
+  for (std::string raw : {"not json", "[1,2]", "{\"provider_id\": "}) {
+    auto r = c.Post("/api/v1/patient/appointment", httplib::Headers{{"Authorization", "Bearer " + token}}, raw,
+                    "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << raw;
+  }
+  EXPECT_TRUE(appointmentsOf(c, token).empty());
+  EXPECT_TRUE(scheduleOffers(c, slot));
+}
+
+TEST(BookingTest, ConcurrentBookingsOfOneSlotGiveExactlyOneSuccess) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  std::string sam = signIn(c, kNewEmail, kNewPassword)["token"];
+  Json appointment = appointmentFor(findOpenSlot(c, 10050));
+  std::atomic<int> created{0}, conflicts{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      auto client = service.client();
+      auto r = book(client, i % 2 ? maria : sam, appointment);
+      if (r && r->status == 201) ++created;
+      else if (r && r->status == 409) ++conflicts;
+      else ++other;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(created.load(), 1);
+  EXPECT_EQ(conflicts.load(), 7);
+  EXPECT_EQ(other.load(), 0);
+}
+
+TEST(BookingTest, BookingsSurviveARestartWithTheSameDataDirectory) {
+  TempDir data;
+  Json appointment;
+  OpenSlot slot;
+  {
+    ServiceProcess service({"--data", data.path().string()});
+    auto c = service.client();
+    std::string token = signIn(c, kRichEmail, kRichPassword)["token"];
+    slot = findOpenSlot(c, 10020);
+    appointment = appointmentFor(slot);
+    ASSERT_EQ(book(c, token, appointment)->status, 201);
+    EXPECT_EQ(service.stop(), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "bookings.json"));
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "bookings.json.tmp"));
+  ServiceProcess restarted({"--data", data.path().string()});
+  auto c = restarted.client();
+  std::string token = signIn(c, kRichEmail, kRichPassword)["token"];
+  int found = 0;
+  for (const auto& a : appointmentsOf(c, token))
+    if (a["appointment_date_time"] == appointment["appointment_date_time"] && a["provider_id"] == appointment["provider_id"])
+      ++found;
+  EXPECT_EQ(found, 1);
+  EXPECT_FALSE(scheduleOffers(c, slot));
+  EXPECT_EQ(book(c, token, appointment)->status, 409);
+}
+
+TEST(PatientTest, RichPatientHasAFullRecordAndAppointmentsAroundToday) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string token = signIn(c, kRichEmail, kRichPassword)["token"];
+  Json info = body(c.Get("/api/v1/patient/info", httplib::Headers{{"Authorization", "Bearer " + token}}));
+  const Json& p = info["patient"];
+  EXPECT_EQ(p["patient_id"], "100234");
+  EXPECT_TRUE(p["user_name"].is_string());
+  for (const char* list : {"phone", "email", "address", "insurance", "medications", "allergies", "conditions",
+                           "care_team", "appointments"})
+    EXPECT_FALSE(p[list].empty()) << list;
+  EXPECT_FALSE(info["nok"].empty());
+  EXPECT_FALSE(info["emergency_contacts"].empty());
+  for (const auto& m : p["medications"])
+    EXPECT_TRUE(m["prescribing_provider"].is_null() || m["prescribing_provider"]["provider_name"].is_string());
+  for (const auto& d : p["care_team"]) EXPECT_EQ(d["on_my_careteam"], 1);
+
+  // Placement as the client computes it: by calendar day and by a week before or after now.
+  Seconds now = nowSeconds();
+  CivilTime today = localCivil(now);
+  Seconds localNow = fromCivil(today.year, today.month, today.day, today.hour, today.minute, today.second);
+  std::set<std::string> seen;
+  for (const auto& a : p["appointments"]) {
+    ASSERT_TRUE(a["doctor"].is_object());
+    ASSERT_TRUE(a["location"].is_object());
+    Seconds when = parseIso(a["appointment_date_time"])->seconds;
+    CivilTime day = civil(when);
+    if (day.year == today.year && day.month == today.month && day.day == today.day) seen.insert("today");
+    else if (when < localNow - 7 * kDay) seen.insert("past");
+    else if (when > localNow + 7 * kDay) seen.insert("future");
+    else if (when < localNow) seen.insert("recent");
+    else seen.insert("upcoming");
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"today", "upcoming", "recent", "future", "past"}));
+
+  std::string fresh = signIn(c, kNewEmail, kNewPassword)["token"];
+  Json newInfo = body(c.Get("/api/v1/patient/info", httplib::Headers{{"Authorization", "Bearer " + fresh}}));
+  EXPECT_EQ(newInfo["patient"]["patient_id"], "100871");
+  EXPECT_TRUE(newInfo["patient"]["appointments"].empty());
+  EXPECT_TRUE(newInfo["patient"]["care_team"].empty());
+}
+
+}  // namespace
+}  // namespace ps::test
