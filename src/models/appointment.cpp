@@ -1,0 +1,218 @@
+#include "models/appointment.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "models/patient_reading.h"
+#include "utilities/extensions.h"
+#include "utilities/json_records.h"
+
+using jsonx::optString;
+using jsonx::orNull;
+using patient_reading::readPartially;
+
+namespace {
+
+constexpr std::int64_t kWeekMs = 7LL * 24 * 3600 * 1000;
+
+std::optional<std::string> required(const Json& json, const char* key) {
+  return jsonx::reqString(json, key);
+}
+
+int compareDates(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+  if (!a || !b) return 0;
+  if (a->isBefore(*b)) return -1;
+  return a->isAfter(*b) ? 1 : 0;
+}
+
+// Order within one placement: soonest first for today, upcoming and future; most recent
+// first for recent and past.
+int compareWithin(int placement, const PatientAppointment& a, const PatientAppointment& b) {
+  switch (placement) {
+    case AppointmentWhen::today:
+    case AppointmentWhen::upcoming:
+    case AppointmentWhen::future:
+      return compareDates(a.appointmentDateTime, b.appointmentDateTime);
+    case AppointmentWhen::recent:
+    case AppointmentWhen::past:
+      return compareDates(b.appointmentDateTime, a.appointmentDateTime);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string appointmentDateText(const std::optional<DateTime>& value) {
+  if (!value) return "null";
+  return value->toDisplayString() + (value->isUtc() ? "Z" : "");
+}
+
+PatientAppointment PatientAppointment::fromJson(const Json& json) {
+  PatientAppointment a;
+  readPartially("PatientAppointment", [&] {
+    a.appointmentId = optString(json, "appointment_id");
+    a.providerId = required(json, "provider_id");
+    a.epicProviderId = required(json, "epic_provider_id");
+    a.providerName = required(json, "provider_name");
+    a.appointmentDateTime = jsonx::optDateTime(json, "appointment_date_time");
+    a.epicDepartmentId = required(json, "epic_department_id");
+    a.departmentAddress1 = required(json, "department_address_line1");
+    a.departmentAddress2 = optString(json, "department_address_line2");
+    a.departmentCity = required(json, "department_city");
+    a.departmentState = required(json, "department_state");
+    a.departmentZip = required(json, "department_zip_code");
+    a.locationId = required(json, "location_id");
+    a.epicSpecialtyId = optString(json, "epic_specialty_id");
+    a.specialtyName = optString(json, "specialty");
+    a.epicVisitTypeId = optString(json, "epic_visit_type_id");
+    a.appointmentType = optString(json, "appointment_type");
+    a.appointmentReason = optString(json, "appointment_reason");
+    a.appointmentStatus = optString(json, "status");
+    if (const Json* doctor = jsonx::optObject(json, "doctor")) {
+      a.doctor = Doctor::fromJson("appointmentDoctor", *doctor);
+    }
+    if (const Json* location = jsonx::optObject(json, "location")) {
+      a.location = Location::fromJson("appointmentLocation", *location);
+    }
+  });
+  return a;
+}
+
+Json PatientAppointment::toJson() const {
+  return Json{{"appointment_id", orNull(appointmentId)},
+              {"provider_id", orNull(providerId)},
+              {"epic_provider_id", orNull(epicProviderId)},
+              {"provider_name", orNull(providerName)},
+              {"appointment_date_time", jsonx::dateTimeJson(appointmentDateTime)},
+              {"epic_department_id", orNull(epicDepartmentId)},
+              {"department_address_line1", orNull(departmentAddress1)},
+              {"department_address_line2", orNull(departmentAddress2)},
+              {"department_city", orNull(departmentCity)},
+              {"department_state", orNull(departmentState)},
+              {"department_zip_code", orNull(departmentZip)},
+              {"location_id", orNull(locationId)},
+              {"epic_specialty_id", orNull(epicSpecialtyId)},
+              {"specialty", orNull(specialtyName)},
+              {"epic_visit_type_id", orNull(epicVisitTypeId)},
+              {"appointment_type", orNull(appointmentType)},
+              {"appointment_reason", orNull(appointmentReason)},
+              {"status", orNull(appointmentStatus)}};
+}
+
+int PatientAppointment::whenSortAt(const DateTime& now) const {
+  if (!appointmentDateTime) return AppointmentWhen::undated;
+  const DateTime& when = *appointmentDateTime;
+  // Each side's calendar day as that value expresses it.
+  const DateFields day = when.fields();
+  const DateFields today = now.fields();
+  if (day.year == today.year && day.month == today.month && day.day == today.day) {
+    return AppointmentWhen::today;
+  }
+  if (when.isBefore(now.addMilliseconds(-kWeekMs))) return AppointmentWhen::past;
+  if (when.isAfter(now.addMilliseconds(kWeekMs))) return AppointmentWhen::future;
+  if (when.isBefore(now)) return AppointmentWhen::recent;
+  if (when.isAfter(now)) return AppointmentWhen::upcoming;
+  return AppointmentWhen::today;
+}
+
+int PatientAppointment::whenSort() const { return whenSortAt(DateTime::now()); }
+
+std::string PatientAppointment::whenDescription() const {
+  switch (whenSort()) {
+    case AppointmentWhen::today: return "Today";
+    case AppointmentWhen::past: return "Past";
+    case AppointmentWhen::future: return "Future";
+    case AppointmentWhen::recent: return "Recent";
+    case AppointmentWhen::upcoming: return "Upcoming";
+    default: return "";
+  }
+}
+
+int PatientAppointment::compareTo(const PatientAppointment& other) const {
+  const DateTime now = DateTime::now();
+  const int mine = whenSortAt(now);
+  const int theirs = other.whenSortAt(now);
+  if (mine != theirs) return theirs - mine;
+  return compareWithin(mine, *this, other);
+}
+
+std::string PatientAppointment::toString() const {
+  return "Appointment ID: " + appointmentId.value_or("null") + " with " +
+         providerName.value_or("null") + " on " + appointmentDateText(appointmentDateTime);
+}
+
+std::string PatientAppointment::semanticsLabelString() const {
+  return "Appointment with " + providerName.value_or("null") + " at " +
+         appointmentDateText(appointmentDateTime);
+}
+
+PatientAppointments PatientAppointments::fromJson(const Json& list) {
+  PatientAppointments out;
+  patient_reading::readList("PatientAppointments", list, out.appointments,
+                            PatientAppointment::fromJson, [&] { out.sort(); });
+  return out;
+}
+
+Json PatientAppointments::toJson() const { return jsonx::recordListJson(appointments); }
+
+void PatientAppointments::sort() {
+  if (appointments.empty()) return;
+  // One instant for the whole sort keeps the order consistent while the clock moves.
+  const DateTime now = DateTime::now();
+  std::vector<std::pair<int, std::size_t>> keys;
+  keys.reserve(appointments.size());
+  for (std::size_t i = 0; i < appointments.size(); ++i) {
+    keys.emplace_back(appointments[i].whenSortAt(now), i);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return compareWithin(a.first, appointments[a.second], appointments[b.second]) < 0;
+  });
+  std::vector<PatientAppointment> sorted;
+  sorted.reserve(appointments.size());
+  for (const auto& key : keys) sorted.push_back(std::move(appointments[key.second]));
+  appointments = std::move(sorted);
+}
+
+namespace {
+
+std::vector<PatientAppointment> inCategories(const std::vector<PatientAppointment>& list,
+                                             const std::vector<int>& categories,
+                                             const DateTime& now) {
+  std::vector<PatientAppointment> out;
+  for (const auto& a : list) {
+    if (std::find(categories.begin(), categories.end(), a.whenSortAt(now)) != categories.end()) {
+      out.push_back(a);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<PatientAppointment> PatientAppointments::filteredAppointments(
+    const std::vector<int>& categories) const {
+  return inCategories(appointments, categories, DateTime::now());
+}
+
+std::vector<PatientAppointment> PatientAppointments::dashboardAppointments() const {
+  const DateTime now = DateTime::now();
+  std::vector<PatientAppointment> out;
+  for (int category : {AppointmentWhen::today, AppointmentWhen::upcoming, AppointmentWhen::recent}) {
+    auto part = inCategories(appointments, {category}, now);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  if (out.empty()) out = inCategories(appointments, {AppointmentWhen::future}, now);
+  if (out.empty()) out = inCategories(appointments, {AppointmentWhen::past}, now);
+  return out;
+}
+
+std::vector<std::string> PatientAppointments::distinctProviderIds() const {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (const auto& a : appointments) {
+    if (a.providerId && seen.insert(*a.providerId).second) out.push_back(*a.providerId);
+  }
+  return out;
+}

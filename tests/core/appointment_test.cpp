@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "models/appointment.h"
+#include "utilities/app_log.h"
+
+namespace {
+
+// Wednesday 12 March 2025, 12:00 local (the tests run with TZ=America/Los_Angeles).
+const DateTime kNow = DateTime::local(2025, 3, 12, 12, 0);
+
+class AppointmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setNow(kNow); }
+  void TearDown() override { clockx::setNow({}); }
+  static void setNow(const DateTime& now) {
+    const std::int64_t ms = now.millisecondsSinceEpoch();
+    clockx::setNow([ms] { return ms; });
+  }
+};
+
+Json appointmentJson(const std::string& id, const std::optional<DateTime>& when,
+                     const std::string& providerId = "D-1") {
+  Json j{{"appointment_id", id},
+         {"provider_id", providerId},
+         {"epic_provider_id", "E-" + providerId},
+         {"provider_name", "Dr " + providerId},
+         {"appointment_date_time", when ? Json(when->toIso8601String()) : Json(nullptr)},
+         {"epic_department_id", "DEP-1"},
+         {"department_address_line1", "100 Main St"},
+         {"department_city", "Long Beach"},
+         {"department_state", "CA"},
+         {"department_zip_code", "90802"},
+         {"location_id", "L-1"},
+         {"status", "Scheduled"}};
+  return j;
+}
+
+PatientAppointment at(const std::string& id, const std::optional<DateTime>& when) {
+  return PatientAppointment::fromJson(appointmentJson(id, when));
+}
+
+std::vector<std::string> ids(const std::vector<PatientAppointment>& list) {
+  std::vector<std::string> out;
+  for (const auto& a : list) out.push_back(a.appointmentId.value_or("?"));
+  return out;
+}
+
+TEST_F(AppointmentTest, PlacementInTime) {
+  struct Case {
+    const char* label;
+    std::optional<DateTime> when;
+    int sort;
+    const char* description;
+  };
+  const std::vector<Case> cases = {
+      {"no date", std::nullopt, -1, ""},
+      {"09:00 today, already passed", DateTime::local(2025, 3, 12, 9, 0), 4, "Today"},
+      {"23:00 today, still ahead", DateTime::local(2025, 3, 12, 23, 0), 4, "Today"},
+      {"exactly now", kNow, 4, "Today"},
+      {"3 days ago", kNow.addDays(-3), 2, "Recent"},
+      {"8 days ago", kNow.addDays(-8), 0, "Past"},
+      {"in 3 days", kNow.addDays(3), 3, "Upcoming"},
+      {"in 8 days", kNow.addDays(8), 1, "Future"},
+      {"exactly 7 days ago is still recent", kNow.addDays(-7), 2, "Recent"},
+      {"7 days and a minute ahead", kNow.addDays(7).addMinutes(1), 1, "Future"},
+  };
+  for (const auto& c : cases) {
+    PatientAppointment a = at("A", c.when);
+    EXPECT_EQ(a.whenSort(), c.sort) << c.label;
+    EXPECT_EQ(a.whenDescription(), c.description) << c.label;
+  }
+}
+
+TEST_F(AppointmentTest, TodayCountsWhetherNineHasPassedOrNot) {
+  PatientAppointment nine = at("A", DateTime::local(2025, 3, 12, 9, 0));
+  setNow(DateTime::local(2025, 3, 12, 8, 0));
+  EXPECT_EQ(nine.whenSort(), 4);
+  setNow(DateTime::local(2025, 3, 12, 18, 0));
+  EXPECT_EQ(nine.whenSort(), 4);
+}
+
+TEST_F(AppointmentTest, ListOrder) {
+  Json list = Json::array({
+      appointmentJson("undated", std::nullopt),
+      appointmentJson("old-40", kNow.addDays(-40)),
+      appointmentJson("old-10", kNow.addDays(-10)),
+      appointmentJson("future-20", kNow.addDays(20)),
+      appointmentJson("future-9", kNow.addDays(9)),
+      appointmentJson("recent-5", kNow.addDays(-5)),
+      appointmentJson("recent-3", kNow.addDays(-3)),
+      appointmentJson("upcoming-4", kNow.addDays(4)),
+      appointmentJson("upcoming-2", kNow.addDays(2)),
+      appointmentJson("today-15", DateTime::local(2025, 3, 12, 15, 0)),
+      appointmentJson("today-10", DateTime::local(2025, 3, 12, 10, 0)),
+  });
+  PatientAppointments all = PatientAppointments::fromJson(list);
+  EXPECT_EQ(ids(all.appointments),
+            (std::vector<std::string>{"today-10", "today-15", "upcoming-2", "upcoming-4",
+                                      "recent-3", "recent-5", "future-9", "future-20", "old-10",
+                                      "old-40", "undated"}));
+  EXPECT_LT(all.appointments[0].compareTo(all.appointments[1]), 0);
+  EXPECT_GT(all.appointments[4].compareTo(all.appointments[2]), 0);
+  EXPECT_EQ(ids(all.filteredAppointments({2, 0})),
+            (std::vector<std::string>{"recent-3", "recent-5", "old-10", "old-40"}));
+}
+
+TEST_F(AppointmentTest, DashboardSelection) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, int>> daysFromNow;  // id, days (offset of kNow)
+    std::vector<std::string> dashboard;
+  };
+  const std::vector<Case> cases = {
+      {"past and future only: the future one", {{"past", -30}, {"future", 30}}, {"future"}},
+      {"only past: all, most recent first", {{"p40", -40}, {"p10", -10}}, {"p10", "p40"}},
+      {"today, in 2 days, 2 days ago; 30 days ago left off",
+       {{"old", -30}, {"ago2", -2}, {"in2", 2}, {"today", 0}},
+       {"today", "in2", "ago2"}},
+      {"nothing dated", {}, {}},
+  };
+  for (const auto& c : cases) {
+    Json list = Json::array({appointmentJson("undated", std::nullopt)});
+    for (const auto& [id, days] : c.daysFromNow) list.push_back(appointmentJson(id, kNow.addDays(days)));
+    PatientAppointments appointments = PatientAppointments::fromJson(list);
+    EXPECT_EQ(ids(appointments.dashboardAppointments()), c.dashboard) << c.label;
+    EXPECT_EQ(appointments.hasDashboardAppointments(), !c.dashboard.empty()) << c.label;
+  }
+}
+
+TEST_F(AppointmentTest, BookingBodyLeavesOutDoctorAndLocation) {
+  Json json = appointmentJson("A-1", DateTime::utc(2025, 3, 20, 9, 0));
+  json["doctor"] = {{"provider_id", "D-1"},          {"name", "Jane Smith"},
+                    {"accept_new_patients", true},   {"open_scheduling", true},
+                    {"video_visits", false},         {"is_pcp", true},
+                    {"is_specialist", false}};
+  json["location"] = {{"location_id", "L-1"},   {"name", "Main Clinic"}, {"address", Json::object()},
+                      {"contact_info", Json::object()}, {"reserve_my_spot", Json::object()},
+                      {"flags", Json::object()},         {"open_when", Json::object()},
+                      {"provider_count", 3}};
+  PatientAppointment a = PatientAppointment::fromJson(json);
+  EXPECT_EQ(a.doctor.wholeName, "Jane Smith");
+  EXPECT_EQ(a.doctor.searchKeyword.value_or(""), "appointmentDoctor");
+  EXPECT_EQ(a.location.name, "Main Clinic");
+  EXPECT_EQ(a.location.searchKeyword.value_or(""), "appointmentLocation");
+
+  Json written = a.toJson();
+  std::vector<std::string> keys;
+  for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "appointment_id", "provider_id", "epic_provider_id", "provider_name",
+                      "appointment_date_time", "epic_department_id", "department_address_line1",
+                      "department_address_line2", "department_city", "department_state",
+                      "department_zip_code", "location_id", "epic_specialty_id", "specialty",
+                      "epic_visit_type_id", "appointment_type", "appointment_reason", "status"}));
+  EXPECT_EQ(written["appointment_date_time"], "2025-03-20T09:00:00.000Z");
+  EXPECT_TRUE(written["department_address_line2"].is_null());
+}
+
+TEST_F(AppointmentTest, AbsentDoctorAndLocationGiveEmptyRecords) {
+  PatientAppointment a = at("A", kNow);
+  EXPECT_EQ(a.doctor.providerId, "");
+  EXPECT_EQ(a.location.locationId, "");
+  EXPECT_TRUE(a.location.providers.empty());
+}
+
+TEST_F(AppointmentTest, PartialReadKeepsEarlierFieldsAndStaysInTheList) {
+  struct Logs {
+    std::vector<std::string> lines;
+    Logs() { clog.setSink([this](std::string_view l) { lines.emplace_back(l); }); }
+    ~Logs() { clog.resetSink(); }
+  } logs;
+  Json broken = appointmentJson("broken", kNow.addDays(1));
+  broken.erase("department_city");
+  Json badDate = appointmentJson("bad-date", std::nullopt);
+  badDate["appointment_date_time"] = "next Tuesday";
+  PatientAppointments list = PatientAppointments::fromJson(Json::array({broken, badDate}));
+  ASSERT_EQ(list.appointments.size(), 2u);
+  const PatientAppointment& b = list.appointments[0];
+  EXPECT_EQ(b.appointmentId, "broken");
+  EXPECT_EQ(b.departmentAddress1, "100 Main St");
+  EXPECT_FALSE(b.departmentCity.has_value());
+  EXPECT_FALSE(b.locationId.has_value());
+  const PatientAppointment& d = list.appointments[1];
+  EXPECT_EQ(d.providerName, "Dr D-1");
+  EXPECT_FALSE(d.appointmentDateTime.has_value());
+  EXPECT_FALSE(d.epicDepartmentId.has_value());
+  int errors = 0;
+  for (const auto& l : logs.lines) errors += l.find("Error parsing PatientAppointment\x1b") != std::string::npos;
+  EXPECT_EQ(errors, 2);
+
+  // An element that is not an object ends the list.
+  Logs listLogs;
+  PatientAppointments cut = PatientAppointments::fromJson(
+      Json::array({appointmentJson("ok", kNow), 7, appointmentJson("lost", kNow)}));
+  EXPECT_EQ(ids(cut.appointments), (std::vector<std::string>{"ok"}));
+  bool logged = false;
+  for (const auto& l : listLogs.lines) logged |= l.find("Error parsing PatientAppointments") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(AppointmentTest, TextFormsAndProviderIds) {
+  PatientAppointment utc = at("A-7", DateTime::utc(2025, 3, 20, 17, 5));
+  EXPECT_EQ(utc.toString(), "Appointment ID: A-7 with Dr D-1 on 2025-03-20 17:05:00.000Z");
+  EXPECT_EQ(utc.semanticsLabelString(), "Appointment with Dr D-1 at 2025-03-20 17:05:00.000Z");
+  EXPECT_EQ(at("A-8", std::nullopt).toString(), "Appointment ID: A-8 with Dr D-1 on null");
+
+  PatientAppointments list = PatientAppointments::fromJson(Json::array(
+      {appointmentJson("1", kNow.addDays(1), "D-2"), appointmentJson("2", kNow.addDays(2), "D-1"),
+       appointmentJson("3", kNow.addDays(3), "D-2")}));
+  EXPECT_EQ(list.distinctProviderIds(), (std::vector<std::string>{"D-2", "D-1"}));
+  EXPECT_TRUE(PatientAppointments::fromJson(nullptr).appointments.empty());
+}
+
+}  // namespace
