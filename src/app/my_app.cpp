@@ -1,17 +1,41 @@
 #include "app/my_app.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QPalette>
+
+#include "app/fonts.h"
+#include "app/navigator.h"
+#include "app/theme.h"
+#include "screens/login/app_login.h"
 
 MyApp::MyApp(PackageInfo info, std::string hostUrl, QWidget* parent)
     : QMainWindow(parent), packageInfo(std::move(info)), host(std::move(hostUrl)) {
   build();
 }
 
+MyApp::~MyApp() {
+  if (Navigator::root() == navigator_) Navigator::setRoot(nullptr);
+}
+
 void MyApp::build() {
   webContext().packageInfoValue = packageInfo;
   serviceBaseUrl = host;
   webContext().profileImageType = ProfileImageType::square;
+  loadAppFonts();
+  QFont font = robotoFont(14);
+  QApplication::setFont(font);
+  // The toolkit's own palette is the light one of the seed color; the screens apply the
+  // program's light and dark roles themselves.
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Highlight, toQColor(0xFF0080BA));
+  palette.setColor(QPalette::Link, toQColor(0xFF0080BA));
+  QApplication::setPalette(palette);
+  setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));
   resize(1024, 768);
-  setCentralWidget(new QLabel(QStringLiteral("Provider Search"), this));
+  navigator_ = new Navigator(this);
+  Navigator::setRoot(navigator_);
+  login_ = new AppLogin(packageInfo);
+  navigator_->push(login_, QStringLiteral("AppLogin"));
+  setCentralWidget(navigator_);
 }

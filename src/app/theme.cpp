@@ -1,6 +1,7 @@
 #include "app/theme.h"
 
 #include <QPalette>
+#include <algorithm>
 #include <QWidget>
 #include <cmath>
 

@@ -1,0 +1,85 @@
+#include "app/navigation.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "app/theme.h"
+#include "screens/dashboard_placeholder/dashboard_placeholder.h"
+#include "screens/login/app_login.h"
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+
+namespace {
+
+Navigator* navigatorFor(QWidget* screenContext) {
+  Navigator* navigator = Navigator::of(screenContext);
+  if (!navigator) throw std::runtime_error("No page stack for this screen");
+  return navigator;
+}
+
+}  // namespace
+
+void launchDashboard(QWidget* screenContext) {
+  WebContext& context = webContext();
+  if (!context.isValidContext()) throw std::runtime_error("Invalid context");
+  Navigator* navigator = navigatorFor(screenContext);
+  auto* page = new TaskPage(
+      QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
+      []() -> QCoro::Task<QWidget*> {
+        const bool ready = co_await webContext().initializePatientContext();
+        if (!ready) throw std::runtime_error("Error initializing patient context");
+        co_return createPatientDashboard(webContext().packageInfo());
+      });
+  navigator->push(page, PageNames::patientDashboard);
+}
+
+void launchSearch(QWidget* screenContext) {
+  Navigator* navigator = navigatorFor(screenContext);
+  // The search page's content arrives with its screen; until then a titled placeholder.
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("SearchMatches"));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new AppBar(QStringLiteral("Provider Search")));
+  layout->addStretch(1);
+  onThemeChange(page, [page] { fillBackground(page, AppConfig::colors().screenBackground); });
+  navigator->push(page, PageNames::searchMatches);
+}
+
+void returnToDashboard(QWidget* screenContext) {
+  if (QObject* dashboard = webContext().dashboardScreen.data()) {
+    QMetaObject::invokeMethod(dashboard, "refreshDisplay");
+  }
+  navigatorFor(screenContext)->popUntil(PageNames::patientDashboard);
+}
+
+namespace {
+
+QCoro::Task<void> runLogout(QPointer<QWidget> screenContext) {
+  WebContext& context = webContext();
+  co_await context.clearTokensFromPreferences();
+  co_await context.loadAppPreferences();
+  if (auto* login = qobject_cast<AppLogin*>(context.loginScreen.data())) {
+    login->setTheme(context.preferences.theme());
+  }
+  if (screenContext) {
+    if (Navigator* navigator = Navigator::of(screenContext)) navigator->popToFirst();
+  }
+}
+
+}  // namespace
+
+void logout(QWidget* screenContext) {
+  [](QPointer<QWidget> context) -> QCoro::Task<void> {
+    try {
+      co_await runLogout(context);
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error logging out", e);
+    }
+  }(QPointer<QWidget>(screenContext));
+}

@@ -1,0 +1,229 @@
+#include "screens/login/app_login.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/navigation.h"
+#include "app/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/border_container.h"
+#include "widgets/text_field.h"
+
+namespace {
+
+const char* const kExampleAddress = "name@example.com";
+
+QPushButton* textButton(const QString& text) {
+  auto* button = new QPushButton(text);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setAccessibleName(text);
+  return button;
+}
+
+}  // namespace
+
+AppLogin::AppLogin(PackageInfo info, QWidget* parent)
+    : QWidget(parent), packageInfo(std::move(info)) {
+  setObjectName(QStringLiteral("AppLogin"));
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 60, 0, 8);
+  column->setSpacing(0);
+
+  logo_ = new QLabel;
+  logo_->setObjectName(QStringLiteral("logo"));
+  logo_->setFixedSize(200, 150);
+  logo_->setAlignment(Qt::AlignCenter);
+  logo_->setAccessibleName(QStringLiteral("Logo"));
+  column->addWidget(logo_, 0, Qt::AlignHCenter);
+
+  email_ = new DecoratedTextField(
+      [] {
+        return AppConfig::colors().textFieldOutlineDecoration(
+            "Email", std::string("Enter valid email address as ") + kExampleAddress);
+      },
+      [] { return AppConfig::colors().textFieldStyle(); });
+  email_->setObjectName(QStringLiteral("emailField"));
+  email_->lineEdit()->setObjectName(QStringLiteral("email"));
+  auto* emailRow = new QHBoxLayout;
+  emailRow->setContentsMargins(15, 0, 15, 0);
+  emailRow->addWidget(email_);
+  column->addLayout(emailRow);
+
+  password_ = new DecoratedTextField(
+      [] {
+        return AppConfig::colors().textFieldOutlineDecoration("Password", "Enter secure password");
+      },
+      [] {
+        return TextStyle{AppConfig::colors().textFieldText, 14, 500, false, "", false};
+      });
+  password_->setObjectName(QStringLiteral("passwordField"));
+  password_->lineEdit()->setObjectName(QStringLiteral("password"));
+  password_->setObscured(true);
+  auto* passwordRow = new QHBoxLayout;
+  passwordRow->setContentsMargins(15, 15, 15, 0);
+  passwordRow->addWidget(password_);
+  column->addLayout(passwordRow);
+
+  forgotPassword_ = textButton(QStringLiteral("Forgot Password"));
+  forgotPassword_->setObjectName(QStringLiteral("forgotPassword"));
+  column->addWidget(forgotPassword_, 0, Qt::AlignHCenter);
+
+  loginButton_ = new QPushButton(QStringLiteral("Login"));
+  loginButton_->setObjectName(QStringLiteral("loginButton"));
+  loginButton_->setAccessibleName(QStringLiteral("Login"));
+  loginButton_->setFixedSize(250, 50);
+  loginButton_->setCursor(Qt::PointingHandCursor);
+  loginButton_->setFont(robotoFont(25));
+  loginButton_->setStyleSheet(QStringLiteral(
+      "QPushButton { background: #0080ba; color: white; border: none; border-radius: 20px; }"
+      "QPushButton:focus { border: 2px solid white; }"
+      "QPushButton:disabled { background: rgba(0, 128, 186, 160); }"));
+  column->addWidget(loginButton_, 0, Qt::AlignHCenter);
+  column->addSpacing(60);
+
+  auto* signUpRow = new QHBoxLayout;
+  signUpRow->addStretch(1);
+  newUser_ = new QLabel(QStringLiteral("New User?"));
+  signUpRow->addWidget(newUser_);
+  signUp_ = textButton(QStringLiteral("Sign Up"));
+  signUp_->setObjectName(QStringLiteral("signUp"));
+  signUpRow->addWidget(signUp_);
+  signUpRow->addStretch(1);
+  column->addLayout(signUpRow);
+  column->addStretch(1);
+
+  version_ = new QLabel;
+  version_->setObjectName(QStringLiteral("version"));
+  version_->setAlignment(Qt::AlignCenter);
+  column->addWidget(version_);
+
+  BorderContainerOptions frameOptions;
+  frameOptions.displayBorder = true;
+  auto* frame = new BorderContainer(content, "Login", frameOptions);
+  frame_ = frame;
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(frame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  connect(loginButton_, &QPushButton::clicked, this, [this] {
+    if (running_) return;  // one sign-in at a time
+    runLogin(QPointer<AppLogin>(this));
+  });
+  // Enter in either field presses Login.
+  connect(email_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
+  connect(password_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
+  setTabOrder(email_->lineEdit(), password_->lineEdit());
+  setTabOrder(password_->lineEdit(), loginButton_);
+
+  onThemeChange(this, [this] { applyColors(); });
+}
+
+QLineEdit* AppLogin::emailController() const { return email_->lineEdit(); }
+QLineEdit* AppLogin::passwordController() const { return password_->lineEdit(); }
+
+void AppLogin::showEvent(QShowEvent* event) {
+  if (!firstShown_) {
+    firstShown_ = true;
+    webContext().loginScreen = this;
+    webContext().packageInfoValue = packageInfo;
+    setDefaults();
+    applyColors();
+  }
+  QWidget::showEvent(event);
+}
+
+void AppLogin::setDefaults() {
+  email_->setText(QString::fromStdString(defaultLoginEmail()));
+  password_->setText(QString::fromStdString(defaultLoginPassword()));
+  update();
+}
+
+void AppLogin::setTheme(ColorTheme theme) { switchTheme(theme); }
+
+void AppLogin::updateLogo() {
+  const QString path = QStringLiteral(":/") + QString::fromStdString(AppConfig::logoPath());
+  QPixmap logo(path);
+  if (logo.isNull()) {
+    logo_->setText(QStringLiteral("Provider Search"));
+    return;
+  }
+  logo_->setPixmap(logo.scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void AppLogin::applyColors() {
+  const AppColors colors = AppConfig::colors();
+  fillBackground(this, colors.screenBackground);
+  fillBackground(frame_, colors.screenBackground);
+  static_cast<BorderContainer*>(frame_)->setBorderColor(colors.containerBorder);
+  const QString link = QStringLiteral(
+                           "QPushButton { color: %1; font-size: 15px; border: none; "
+                           "background: transparent; padding: 8px; }"
+                           "QPushButton:focus { text-decoration: underline; }")
+                           .arg(cssColor(colors.linkText));
+  forgotPassword_->setStyleSheet(link);
+  signUp_->setStyleSheet(link);
+  applyTextStyle(newUser_, colors.bodyTextStyle());
+  applyTextStyle(version_, TextStyle{colors.mutedText, 14, 400, false, "", false});
+  try {
+    version_->setText(QString::fromStdString("Version " + webContext().version() + "-" +
+                                             webContext().buildNumber()));
+  } catch (const std::exception&) {
+    version_->setText(QString::fromStdString("Version " + packageInfo.version + "-" +
+                                             packageInfo.buildNumber));
+  }
+  updateLogo();
+}
+
+QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
+  screen->running_ = true;
+  try {
+    WebContext& context = webContext();
+    co_await context.loadTokensFromPreferences();
+    co_await context.loadCoordinates();
+    bool signedIn = false;
+    if (context.refreshToken.isValid()) {
+      signedIn = co_await context.refreshLogin();
+      if (!signedIn) context.clearTokensFromPreferences();  // not waited for
+    }
+    if (!signedIn) {
+      if (!screen) co_return;
+      const std::string email = screen->emailController()->text().toStdString();
+      const std::string password = screen->passwordController()->text().toStdString();
+      if (email.empty()) {
+        showSnackbar(screen, "Email address is required");
+      } else if (password.empty()) {
+        showSnackbar(screen, "Password is required");
+      } else {
+        signedIn = co_await context.login(email, password);
+        if (!signedIn && screen) showSnackbar(screen, "Invalid email address or password");
+      }
+    }
+    if (signedIn && screen) {
+      screen->setDefaults();
+      try {
+        launchDashboard(screen);
+      } catch (const std::exception& e) {
+        clog.exceptionError("Error launching dashboard", e);
+        showSnackbar(screen, "Error launching dashboard");
+      }
+    }
+  } catch (const std::exception& e) {
+    // Token store or network failures outside the sign-in's own handling.
+    clog.exceptionError("Error logging in", e);
+    if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
+  }
+  if (screen) {
+    screen->running_ = false;
+    emit screen->loginFinished();
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The first page: e-mail and password, or a silent renewal of a stored sign-in, then the
+// patient dashboard. Shows the logo of the current theme and the program's version.
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include "services/web_context.h"
+
+class QLabel;
+class QPushButton;
+class QLineEdit;
+class DecoratedTextField;
+
+class AppLogin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AppLogin(PackageInfo packageInfo, QWidget* parent = nullptr);
+
+  const PackageInfo packageInfo;
+
+  QLineEdit* emailController() const;
+  QLineEdit* passwordController() const;
+  QPushButton* loginButton() const { return loginButton_; }
+  QLabel* versionLabel() const { return version_; }
+  bool isLoggingIn() const { return running_; }
+
+  // Fields back to the installation defaults.
+  void setDefaults();
+  // Sets the current theme and redraws every open page.
+  Q_INVOKABLE void setTheme(ColorTheme theme);
+
+ signals:
+  // The login sequence ended (whatever its outcome).
+  void loginFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void applyColors();
+  void updateLogo();
+  static QCoro::Task<void> runLogin(QPointer<AppLogin> screen);
+
+  DecoratedTextField* email_;
+  DecoratedTextField* password_;
+  QPushButton* loginButton_;
+  QPushButton* forgotPassword_;
+  QPushButton* signUp_;
+  QLabel* logo_;
+  QLabel* newUser_;
+  QLabel* version_;
+  QWidget* frame_;
+  bool firstShown_ = false;
+  bool running_ = false;
+};

@@ -1,0 +1,133 @@
+#include "widgets/elided_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setAccessibleName(text);
+}
+
+void ElidedLabel::setText(const QString& text) {
+  text_ = text;
+  setAccessibleName(text);
+  updateGeometry();
+  update();
+}
+
+void ElidedLabel::setMaxLines(int lines) {
+  maxLines_ = std::max(0, lines);
+  updateGeometry();
+  update();
+}
+
+void ElidedLabel::setElide(bool elide) {
+  elide_ = elide;
+  update();
+}
+
+void ElidedLabel::setColor(const QColor& color) {
+  color_ = color;
+  hasColor_ = true;
+  update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+void ElidedLabel::setLineHeight(double factor) {
+  lineHeight_ = factor > 0 ? factor : 1.0;
+  updateGeometry();
+}
+
+void ElidedLabel::setUnderline(bool underline) {
+  QFont f = font();
+  f.setUnderline(underline);
+  setFont(f);
+}
+
+ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
+  Laid laid;
+  const QFontMetricsF metrics(font());
+  const double lineHeight = std::ceil(metrics.height() * lineHeight_);
+  const int available = std::max(1, width);
+  QStringList paragraphs = text_.split('\n');
+  bool cut = false;
+  for (int p = 0; p < paragraphs.size() && !cut; ++p) {
+    QTextLayout layout(paragraphs[p], font());
+    layout.beginLayout();
+    for (;;) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(available);
+      if (maxLines_ > 0 && laid.lines.size() == maxLines_ - 1) {
+        // Last allowed line: the rest of this paragraph (and any after it) goes on it.
+        QString rest = paragraphs[p].mid(line.textStart());
+        const bool more = p + 1 < paragraphs.size();
+        if (more) rest += QStringLiteral(" ") + paragraphs.mid(p + 1).join(' ');
+        if (elide_) {
+          QString elided = metrics.elidedText(rest, Qt::ElideRight, available);
+          if (more && elided == rest) elided = rest + QStringLiteral("…");
+          laid.lines << elided;
+        } else {
+          laid.lines << rest;
+        }
+        cut = true;
+        break;
+      }
+      laid.lines << paragraphs[p].mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+  }
+  if (laid.lines.isEmpty()) laid.lines << QString();
+  laid.height = static_cast<int>(lineHeight * laid.lines.size());
+  return laid;
+}
+
+QString ElidedLabel::displayedText() const { return layoutText(width()).lines.join('\n'); }
+
+QSize ElidedLabel::sizeHint() const {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (const QString& line : text_.split('\n')) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  const int w = widest + 1;
+  return {w, heightForWidth(w)};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(QStringLiteral("…")),
+          static_cast<int>(std::ceil(metrics.height() * lineHeight_))};
+}
+
+int ElidedLabel::heightForWidth(int width) const { return layoutText(width).height; }
+
+void ElidedLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) updateGeometry();
+  QWidget::changeEvent(event);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setClipRect(rect());
+  painter.setFont(font());
+  painter.setPen(hasColor_ ? color_ : palette().color(QPalette::WindowText));
+  const Laid laid = layoutText(width());
+  const QFontMetricsF metrics(font());
+  const double lineHeight = std::ceil(metrics.height() * lineHeight_);
+  double y = 0;
+  if (alignment_ & Qt::AlignVCenter) y = (height() - laid.height) / 2.0;
+  for (const QString& line : laid.lines) {
+    painter.drawText(QRectF(0, y, width(), lineHeight),
+                     static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+                     line);
+    y += lineHeight;
+  }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The components that switch between the measuring pass (every section laid out in a
+// plain column) and the real pass (a scroll view whose section headers stay pinned at its
+// top while their section scrolls) of the two-pass screens.
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class MultiItemViewType { column, sliverList };
+enum class MultiViewScrollType { scrollBodySlivers };
+enum class RenderDirection { horizontal, vertical };
+
+// A scroll view of sections; a child marked as pinned header (SliverSubHeader) stays at the
+// top of the view while the content below it scrolls, until the next header pushes it out.
+class SliverScrollView : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit SliverScrollView(const std::vector<QWidget*>& children, QWidget* parent = nullptr);
+  QWidget* column() const { return column_; }
+  // The header currently pinned at the top, or nullptr.
+  QWidget* pinnedHeader() const { return pinned_; }
+  void updatePinnedHeader();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  QWidget* column_;
+  QLabel* overlay_;
+  QWidget* pinned_ = nullptr;
+};
+
+// Hosts a child that is laid out at its natural height but takes no room and is not
+// painted (the measuring pass).
+class OffstageHost : public QWidget {
+  Q_OBJECT
+ public:
+  explicit OffstageHost(QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layoutChild();
+  QWidget* child_;
+};
+
+class MultiItemView : public QWidget {
+  Q_OBJECT
+ public:
+  MultiItemView(std::vector<QWidget*> children, std::string debugLabel, bool offstage,
+                MultiItemViewType viewType, QWidget* parent = nullptr);
+  // The scroll view in the real pass of a sliver list, else nullptr.
+  SliverScrollView* scrollView() const { return scroll_; }
+
+ private:
+  SliverScrollView* scroll_ = nullptr;
+};
+
+class MultiItemViewBuilder : public QWidget {
+  Q_OBJECT
+ public:
+  using ItemBuilder = std::function<QWidget*(QWidget* context, int index)>;
+  MultiItemViewBuilder(std::string debugLabel, ItemBuilder itemBuilder, int itemCount,
+                       bool offstage, MultiItemViewType viewType, QWidget* parent = nullptr);
+  int builtCount() const { return built_; }
+
+ private:
+  int built_ = 0;
+};
+
+class MultiViewOffstage : public QWidget {
+  Q_OBJECT
+ public:
+  MultiViewOffstage(QWidget* child, std::string debugLabel, bool hasData, bool offstage,
+                    bool showSection, MultiItemViewType viewType, QWidget* parent = nullptr);
+  // What is drawn: BoxNoOp, an OffstageHost or the child.
+  QWidget* content() const { return content_; }
+
+ private:
+  QWidget* content_ = nullptr;
+};
+
+class ListViewColumn : public QWidget {
+  Q_OBJECT
+ public:
+  ListViewColumn(std::vector<QWidget*> children, bool useListView, QWidget* parent = nullptr);
+};

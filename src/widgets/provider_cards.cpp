@@ -1,0 +1,428 @@
+#include "widgets/provider_cards.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/fonts.h"
+#include "app/navigation.h"
+#include "app/theme.h"
+#include "services/default_profile_images.h"
+#include "utilities/app_log.h"
+#include "widgets/card_size.h"
+#include "widgets/elided_label.h"
+#include "widgets/links.h"
+#include "widgets/network_image.h"
+#include "widgets/rating_bar.h"
+#include "widgets/render_error.h"
+#include "widgets/section_heading.h"
+#include "widgets/small_components.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+std::string oneDecimal(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  return buffer;
+}
+
+QVBoxLayout* column(QLayout* parent, int width = 0) {
+  auto* box = new QWidget;
+  if (width > 0) box->setFixedWidth(width);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->setAlignment(Qt::AlignTop);
+  parent->addWidget(box);
+  return layout;
+}
+
+ElidedLabel* styledText(const QString& text, std::function<TextStyle()> style, int maxLines = 0) {
+  auto* label = new ElidedLabel(text);
+  label->setMaxLines(maxLines);
+  label->setElide(maxLines > 0);
+  onThemeChange(label, [label, style = std::move(style)] {
+    const TextStyle s = style();
+    label->setFont(fontFor(s));
+    label->setColor(toQColor(s.color));
+  });
+  return label;
+}
+
+QLabel* forwardArrow(int size) {
+  auto* arrow = new QLabel;
+  arrow->setObjectName(QStringLiteral("forwardArrow"));
+  arrow->setFixedSize(40, size + 20);
+  arrow->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  arrow->setContentsMargins(0, 20, 0, 0);
+  onThemeChange(arrow, [arrow, size] {
+    arrow->setPixmap(iconPixmap(MaterialIcon::arrowForwardIos, toQColor(AppConfig::colors().cardText), size));
+  });
+  return arrow;
+}
+
+QWidget* chipsRow(const std::vector<std::string>& chips, const std::string& label) {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("chips"));
+  row->setAccessibleName(QString::fromStdString(label));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(0);
+  for (const std::string& chip : chips) layout->addWidget(new IndicatorChip(chip));
+  layout->addStretch(1);
+  return row;
+}
+
+void cardFace(TapArea* tap, bool bordered = false) {
+  onThemeChange(tap, [tap, bordered] {
+    const AppColors colors = AppConfig::colors();
+    if (bordered) {
+      tap->setFace(QColor(), 5, toQColor(colors.linkText));
+    } else {
+      tap->setFace(toQColor(colors.cardBackground), 8);
+    }
+  });
+}
+
+// The picture column: avatar, the rating when there is an average, the distance.
+QWidget* pictureColumn(const SearchBase& record, int width, double avatar, bool withRating,
+                       const std::string& label) {
+  auto* box = new QWidget;
+  box->setFixedWidth(width);
+  box->setAccessibleName(QString::fromStdString(label));
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  layout->addWidget(new SquareAvatar(avatarImageFor(record), avatar), 0, Qt::AlignHCenter);
+  if (withRating && record.rating && record.rating->average) {
+    layout->addWidget(new RatingBar(*record.rating->average, 15), 0, Qt::AlignHCenter);
+  }
+  auto* distance = styledText(QString::fromStdString(distanceText(record.distanceMiles)),
+                              [] { return AppConfig::colors().cardTextStyle(); });
+  distance->setObjectName(QStringLiteral("distance"));
+  distance->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  layout->addWidget(distance, 0, Qt::AlignHCenter);
+  return box;
+}
+
+}  // namespace
+
+std::string distanceText(double miles) {
+  if (miles == 0) return "";
+  return oneDecimal(miles) + " mi";
+}
+
+std::string DoctorCard::semanticsLabelString(const Doctor& doctor) {
+  return "Doctor " + doctor.wholeName + ", " + oneDecimal(doctor.distanceMiles) + " miles away";
+}
+
+std::string DoctorCard::semanticsLabelOffers(const Doctor& doctor) {
+  std::string text;
+  if (doctor.acceptNewPatients) text += "new patient scheduling, ";
+  if (doctor.openScheduling) text += "online scheduling, ";
+  if (doctor.videoVisits) text += "video visits, ";
+  if (text.empty()) return "";
+  text.resize(text.size() - 2);
+  return "Doctor " + doctor.wholeName + " offers " + text;
+}
+
+DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
+    : QWidget(parent), doctor_(std::move(doctor)), returnLabel_(std::move(returnLabel)),
+      tap_(new TapArea) {
+  setObjectName(QStringLiteral("DoctorCard"));
+  const Doctor& d = doctor_;
+  const QString name = QString::fromStdString(d.wholeName);
+  tap_->setObjectName(QStringLiteral("DoctorCardTap"));
+  tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(d)));
+  tap_->setAccessibleDescription(QStringLiteral("Tap to view details for %1.").arg(name));
+  cardFace(tap_);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->addWidget(tap_);
+  auto* card = new QVBoxLayout(tap_);
+  card->setContentsMargins(8, 8, 8, 8);
+  card->setSpacing(4);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(4);
+  card->addLayout(row);
+  row->addWidget(pictureColumn(d, 100, 68, true, semanticsLabelString(d)), 0, Qt::AlignTop);
+  QVBoxLayout* middle = column(row);
+  row->setStretch(1, 1);
+  if (d.onMyCareteam) {
+    auto* careTeam = new QWidget;
+    careTeam->setObjectName(QStringLiteral("careTeam"));
+    careTeam->setAccessibleName(
+        QStringLiteral("Doctor %1 is a provider on my care team.").arg(name));
+    auto* careRow = new QHBoxLayout(careTeam);
+    careRow->setContentsMargins(0, 0, 0, 0);
+    careRow->addWidget(styledText(QStringLiteral("On My Care Team"), [] {
+      return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::titleMedium, 700, false,
+                       "", false};
+    }));
+    auto* heart = new QLabel;
+    onThemeChange(heart, [heart] {
+      heart->setPixmap(iconPixmap(MaterialIcon::favorite, toQColor(AppConfig::colors().cardText), 16));
+    });
+    careRow->addWidget(heart);
+    careRow->addStretch(1);
+    middle->addWidget(careTeam);
+  }
+  auto* title = styledText(name, [] {
+    return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::titleMedium, 500, false,
+                     "Roboto", false};
+  });
+  title->setObjectName(QStringLiteral("doctorName"));
+  title->setLineHeight(1.2);
+  middle->addWidget(title);
+  if (d.usesHealthSystemsEmr) {
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("emrLogo"));
+    QSvgRenderer renderer(healthSystemInNetworkSvg().content);
+    if (renderer.isValid()) {
+      const QSize nominal = renderer.defaultSize();
+      const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
+      QPixmap pixmap(QSize(width, 20) * 2);
+      pixmap.setDevicePixelRatio(2);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      renderer.render(&painter, QRectF(0, 0, width, 20));
+      painter.end();
+      logo->setPixmap(pixmap);
+    }
+    logo->setFixedHeight(20);
+    middle->addWidget(logo);
+  }
+  if (d.hasSpecialties()) {
+    auto* specialties = styledText(QString::fromStdString(d.specialtiesString()),
+                                   [] { return SpecialtyServiceStyle(); });
+    specialties->setObjectName(QStringLiteral("specialties"));
+    specialties->setAccessibleName(QString::fromStdString(
+        "Doctor " + d.wholeName + " specializes in " + d.specialtiesString()));
+    middle->addWidget(specialties);
+  }
+  if (d.address) {
+    ClickableAddressOptions options;
+    options.padding = 2;
+    middle->addWidget(
+        new ClickableAddress(*d.address, options, "Primary address for " + d.wholeName));
+  }
+  row->addWidget(forwardArrow(20), 0, Qt::AlignTop);
+  if (d.hasChips()) {
+    std::vector<std::string> chips;
+    if (d.acceptNewPatients) chips.push_back("Accepts New Patients");
+    if (d.openScheduling) chips.push_back("Open Scheduling");
+    if (d.videoVisits) chips.push_back("Video Visits");
+    card->addWidget(chipsRow(chips, semanticsLabelOffers(d)));
+  }
+  if (d.hasSoonestAvailable()) {
+    const std::string soonest = d.soonestAvailable("PST");
+    auto* line = styledText(QString::fromStdString("Soonest Available: " + soonest),
+                            [] { return AppConfig::colors().cardTextStyle(); });
+    line->setObjectName(QStringLiteral("soonestAvailable"));
+    line->setAccessibleName(QString::fromStdString(
+        "Doctor " + d.wholeName + " has soonest available appointment on " + soonest));
+    card->addWidget(line);
+  }
+  connect(tap_, &TapArea::tapped, this, [this] { open(); });
+}
+
+void DoctorCard::open() {
+  clog.info("Selected doctor: " + doctor_.providerId + ": " + doctor_.wholeName);
+  launchDetail(this, doctor_, returnLabel_);
+}
+
+std::string LocationCard::semanticsLabelString(const Location& location) {
+  const std::string name = location.address.locationName.value_or("Location");
+  return "Location " + name + ", " + oneDecimal(location.distanceMiles) + " miles away";
+}
+
+std::string LocationCard::semanticsLabelOffers(const Location& location) {
+  std::string text = location.openWhen.now.value_or(false) ? "is open now" : "";
+  const std::vector<std::pair<bool, const char*>> offers{
+      {location.flags.acceptWalkIns.value_or(false), " walk-ins"},
+      {location.hasReservations(), " appointment reservations"},
+      {location.flags.onsiteImaging.value_or(false), " onsite imaging"},
+      {location.flags.onsiteLabDraws.value_or(false), " onsite lab draws"},
+  };
+  bool any = false;
+  for (const auto& offer : offers) any = any || offer.first;
+  if (any) {
+    text += text.empty() ? "offers" : ", and offers";
+    bool first = true;
+    for (const auto& [applies, words] : offers) {
+      if (!applies) continue;
+      if (!first) text += ",";
+      text += words;
+      first = false;
+    }
+  }
+  if (text.empty()) return "";
+  return "Location " + location.address.locationName.value_or("Location") + " " + text;
+}
+
+LocationCard::LocationCard(Location location, QWidget* parent)
+    : QWidget(parent), location_(std::move(location)), tap_(new TapArea) {
+  setObjectName(QStringLiteral("LocationCard"));
+  const Location& l = location_;
+  tap_->setObjectName(QStringLiteral("LocationCardTap"));
+  tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(l)));
+  tap_->setAccessibleDescription(
+      QString::fromStdString("Tap to view details for " + l.name));
+  cardFace(tap_);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->addWidget(tap_);
+  auto* card = new QVBoxLayout(tap_);
+  card->setContentsMargins(8, 8, 8, 8);
+  card->setSpacing(4);
+  auto* row = new QHBoxLayout;
+  card->addLayout(row);
+  row->addWidget(pictureColumn(l, 100, 68, true, semanticsLabelString(l)), 0, Qt::AlignTop);
+  QVBoxLayout* middle = column(row);
+  row->setStretch(1, 1);
+  SectionHeadingOptions heading;
+  heading.text = l.locationNameWrapped();
+  heading.maxLines = 2;
+  heading.ellipsis = true;
+  middle->addWidget(new SectionHeading("LocationCard.name", heading));
+  if (l.openWhen.hours && !l.openWhen.hours->empty()) {
+    auto* hours = new QWidget;
+    hours->setObjectName(QStringLiteral("openHours"));
+    hours->setAccessibleName(
+        QString::fromStdString("Open hours for " + l.name + " are " + *l.openWhen.hours));
+    auto* hoursLayout = new QVBoxLayout(hours);
+    hoursLayout->setContentsMargins(0, 0, 0, 0);
+    hoursLayout->setSpacing(0);
+    hoursLayout->addWidget(styledText(QStringLiteral("Open Hours"), [] {
+      return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::bodyMedium, 700, false,
+                       "", false};
+    }));
+    hoursLayout->addWidget(styledText(QString::fromStdString(*l.openWhen.hours),
+                                      [] { return AppConfig::colors().cardTextStyle(); }));
+    middle->addWidget(hours);
+  }
+  ClickableAddressOptions options;
+  options.padding = 2;
+  middle->addWidget(new ClickableAddress(l.address, options, "Address for " + l.name));
+  row->addWidget(forwardArrow(20), 0, Qt::AlignTop);
+  if (l.hasChips()) {
+    std::vector<std::string> chips;
+    if (l.openWhen.now.value_or(false)) chips.push_back("Open Now");
+    if (l.flags.acceptWalkIns.value_or(false)) chips.push_back("Walk-ins");
+    if (l.hasReservations()) chips.push_back("Reserve Spot");
+    if (l.flags.onsiteImaging.value_or(false)) chips.push_back("Has Imaging");
+    if (l.flags.onsiteLabDraws.value_or(false)) chips.push_back("Has Lab");
+    card->addWidget(chipsRow(chips, semanticsLabelOffers(l)));
+  }
+  connect(tap_, &TapArea::tapped, this, [this] { open(); });
+}
+
+void LocationCard::open() {
+  clog.info("Selected location: " + location_.locationId + ": " + location_.name);
+  launchDetail(this, location_, "Matches");
+}
+
+DoctorAtLocationCard::DoctorAtLocationCard(LocationProvider provider, std::string locationName,
+                                           QWidget* parent)
+    : QWidget(parent), provider_(std::move(provider)), locationName_(std::move(locationName)) {
+  setObjectName(QStringLiteral("DoctorAtLocationCard"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  try {
+    const std::string name = provider_.name.wholeName.value();
+    tap_ = new TapArea;
+    tap_->setObjectName(QStringLiteral("DoctorAtLocationCardTap"));
+    tap_->setAccessibleName(QString::fromStdString(name));
+    tap_->setAccessibleDescription(QString::fromStdString("Tap to view details for " + name));
+    auto* row = new QHBoxLayout(tap_);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(0);
+    auto* left = new QWidget;
+    left->setFixedWidth(70);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(new SquareAvatar(avatarImageFor(provider_), 50), 0,
+                          Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(left, 0, Qt::AlignTop);
+    QVBoxLayout* middle = column(row);
+    row->setStretch(1, 1);
+    middle->setSpacing(0);
+    middle->addSpacing(provider_.hasSpecialties() ? 4 : 15);
+    SectionHeadingOptions heading;
+    heading.text = name;
+    heading.fontSize = 13;
+    heading.ellipsis = true;
+    middle->addWidget(new SectionHeading("DoctorAtLocationCard.name", heading));
+    auto* specialties = styledText(QString::fromStdString(provider_.specialtiesString()),
+                                   [] { return SpecialtyServiceStyle(); }, 1);
+    specialties->setObjectName(QStringLiteral("specialties"));
+    middle->addWidget(specialties);
+    row->addWidget(forwardArrow(16), 0, Qt::AlignTop);
+    outer->addWidget(tap_);
+    connect(tap_, &TapArea::tapped, this, [this] { open(); });
+  } catch (const std::exception& e) {
+    clog.error(std::string("Error in DoctorAtLocationCard.build: ") + e.what());
+    outer->addWidget(new BoxNoOp);
+  }
+}
+
+void DoctorAtLocationCard::open() {
+  clog.info("Selected doctor: " + provider_.providerId.value_or("") + ": " +
+            provider_.name.wholeName.value_or(""));
+  launchDetail(this, provider_, locationName_);
+}
+
+std::string LocationForDoctorCard::semanticsLabel(const DoctorLocation& location) {
+  return location.locationName() + ", " + oneDecimal(location.distanceMiles) + " miles away.";
+}
+
+LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::string doctorName,
+                                             QWidget* parent)
+    : QWidget(parent), location_(std::move(location)), doctorName_(std::move(doctorName)) {
+  setObjectName(QStringLiteral("LocationForDoctorCard"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 2, 0, 2);
+  try {
+    const DoctorLocation& l = location_;
+    tap_ = new TapArea;
+    tap_->setObjectName(QStringLiteral("LocationForDoctorCardTap"));
+    tap_->setAccessibleName(QString::fromStdString(semanticsLabel(l)));
+    tap_->setAccessibleDescription(
+        QString::fromStdString("Tap to view details for " + l.locationName()));
+    cardFace(tap_, true);
+    auto* row = new QHBoxLayout(tap_);
+    row->setContentsMargins(4, 4, 0, 4);
+    row->setSpacing(0);
+    row->addWidget(pictureColumn(l, 80, 60, false, ""), 0, Qt::AlignTop);
+    QVBoxLayout* middle = column(row);
+    row->setStretch(1, 1);
+    middle->setSpacing(0);
+    middle->addSpacing(l.hasLocationNameAndAddress() ? 2 : 15);
+    SectionHeadingOptions heading;
+    heading.text = l.locationName();
+    heading.fontSize = 13;
+    heading.ellipsis = true;
+    middle->addWidget(new SectionHeading("LocationForDoctorCard.name", heading));
+    ClickableAddressOptions options;
+    options.padding = 0;
+    middle->addWidget(
+        new ClickableAddress(l.address, options, "Address for " + l.locationName()));
+    row->addWidget(forwardArrow(16), 0, Qt::AlignTop);
+    outer->addWidget(tap_);
+    connect(tap_, &TapArea::tapped, this, [this] { open(); });
+  } catch (const std::exception& e) {
+    clog.error(std::string("Error in LocationForDoctor.build(context): ") + e.what());
+    outer->addWidget(new BoxNoOp);
+  }
+}
+
+void LocationForDoctorCard::open() {
+  clog.info("Selected location: " + location_.locationId.value_or("") + ": " +
+            location_.locationName());
+  launchDetail(this, location_, doctorName_);
+}

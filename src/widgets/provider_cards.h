@@ -1,0 +1,79 @@
+#pragma once
+
+// The four cards of provider-directory records. Tapping a card logs the selection and opens
+// the record's detail page with the card's return label.
+
+#include <QWidget>
+#include <string>
+
+#include "models/doctor.h"
+#include "models/location.h"
+
+class TapArea;
+
+// "12.3 mi", or empty at exactly 0.
+std::string distanceText(double miles);
+
+class DoctorCard : public QWidget {
+  Q_OBJECT
+ public:
+  DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent = nullptr);
+
+  static std::string semanticsLabelString(const Doctor& doctor);
+  static std::string semanticsLabelOffers(const Doctor& doctor);
+  const Doctor& doctor() const { return doctor_; }
+  TapArea* tapArea() const { return tap_; }
+  void open();
+
+ private:
+  Doctor doctor_;
+  std::string returnLabel_;
+  TapArea* tap_;
+};
+
+class LocationCard : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LocationCard(Location location, QWidget* parent = nullptr);
+
+  static std::string semanticsLabelString(const Location& location);
+  static std::string semanticsLabelOffers(const Location& location);
+  const Location& location() const { return location_; }
+  TapArea* tapArea() const { return tap_; }
+  void open();
+
+ private:
+  Location location_;
+  TapArea* tap_;
+};
+
+// A provider practising at a location (on the location's detail page).
+class DoctorAtLocationCard : public QWidget {
+  Q_OBJECT
+ public:
+  DoctorAtLocationCard(LocationProvider provider, std::string locationName,
+                       QWidget* parent = nullptr);
+  TapArea* tapArea() const { return tap_; }
+  void open();
+
+ private:
+  LocationProvider provider_;
+  std::string locationName_;
+  TapArea* tap_ = nullptr;
+};
+
+// One practice location of a doctor (on the doctor's detail page).
+class LocationForDoctorCard : public QWidget {
+  Q_OBJECT
+ public:
+  LocationForDoctorCard(DoctorLocation location, std::string doctorName,
+                        QWidget* parent = nullptr);
+  static std::string semanticsLabel(const DoctorLocation& location);
+  TapArea* tapArea() const { return tap_; }
+  void open();
+
+ private:
+  DoctorLocation location_;
+  std::string doctorName_;
+  TapArea* tap_ = nullptr;
+};

@@ -1,0 +1,54 @@
+#include "widgets/render_error.h"
+
+#include <QVBoxLayout>
+
+#include "utilities/app_log.h"
+
+std::string renderErrorText(const std::string& label, const std::string& error) {
+  return "Render error for " + label + ", message " + error;
+}
+
+QLabel* makeRenderErrorLabel(const std::string& label, const std::string& error) {
+  auto* text = new QLabel(QString::fromStdString(renderErrorText(label, error)));
+  text->setObjectName(QStringLiteral("renderError"));
+  text->setTextFormat(Qt::PlainText);
+  text->setStyleSheet(QStringLiteral("color: #f44336;"));
+  return text;
+}
+
+void setSingleChild(QWidget* host, QWidget* child) {
+  auto* layout = qobject_cast<QVBoxLayout*>(host->layout());
+  if (!layout) {
+    layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+  }
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  if (child) layout->addWidget(child);
+}
+
+bool buildGuarded(QWidget* host, const std::string& logPrefix, const std::string& label,
+                  const std::function<QWidget*()>& build) {
+  try {
+    setSingleChild(host, build());
+    return true;
+  } catch (const std::exception& e) {
+    clog.error(logPrefix + e.what(), LogColor::red, currentStackTrace());
+    setSingleChild(host, makeRenderErrorLabel(label, e.what()));
+  } catch (...) {
+    clog.error(logPrefix + "unknown error", LogColor::red, currentStackTrace());
+    setSingleChild(host, makeRenderErrorLabel(label, "unknown error"));
+  }
+  return false;
+}
+
+BoxNoOp::BoxNoOp(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("boxNoOp"));
+  setFixedSize(0, 0);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// Measured sections of the two-pass screens (dashboard, appointment history, scheduling,
+// detail): a key per named section that the screen attaches to the section's outermost
+// widget, the live height of that widget, the calculator base with the shared rule, and
+// the measuring cycle (measuring pass, commit, a new measuring pass after a size change).
+
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A key unique in the program that one widget at a time holds; debugLabel is the section
+// name.
+class SectionKey {
+ public:
+  explicit SectionKey(std::string debugLabel) : debugLabel(std::move(debugLabel)) {}
+  const std::string debugLabel;
+  // `widget` now holds the key (a later holder replaces an earlier one).
+  void attach(QWidget* widget) { holder_ = widget; }
+  // The holder, or nullptr when none holds it or it was destroyed.
+  QWidget* widget() const { return holder_.data(); }
+
+ private:
+  QPointer<QWidget> holder_;
+};
+using SectionKeyPtr = std::shared_ptr<SectionKey>;
+
+class NamedSectionHeight {
+ public:
+  explicit NamedSectionHeight(std::string name)
+      : name(name), key(std::make_shared<SectionKey>(std::move(name))) {}
+
+  std::string name;
+  SectionKeyPtr key;
+
+  // Laid-out height of the widget holding the key; 0 when none holds it or it is not part
+  // of a widget tree (hidden on purpose or without parent and window).
+  double height() const;
+  std::optional<QSizeF> size() const;
+};
+
+class BodyHeightsCalculatorBase {
+ public:
+  virtual ~BodyHeightsCalculatorBase() = default;
+
+  std::map<std::string, NamedSectionHeight> sections;
+  double safeAreaHeight = 0;
+  double appBarHeight = 0;
+  double bodyWithPaddingHeight = 0;
+  double bodyHeight = 0;
+  double bodyDetailHeight = 0;
+  double fixedHeadingHeight = 0;
+  std::optional<double> bottomPadding;
+  double scrollSize = 0;
+  double overflow = 0;
+
+  // The entry of `name`, created (with a new key) on first request.
+  NamedSectionHeight& section(const std::string& name);
+  double height(const std::string& name) { return section(name).height(); }
+
+ protected:
+  // The rule shared by the dashboard, history and scheduling calculators: body heights from
+  // "safeArea", "appBar" and "body", then the sum of each listed section and its
+  // "{section}.sectionHeader", then the filler or the overflow.
+  void calculateFromSections(const std::vector<std::string>& sectionNames);
+};
+
+// The three after-frame callbacks of a measured screen and its measuring state. The screen
+// owns one, calls `registerCallbacks()` when first shown and on every redraw, and
+// `reportResize()` from its size watcher (not on its first layout).
+class MeasuringCycle {
+ public:
+  struct Hooks {
+    std::string prefix;                           // "" on the detail screen
+    std::function<void()> recalcHeights;          // runs the calculator
+    std::function<void()> requestRedraw;          // rebuilds the screen with the state
+    std::function<void()> replaceCalculator;      // detail screen only (may be empty)
+    std::function<SectionKeyPtr()> sizerKey;      // section("body.sizer").key
+    std::function<double()> windowHeight;
+  };
+
+  MeasuringCycle(QWidget* screen, Hooks hooks);
+
+  bool offstage = true;
+  std::optional<double> calculatedHeightsVerticalSize;
+  bool resized = false;
+  SectionKeyPtr resizeKey;
+
+  void registerCallbacks();
+  void reportResize(const QSizeF& size);
+  // The screen closes: measuring again on its next show.
+  void close() { offstage = true; }
+
+  // The callbacks themselves (public for tests that drive frames by hand).
+  void callbackA();
+  void callbackB();
+  void callbackC();
+
+ private:
+  void scheduleRedraw();
+  QPointer<QWidget> screen_;
+  Hooks hooks_;
+  bool redrawPending_ = false;
+};

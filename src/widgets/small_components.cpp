@@ -1,0 +1,119 @@
+#include "widgets/small_components.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/fonts.h"
+#include "app/theme.h"
+#include "services/default_profile_images.h"
+#include "utilities/app_log.h"
+
+IndicatorChip::IndicatorChip(const std::string& text, QWidget* parent)
+    : QWidget(parent), label_(new QLabel(QString::fromStdString(text))) {
+  setObjectName(QStringLiteral("IndicatorChip"));
+  setAccessibleName(label_->text());
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 6, 0);
+  layout->addWidget(label_);
+  label_->setFont(robotoFont(ThemeSizes::labelSmall, 500));
+  onThemeChange(this, [this] {
+    const AppColors colors = AppConfig::colors();
+    label_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
+                                         " border-radius: 5px; padding: 1px 2px; }")
+                              .arg(cssColor(colors.chipText), cssColor(colors.chipBackground),
+                                   cssColor(colors.chipBorder)));
+  });
+}
+
+BulletPointWidget::BulletPointWidget(Argb bulletColor, QWidget* child,
+                                     const std::string& debugLabel, double padding,
+                                     QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(debugLabel.empty() ? QStringLiteral("BulletPoint")
+                                   : QString::fromStdString(debugLabel));
+  setAccessibleName(QStringLiteral("Bullet Point"));
+  auto* row = new QHBoxLayout(this);
+  const int p = static_cast<int>(std::lround(padding));
+  const int half = static_cast<int>(std::lround(padding / 2));
+  row->setContentsMargins(p, half, p, half);
+  row->setSpacing(0);
+  auto* dot = new QLabel;
+  dot->setPixmap(iconPixmap(MaterialIcon::circle, toQColor(bulletColor), 10));
+  dot->setFixedSize(10, 14);
+  dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  row->addWidget(dot, 0, Qt::AlignTop);
+  row->addSpacing(5);
+  if (child) row->addWidget(child, 1, Qt::AlignTop);
+}
+
+namespace {
+QWidget* bulletText(const std::string& text) {
+  auto* label = new QLabel(QString::fromStdString(text));
+  label->setWordWrap(true);
+  applyTextStyle(label, TextStyle{AppConfig::colors().bulletText, 12, 400, false, "", false});
+  return label;
+}
+}  // namespace
+
+BulletPoint::BulletPoint(const std::string& text, Argb bulletColor, const std::string& debugLabel,
+                         double padding, QWidget* parent)
+    : BulletPointWidget(bulletColor ? bulletColor : AppConfig::colors().bulletPoint,
+                        bulletText(text), debugLabel, padding, parent) {}
+
+BulletList::BulletList(const std::vector<std::string>& items, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("BulletList"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const Argb color = AppConfig::colors().bulletPoint;
+  for (const std::string& item : items) {
+    column->addWidget(new BulletPoint(item, color, "BulletList", 2), 0, Qt::AlignLeft);
+  }
+}
+
+TabSvg::TabSvg(const std::string& assetPath, bool selected, QWidget* parent)
+    : QWidget(parent), assetPath_(assetPath), selected_(selected) {
+  setObjectName(QStringLiteral("TabSvg"));
+  setAccessibleName(QString::fromStdString(assetPath));
+  try {
+    svg_ = readAsset(assetPath);
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error loading tab picture " + assetPath, e);
+  }
+}
+
+void TabSvg::setSelected(bool selected) {
+  selected_ = selected;
+  update();
+}
+
+QColor TabSvg::tint() const { return selected_ ? QColor(255, 255, 255) : QColor(255, 255, 255, 179); }
+
+QSize TabSvg::sizeHint() const {
+  QSvgRenderer renderer(svg_);
+  const QSizeF nominal = renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF(18, 18);
+  const double width = nominal.height() > 0 ? nominal.width() * 18 / nominal.height() : 18;
+  return {static_cast<int>(std::ceil(width)), 18};
+}
+
+void TabSvg::paintEvent(QPaintEvent*) {
+  QSvgRenderer renderer(svg_);
+  if (!renderer.isValid()) return;
+  const QSize size = sizeHint();
+  QImage image(size * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(devicePixelRatioF());
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint());
+  }
+  QPainter painter(this);
+  painter.drawImage(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0),
+                    image);
+}
