@@ -1,0 +1,234 @@
+// The search options and the doctor and location searches against a scripted server:
+// exact request URLs and headers, recorded answers, transport failures, malformed bodies.
+
+#include <QTest>
+
+#include "directory_test_data.h"
+#include "models/search_parameters.h"
+#include "models/typeahead.h"
+#include "services/search_doctors_service.h"
+#include "services/search_locations_service.h"
+#include "services/search_options_service.h"
+#include "services/web_context.h"
+#include "support/scripted_server.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+using namespace directory_data;
+
+class DirectorySearchServicesTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<ScriptedServer> server_;
+
+  // The one request the server saw for `path`.
+  RecordedRequest onlyRequest(const QByteArray& path) {
+    auto requests = server_->requestsTo(path);
+    if (requests.size() != 1) qFatal("expected one request to %s", path.constData());
+    return requests.front();
+  }
+
+ private slots:
+  void init() {
+    isolateContext();
+    server_ = std::make_unique<ScriptedServer>();
+    QVERIFY(server_->listen());
+    serviceBaseUrl = server_->baseUrl().toStdString();
+  }
+  void cleanup() { server_.reset(); }
+
+  // --- search options ---
+
+  void optionsLoadBothKindsWithoutAuthorization() {
+    webContext().bearerToken.tokenValue = "a.b.c";
+    server_->script(kDoctors + "/options", {ok(data("directory_doctor_options.json"))});
+    server_->script(kLocations + "/options", {ok(data("directory_location_options.json"))});
+    SearchOptions options = runTask(getSearchOptions());
+    QVERIFY(options.doctorOptions.defaultSortOption().code == "APP");
+    QVERIFY(options.locationOptions.defaultSortOption().code == "D");
+    QVERIFY(options.doctorOptions.filterMapping.contains("myProviders"));
+    QCOMPARE(server_->requests().size(), 2);
+    QCOMPARE(server_->requests()[0].path, kDoctors + "/options");
+    QCOMPARE(server_->requests()[1].path, kLocations + "/options");
+    for (const auto& request : server_->requests()) {
+      QCOMPARE(request.method, QByteArray("GET"));
+      QCOMPARE(request.headers.value("accept"), QByteArray("application/json"));
+      QVERIFY(!request.headers.contains("authorization"));
+    }
+  }
+
+  void optionsWithoutAllListsAreEmpty() {
+    Json body = dataJson("directory_doctor_options.json");
+    body.erase("output_mode");
+    server_->script(kDoctors + "/options", {ok(QByteArray::fromStdString(body.dump()))});
+    SearchOptionsForType options = runTask(getSearchOptions(SearchOptionsType::doctors));
+    QVERIFY(options.sortOptions.empty());
+    QVERIFY(options.distanceOptions.empty());
+    QVERIFY(options.filterMapping.empty());
+  }
+
+  void optionsFailures_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("httpError");
+    QTest::newRow("server error") << 500 << QByteArray("{}")
+                                  << "Failed to load search options" << true;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Response body is not valid JSON"
+                              << false;
+    QTest::newRow("a list") << 200 << QByteArray("[]") << "expected object" << false;
+    QTest::newRow("bad filter type")
+        << 200
+        << QByteArray(R"({"sort_by_code": [], "output_mode": [], "max_radius_miles": [],
+                          "fieldMappings": {"gender": {"filterType": "PickOne"}}})")
+        << "Unknown filter type: PickOne" << false;
+  }
+  void optionsFailures() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    QFETCH(bool, httpError);
+    server_->script(kDoctors + "/options", {ScriptedReply{status, body}});
+    LogCapture log;
+    std::string error = errorOf([] { runTask(getSearchOptions()); });
+    QVERIFY2(error.find(message.toStdString()) != std::string::npos, error.c_str());
+    QCOMPARE(log.count("HttpError GET"), httpError ? 1 : 0);
+    // Logged by the load of the kind and by the load of both.
+    QCOMPARE(log.count("Failed to load search options " + error), 2);
+    QCOMPARE(server_->requestsTo(kLocations + "/options").size(), 0);
+  }
+
+  // --- doctor and location searches ---
+
+  void doctorSearchSendsTheMappedQuery() {
+    server_->script(kDoctors, {ok(data("directory_doctor_search.json"))});
+    SearchDoctorsParameters parameters;
+    parameters.initDefaults(doctorOptions());
+    TypeaheadSuggestion suggestion;
+    suggestion.matchType = "specialty";
+    suggestion.matchString = "Cardiology";
+    parameters.loadFromSuggestion(suggestion);
+    parameters.set("gender", "Female");
+    parameters.set("myProviders", Json::array({"10272", "10005"}));
+    SearchResponse response =
+        runTask(SearchDoctorsService().getMatches(parameters, doctorOptions()));
+    QCOMPARE(onlyRequest(kDoctors).target,
+             kDoctors + "?longitude=-118.18131&latitude=33.78091&max_rows=100"
+                        "&max_radius_miles=25&sort_by_code=APP&output_mode=for_app_list"
+                        "&include_metadata=false&specialty=Cardiology&closest_only=false"
+                        "&gender=F&my_provider=10272&my_provider=10005");
+    QCOMPARE(onlyRequest(kDoctors).headers.value("accept"), QByteArray("application/json"));
+    QCOMPARE(response.doctorMatches().size(), std::size_t(3));
+    QCOMPARE(response.doctorMatches()[0].providerId, std::string("10272"));
+    QCOMPARE(response.sortOrderCode(), std::optional<std::string>("APP"));
+    QVERIFY(!response.filters.empty());
+    QVERIFY(response.responseData == dataJson("directory_doctor_search.json"));
+  }
+
+  void locationSearchSendsTheEscapedKeyword() {
+    server_->script(kLocations, {ok(data("directory_location_search.json"))});
+    SearchLocationsParameters parameters;
+    parameters.initDefaults(locationOptions());
+    parameters.set("keyword", "heart & lung");
+    SearchResponse response =
+        runTask(SearchLocationsService().getMatches(parameters, locationOptions()));
+    QCOMPARE(onlyRequest(kLocations).target,
+             kLocations + "?longitude=-118.18131&latitude=33.78091&max_radius_miles=25"
+                          "&sort_by_code=D&output_mode=for_app_list&include_metadata=false"
+                          "&keyword=heart%20%26%20lung&includeLocations=true"
+                          "&includePharmacies=false");
+    QCOMPARE(response.responseType(), SearchResponseType::locations);
+    QCOMPARE(response.locationMatches().size(), std::size_t(2));
+    // The records order their type names with the search keyword.
+    QCOMPARE(response.locationMatches()[0].searchKeyword,
+             std::optional<std::string>("heart & lung"));
+  }
+
+  void searchFailuresGiveAnEmptyResponse_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("errorLines");
+    QTest::newRow("server error") << 503 << false << QByteArray("{}") << 1;
+    QTest::newRow("not found") << 404 << false << QByteArray(R"({"error":"x"})") << 1;
+    QTest::newRow("dropped") << 200 << true << QByteArray() << 1;
+    QTest::newRow("no matches") << 200 << false << QByteArray(R"({"error": "busy"})") << 0;
+  }
+  void searchFailuresGiveAnEmptyResponse() {
+    QFETCH(int, status);
+    QFETCH(bool, drop);
+    QFETCH(QByteArray, body);
+    QFETCH(int, errorLines);
+    ScriptedReply reply{status, body};
+    reply.dropConnection = drop;
+    server_->script(kDoctors, {reply});
+    server_->script(kLocations, {reply});
+    LogCapture log;
+    SearchResponse doctors =
+        runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(), doctorOptions()));
+    QCOMPARE(doctors.matchCount(), std::size_t(0));
+    QCOMPARE(doctors.responseType(), SearchResponseType::doctors);
+    QVERIFY(doctors.filters.empty());
+    QVERIFY(doctors.responseData == Json::object());
+    QCOMPARE(log.count("HttpError GET"), errorLines);
+    SearchResponse locations = runTask(
+        SearchLocationsService().getMatches(SearchLocationsParameters(), locationOptions()));
+    QCOMPARE(locations.responseType(), SearchResponseType::locations);
+    QCOMPARE(locations.matchCount(), std::size_t(0));
+  }
+
+  void malformedSearchBodiesRaise_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{\"matches\": [") << "not valid JSON";
+    QTest::newRow("a list") << QByteArray("[1]") << "expected object";
+    QTest::newRow("no criteria")
+        << QByteArray(R"({"matches": [], "duration": "1 ms", "search_type": "doctors"})")
+        << "\"criteria\"";
+    QTest::newRow("bad match")
+        << QByteArray(R"({"matches": [{"name": "X"}], "duration": "1 ms",
+                          "search_type": "doctors", "criteria": {}})")
+        << "\"provider_id\"";
+  }
+  void malformedSearchBodiesRaise() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    server_->script(kDoctors, {ok(body)});
+    std::string error = errorOf([] {
+      runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(), doctorOptions()));
+    });
+    QVERIFY2(error.find(message.toStdString()) != std::string::npos, error.c_str());
+  }
+
+  void badFilterLeavesTheOthersReadable() {
+    Json body = dataJson("directory_doctor_search.json");
+    const std::size_t count = body["filter_counts"].size();
+    body["filter_counts"][0]["filterType"] = "Pick One";
+    server_->script(kDoctors, {ok(QByteArray::fromStdString(body.dump()))});
+    LogCapture log;
+    SearchResponse response =
+        runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(), doctorOptions()));
+    QCOMPARE(response.filters.size(), count);
+    QCOMPARE(response.filters[0].clientProperty, std::string());
+    QVERIFY(!response.filters[0].shouldDisplay());
+    QCOMPARE(response.filters[1].clientProperty, std::string("gender"));
+    QCOMPARE(log.count("SearchResponseFilters.fromJson Unknown filter type: Pick One"), 1);
+    QCOMPARE(response.doctorMatches().size(), std::size_t(3));
+  }
+
+  void unbuildableUrlSendsNothing() {
+    Json options = dataJson("directory_doctor_options.json");
+    options["fieldMappings"]["keyword"]["dataType"] = "text";
+    SearchDoctorsParameters parameters;
+    parameters.set("keyword", "eye");
+    std::string error = errorOf([&] {
+      runTask(SearchDoctorsService().getMatches(parameters, SearchOptionsForType::fromJson(options)));
+    });
+    QCOMPARE(error, std::string("Unknown dataType: text"));
+    QCOMPARE(server_->requests().size(), 0);
+  }
+
+};
+
+QTEST_GUILESS_MAIN(DirectorySearchServicesTest)
+#include "directory_search_services_test.moc"
