@@ -89,8 +89,9 @@ class WebContext {
   // Patient context.
   QCoro::Task<bool> initializePatientContext();
   QCoro::Task<std::shared_ptr<Patient>> loadPatient();
-  QCoro::Task<void> refreshAppointments();
-  QCoro::Task<void> refreshCareTeam();
+  // Reload part of the loaded patient; never raise: false (and a log line) on failure.
+  QCoro::Task<bool> refreshAppointments();
+  QCoro::Task<bool> refreshCareTeam();
 
   // The detail lookup (not authenticated, always from the fixed search point).
   QCoro::Task<SearchDetailServiceResponse> loadDetail(std::string id);

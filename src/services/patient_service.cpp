@@ -1,0 +1,64 @@
+#include "services/patient_service.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "services/http_client.h"
+#include "services/web_context.h"
+#include "utilities/app_log.h"
+
+namespace {
+
+QString urlOf(const char* path) { return QString::fromStdString(serviceBaseUrl + path); }
+
+// Passes a success status through; otherwise logs the operation's message and raises it.
+void requireStatus(const HttpResponse& response, std::initializer_list<int> success,
+                   const std::string& failureMessage) {
+  for (int status : success) {
+    if (response.status == status) return;
+  }
+  const std::string message = failureMessage + ": " + std::to_string(response.status);
+  clog.error(message);
+  throw PatientServiceError(message, response.status);
+}
+
+// The member `key` of an object body, or null when absent.
+Json listMember(const Json& body, const char* key) {
+  const Json* list = jsonx::optArray(body, key);
+  return list ? *list : Json(nullptr);
+}
+
+}  // namespace
+
+QCoro::Task<Patient> PatientService::getPatient() {
+  auto client = webContext().authenticatedClient();
+  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/info"));
+  requireStatus(response, {200}, "Error getting patient info");
+  co_return Patient::fromJson(response.json());
+}
+
+QCoro::Task<PatientAppointments> PatientService::getPatientAppointments() {
+  auto client = webContext().authenticatedClient();
+  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/appointments"));
+  requireStatus(response, {200}, "Error getting patient appointments");
+  co_return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+}
+
+QCoro::Task<PatientCareTeam> PatientService::getPatientCareTeam() {
+  auto client = webContext().authenticatedClient();
+  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/careteam"));
+  requireStatus(response, {200}, "Error getting patient careteam");
+  co_return PatientCareTeam::fromJson(listMember(response.json(), "care_team"));
+}
+
+QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointment appointment) {
+  auto client = webContext().authenticatedClient();
+  HttpRequest request;
+  request.method = "POST";
+  request.url = QUrl(urlOf("/api/v1/patient/appointment"));
+  request.setHeader("Content-Type", "application/json");
+  request.body = QByteArray::fromStdString(appointment.toJson().dump());
+  HttpResponse response = co_await client->send(std::move(request));
+  requireStatus(response, {200, 201}, "Error adding patient appointment");
+  co_return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+}
