@@ -83,7 +83,11 @@ void BorderContainer::build() {
       setMinimumWidth(px(geometry_.minWidth));
       setMaximumWidth(pxLimit(geometry_.maxWidth));
     }
-    if (!geometry_.height) setMaximumHeight(pxLimit(geometry_.maxHeight));
+    if (!geometry_.height) {
+      // The minimum height is 0 whatever the content asks: taller content is clipped.
+      setMinimumHeight(0);
+      setMaximumHeight(pxLimit(geometry_.maxHeight));
+    }
   }
 }
 

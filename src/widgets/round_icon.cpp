@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/theme.h"
+#include "models/schedule_selections.h"
 #include "utilities/app_log.h"
 #include "widgets/render_error.h"
 
@@ -75,23 +76,32 @@ void RoundIcon::paintEvent(QPaintEvent*) {
   painter.drawText(circle, Qt::AlignCenter, shown_);
 }
 
-RoundIcon* stateIcon(StepBadgeState state, int stepIndex) {
+RoundIcon* stateIcon(ScheduleStepState state, int stepIndex) {
   constexpr Argb green = 0xFF4CAF50;
   RoundIconOptions options;
   options.circleSize = 18;
   switch (state) {
-    case StepBadgeState::complete:
+    case ScheduleStepState::complete:
       options.icon = MaterialIcon::check;
       options.iconSize = 13;
       return new RoundIcon(green, "stateIcon.complete", options);
-    case StepBadgeState::indexed:
+    case ScheduleStepState::indexed:
       options.icon = MaterialIcon::edit;
       options.iconSize = 13;
       return new RoundIcon(green, "stateIcon.indexed", options);
-    case StepBadgeState::disabled:
+    case ScheduleStepState::disabled:
       break;
   }
   options.text = std::to_string(stepIndex + 1);
   options.textSize = 11;
   return new RoundIcon(AppConfig::colors().stepDisabled, "stateIcon.disabled", options);
+}
+
+RoundIcon* stateIcon(const ScheduleSelections& selections, const ScheduleStep& step) {
+  try {
+    return stateIcon(selections.stepState(step), step.index);
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error in stateIcon", e);
+    throw std::runtime_error(std::string("Error in stateIcon: ") + e.what());
+  }
 }

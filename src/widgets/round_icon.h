@@ -48,9 +48,13 @@ class RoundIcon : public QWidget {
   bool failed_ = false;
 };
 
-// The state of a scheduling step as its badge shows it.
-enum class StepBadgeState { complete, indexed, disabled };
+class ScheduleSelections;
+class ScheduleStep;
+enum class ScheduleStepState;
 
 // An 18 wide badge: green with a white check (complete) or pencil (indexed), both of size
 // 13; or stepDisabled with the step number (index + 1) in white at size 11.
-RoundIcon* stateIcon(StepBadgeState state, int stepIndex);
+RoundIcon* stateIcon(ScheduleStepState state, int stepIndex);
+// The badge of `step` in its current state. An unexpected failure is logged as "Error in
+// stateIcon" and raised again as "Error in stateIcon: {error}".
+RoundIcon* stateIcon(const ScheduleSelections& selections, const ScheduleStep& step);

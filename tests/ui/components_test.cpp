@@ -1,0 +1,401 @@
+// Shared components: container size rules, headings and headers in both passes, tiles,
+// round icons, the two-pass views and their render errors.
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QRadioButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+#include <cmath>
+
+#include "models/schedule_selections.h"
+#include "support/test_support.h"
+#include "ui/ui_test_helpers.h"
+#include "widgets/border_container.h"
+#include "widgets/date_views.h"
+#include "widgets/elided_label.h"
+#include "widgets/multi_item_view.h"
+#include "widgets/render_error.h"
+#include "widgets/round_icon.h"
+#include "widgets/section_heading.h"
+#include "widgets/small_components.h"
+#include "widgets/tiles.h"
+
+using testing_support::LogCapture;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class ComponentsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    loadAppFonts();
+    setCurrentTheme(ColorTheme::light);
+  }
+
+  void borderContainerSizes_data() {
+    QTest::addColumn<bool>("displayBorder");
+    QTest::addColumn<std::optional<double>>("height");
+    QTest::addColumn<std::optional<double>>("width");
+    QTest::addColumn<double>("borderWidth");
+    QTest::addColumn<bool>("withMargin");
+    QTest::addColumn<std::optional<double>>("expectedHeight");
+    QTest::addColumn<std::optional<double>>("expectedWidth");
+    using O = std::optional<double>;
+    QTest::newRow("border takes the default margin off the height")
+        << true << O(100) << O() << 1.0 << false << O(99.2) << O();
+    QTest::newRow("border takes twice its width off the width")
+        << true << O() << O(100) << 2.0 << false << O() << O(96);
+    QTest::newRow("no border keeps both")
+        << false << O(100) << O(100) << 2.0 << false << O(100) << O(100);
+    QTest::newRow("given margin comes off the width too")
+        << true << O(100) << O(100) << 1.0 << true << O(90) << O(88);
+    QTest::newRow("no size stays none") << true << O() << O() << 1.0 << false << O() << O();
+  }
+
+  void borderContainerSizes() {
+    QFETCH(bool, displayBorder);
+    QFETCH(std::optional<double>, height);
+    QFETCH(std::optional<double>, width);
+    QFETCH(double, borderWidth);
+    QFETCH(bool, withMargin);
+    QFETCH(std::optional<double>, expectedHeight);
+    QFETCH(std::optional<double>, expectedWidth);
+    BorderContainerOptions options;
+    options.displayBorder = displayBorder;
+    options.height = height;
+    options.width = width;
+    options.borderWidth = borderWidth;
+    if (withMargin) options.margin = QMarginsF(5, 5, 5, 5);
+    const BorderContainerGeometry g = borderContainerGeometry(options);
+    QCOMPARE(g.height.has_value(), expectedHeight.has_value());
+    QCOMPARE(g.width.has_value(), expectedWidth.has_value());
+    if (expectedHeight) QVERIFY(std::abs(*g.height - *expectedHeight) < 1e-9);
+    if (expectedWidth) QVERIFY(std::abs(*g.width - *expectedWidth) < 1e-9);
+    // The widget's outer box is the decorated box plus the margin.
+    BorderContainer box(new QLabel(QStringLiteral("x")), "box", options);
+    if (expectedHeight && !withMargin) QCOMPARE(box.height(), static_cast<int>(std::lround(*height)));
+  }
+
+  void borderContainerConstraintsAndDecoration() {
+    BorderContainerOptions onlyMax;
+    onlyMax.maxHeight = 50;
+    BorderContainerGeometry g = borderContainerGeometry(onlyMax);
+    QVERIFY(g.hasConstraints);
+    QCOMPARE(g.minWidth, 0.0);
+    QVERIFY(std::isinf(g.maxWidth));
+    QCOMPARE(g.maxHeight, 50.0);
+    QVERIFY(!g.hasDecoration);
+    auto* tall = new QLabel(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
+    BorderContainer limited(tall, "limited", onlyMax);
+    limited.adjustSize();
+    QVERIFY(limited.height() <= 50);
+
+    BorderContainerOptions transparent;
+    transparent.backgroundColor = 0x00FFFFFF;
+    QVERIFY(!borderContainerGeometry(transparent).hasDecoration);
+    transparent.backgroundColor = 0xFFFFFFFF;
+    QVERIFY(borderContainerGeometry(transparent).hasDecoration);
+  }
+
+  void sectionHeadingPadding_data() {
+    QTest::addColumn<double>("padding");
+    QTest::addColumn<QMargins>("expected");
+    QTest::newRow("default") << 0.0 << QMargins(0, 0, 0, 0);
+    QTest::newRow("10") << 10.0 << QMargins(10, 5, 10, 5);
+    QTest::newRow("4") << 4.0 << QMargins(4, 2, 4, 2);
+  }
+
+  void sectionHeadingPadding() {
+    QFETCH(double, padding);
+    QFETCH(QMargins, expected);
+    SectionHeadingOptions options;
+    options.text = "Insurances";
+    options.padding = padding;
+    SectionHeading heading("body.doctor.insurances", options);
+    QCOMPARE(heading.padding(), expected);
+    QCOMPARE(heading.accessibleName(), QStringLiteral("Insurances"));
+  }
+
+  void sectionHeadingNeedsTextOrChild() {
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             SectionHeading("x", SectionHeadingOptions{}));
+    try {
+      SectionHeading("x", SectionHeadingOptions{});
+    } catch (const std::invalid_argument& e) {
+      QCOMPARE(std::string(e.what()), std::string("SectionHeading requires either text or child"));
+    }
+    SectionHeadingOptions labelled;
+    labelled.text = "Visible";
+    labelled.semanticLabel = "Spoken";
+    QCOMPARE(SectionHeading("x", labelled).accessibleName(), QStringLiteral("Spoken"));
+  }
+
+  void sectionHeaderPasses_data() {
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<bool>("showSection");
+    QTest::addColumn<bool>("offstage");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("expectedKind");
+    QTest::newRow("no data while measuring") << false << true << true << 30.0 << "BoxNoOp";
+    QTest::newRow("no data in the real pass") << false << true << false << 30.0 << "BoxNoOp";
+    QTest::newRow("switched off") << true << false << false << 30.0 << "BoxNoOp";
+    QTest::newRow("data while measuring") << true << true << true << 30.0 << "SectionHeading";
+    QTest::newRow("data in the real pass") << true << true << false << 30.0 << "SliverSubHeader";
+    QTest::newRow("pinned height 0") << true << true << false << 0.0 << "SliverSubHeader";
+  }
+
+  void sectionHeaderPasses() {
+    QFETCH(bool, hasData);
+    QFETCH(bool, showSection);
+    QFETCH(bool, offstage);
+    QFETCH(double, height);
+    QFETCH(QString, expectedKind);
+    NamedSectionHeight section("body.patient.careteam.sectionHeader");
+    SectionHeader::Options options;
+    options.hasData = hasData;
+    options.showSection = showSection;
+    options.offstage = offstage;
+    options.height = height;
+    options.key = section.key;
+    options.labelText = "Care Team";
+    SectionHeader header("body.patient.careteam", options);
+    QVERIFY(header.content());
+    QCOMPARE(QString(header.content()->metaObject()->className()), expectedKind);
+    if (expectedKind == QLatin1String("SliverSubHeader")) {
+      QCOMPARE(header.content()->height(), static_cast<int>(height));
+      QVERIFY(header.property(SliverSubHeader::pinnedProperty).toBool());
+    }
+    // Only the measuring heading carries the section key.
+    QCOMPARE(section.key->widget() != nullptr, expectedKind == QLatin1String("SectionHeading"));
+    if (expectedKind == QLatin1String("BoxNoOp")) QCOMPARE(header.content()->size(), QSize(0, 0));
+  }
+
+  void checkBoxTileLabel_data() {
+    QTest::addColumn<bool>("withDescription");
+    QTest::addColumn<bool>("displayCounts");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("counts shown") << true << true << "Cardiology,, 12 matches" << " - (12)";
+    QTest::newRow("counts hidden") << true << false << "Cardiology" << "";
+    QTest::newRow("no description ignores counts") << false << true << "" << " - (12)";
+  }
+
+  void checkBoxTileLabel() {
+    QFETCH(bool, withDescription);
+    QFETCH(bool, displayCounts);
+    QFETCH(QString, label);
+    QFETCH(QString, counts);
+    LogCapture log;
+    CheckBoxTileOptions options;
+    options.count = 12;
+    if (withDescription) options.description = "Cardiology";
+    options.displayCounts = displayCounts;
+    bool changed = false;
+    options.onChanged = [&changed](bool on) { changed = on; };
+    CheckBoxTile tile(options);
+    QCOMPARE(tile.accessibleName(), label);
+    QCOMPARE(tile.checkBox()->accessibleName(), label);
+    QCOMPARE(tile.countsText(), counts);
+    const bool countsFlag = withDescription && displayCounts;
+    QCOMPARE(log.contains("displayCounts: false"), !countsFlag);
+    tile.checkBox()->click();
+    QVERIFY(changed);
+  }
+
+  void radioTileUnselectsOnSecondTap() {
+    std::vector<std::optional<std::string>> changes;
+    RadioButtonTileOptions options;
+    options.label = "10 miles";
+    options.value = "10";
+    options.groupValue = "10";
+    options.onChanged = [&changes](std::optional<std::string> v) { changes.push_back(v); };
+    RadioButtonTile chosen(options);
+    chosen.radioButton()->click();
+    options.groupValue = "25";
+    RadioButtonTile other(options);
+    other.radioButton()->click();
+    QCOMPARE(changes.size(), std::size_t(2));
+    QVERIFY(!changes[0].has_value());
+    QCOMPARE(changes[1].value_or(""), std::string("10"));
+  }
+
+  void roundIconContent_data() {
+    QTest::addColumn<bool>("withText");
+    QTest::addColumn<bool>("withIcon");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("text over icon") << true << true << "7" << false;
+    QTest::newRow("icon only") << false << true << iconGlyph(MaterialIcon::check) << false;
+    QTest::newRow("neither") << false << false << "" << true;
+  }
+
+  void roundIconContent() {
+    QFETCH(bool, withText);
+    QFETCH(bool, withIcon);
+    QFETCH(QString, shown);
+    QFETCH(bool, failed);
+    LogCapture log;
+    RoundIconOptions options;
+    if (withText) options.text = "7";
+    if (withIcon) options.icon = MaterialIcon::check;
+    RoundIcon icon(0xFF4CAF50, "step.badge", options);
+    QCOMPARE(icon.shownText(), shown);
+    QCOMPARE(log.contains("Error in RoundIcon.build (step.badge): RoundIcon requires either text or icon"),
+             failed);
+    auto* error = icon.findChild<QLabel*>(QStringLiteral("renderError"));
+    QCOMPARE(error != nullptr, failed);
+    if (error) {
+      QCOMPARE(error->text(), QStringLiteral("Render error for step.badge, message RoundIcon "
+                                             "requires either text or icon"));
+    }
+  }
+
+  void stepBadges() {
+    std::unique_ptr<RoundIcon> complete(stateIcon(ScheduleStepState::complete, 0));
+    std::unique_ptr<RoundIcon> indexed(stateIcon(ScheduleStepState::indexed, 1));
+    std::unique_ptr<RoundIcon> disabled(stateIcon(ScheduleStepState::disabled, 2));
+    QCOMPARE(complete->shownText(), iconGlyph(MaterialIcon::check));
+    QCOMPARE(indexed->shownText(), iconGlyph(MaterialIcon::edit));
+    QCOMPARE(disabled->shownText(), QStringLiteral("3"));
+    QCOMPARE(complete->width(), 18);
+    QCOMPARE(disabled->currentColor(), toQColor(AppConfig::colors().stepDisabled));
+    // From the selections: nothing below the doctor is chosen, so specialty is step 3, disabled.
+    ScheduleSelections selections(std::make_shared<Doctor>());
+    std::unique_ptr<RoundIcon> specialty(stateIcon(selections, ScheduleStep::specialty));
+    QCOMPARE(specialty->shownText(), QStringLiteral("3"));
+  }
+
+  void multiViewOffstage_data() {
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<bool>("offstage");
+    QTest::addColumn<int>("viewType");
+    QTest::addColumn<QString>("kind");
+    const int sliver = static_cast<int>(MultiItemViewType::sliverList);
+    const int column = static_cast<int>(MultiItemViewType::column);
+    QTest::newRow("no data, measuring") << false << true << sliver << "BoxNoOp";
+    QTest::newRow("no data, real pass") << false << false << sliver << "BoxNoOp";
+    QTest::newRow("data, measuring") << true << true << sliver << "OffstageHost";
+    QTest::newRow("data, real pass") << true << false << sliver << "QLabel";
+    QTest::newRow("column, measuring") << true << true << column << "OffstageHost";
+    QTest::newRow("column, real pass") << true << false << column << "QLabel";
+  }
+
+  void multiViewOffstage() {
+    QFETCH(bool, hasData);
+    QFETCH(bool, offstage);
+    QFETCH(int, viewType);
+    QFETCH(QString, kind);
+    auto* child = new QLabel(QStringLiteral("section"));
+    MultiViewOffstage view(child, "body.doctor.education", hasData, offstage, true,
+                           static_cast<MultiItemViewType>(viewType));
+    QCOMPARE(QString(view.content()->metaObject()->className()), kind);
+    if (kind == QLatin1String("OffstageHost")) {
+      // Laid out at its natural height, taking no room.
+      view.resize(300, 100);
+      view.show();
+      QCoreApplication::processEvents();
+      QCOMPARE(view.content()->height(), 0);
+      QVERIFY(child->height() > 0);
+    }
+  }
+
+  void multiItemViewSwitchesToScrollView() {
+    MultiItemView measuring({new QLabel(QStringLiteral("a")), new QLabel(QStringLiteral("b"))},
+                            "body", true, MultiItemViewType::sliverList);
+    QVERIFY(!measuring.scrollView());
+    MultiItemView real({new QLabel(QStringLiteral("a")), new QLabel(QStringLiteral("b"))}, "body",
+                       false, MultiItemViewType::sliverList);
+    QVERIFY(real.scrollView());
+    MultiItemView column({new QLabel(QStringLiteral("a"))}, "list", false,
+                         MultiItemViewType::column);
+    QVERIFY(!column.scrollView());
+  }
+
+  void multiItemViewBuilderFailures() {
+    MultiItemViewBuilder empty("items", [](QWidget*, int) { return new QLabel; }, 0, false,
+                               MultiItemViewType::column);
+    QCOMPARE(empty.builtCount(), 0);
+    LogCapture log;
+    MultiItemViewBuilder broken(
+        "items",
+        [](QWidget*, int index) -> QWidget* {
+          if (index == 1) throw std::runtime_error("no item 1");
+          return new QLabel;
+        },
+        3, true, MultiItemViewType::sliverList);
+    QVERIFY(log.contains("Error in MultiItemViewBuilder.build (items): no item 1"));
+    auto* error = broken.findChild<QLabel*>(QStringLiteral("renderError"));
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("Render error for items, message no item 1"));
+  }
+
+  void pinnedHeaderFollowsScroll() {
+    std::vector<QWidget*> children;
+    for (int i = 0; i < 3; ++i) {
+      SectionHeader::Options options;
+      options.offstage = false;
+      options.height = 30;
+      options.labelText = "Section " + std::to_string(i);
+      children.push_back(new SectionHeader("s" + std::to_string(i), options));
+      auto* body = new QLabel(QStringLiteral("content"));
+      body->setFixedHeight(300);
+      children.push_back(body);
+    }
+    MultiItemView view(children, "body", false, MultiItemViewType::sliverList);
+    view.resize(300, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    SliverScrollView* scroll = view.scrollView();
+    QVERIFY(scroll);
+    QVERIFY(!scroll->pinnedHeader());
+    scroll->verticalScrollBar()->setValue(400);  // inside the second section
+    QCoreApplication::processEvents();
+    QVERIFY(scroll->pinnedHeader());
+    QCOMPARE(scroll->pinnedHeader()->objectName(), QStringLiteral("s1.header"));
+  }
+
+  void bulletsAndChips() {
+    BulletList list({"Aetna", "Blue Shield"});
+    const auto points = list.findChildren<BulletPointWidget*>();
+    QCOMPARE(points.size(), 2);
+    for (BulletPointWidget* point : points) {
+      QCOMPARE(point->accessibleName(), QStringLiteral("Bullet Point"));
+    }
+    IndicatorChip chip("Open Now");
+    QCOMPARE(chip.label()->text(), QStringLiteral("Open Now"));
+    QCOMPARE(chip.layout()->contentsMargins().right(), 6);
+  }
+
+  void dateBadgeLines() {
+    clockx::setNow([] { return DateTime::local(2025, 6, 1, 12).millisecondsSinceEpoch(); });
+    DateBadge thisYear(DateTime::local(2025, 1, 5, 15, 30));
+    QCOMPARE(thisYear.topLine(), QStringLiteral("Jan"));
+    QCOMPARE(thisYear.bottomLine(), QStringLiteral("5"));
+    QCOMPARE(thisYear.bottomSize(), 24.0);
+    DateBadge otherYear(DateTime::local(2023, 3, 9, 9, 0));
+    QCOMPARE(otherYear.topLine(), QStringLiteral("Mar 9"));
+    QCOMPARE(otherYear.bottomLine(), QStringLiteral("2023"));
+    QCOMPARE(otherYear.bottomSize(), 19.2);
+    std::unique_ptr<QWidget> row(asAppointmentDateTime(DateTime::local(2025, 1, 5, 15, 30)));
+    auto* text = row->findChild<QLabel*>(QStringLiteral("appointmentDateTimeText"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral(" Jan 5, 2025, 3:30 PM"));
+    clockx::setNow({});
+  }
+
+  void elidedLabelLimitsLines() {
+    ElidedLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
+    label.setMaxLines(2);
+    label.setElide(true);
+    label.resize(60, 100);
+    const QString shown = label.displayedText();
+    QVERIFY(shown.count('\n') <= 1);
+    QVERIFY(shown.endsWith(QStringLiteral("…")));
+  }
+};
+
+QTEST_MAIN(ComponentsTest)
+#include "components_test.moc"
