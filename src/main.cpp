@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstdio>
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
 #include "services/app_preferences.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
+#include "widgets/json_viewer/standalone_viewer.h"
 
 namespace {
 
@@ -43,7 +45,28 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Service URL for this run (overrides the installation default)."),
       QStringLiteral("URL"));
   parser.addOption(serviceUrl);
+  QCommandLineOption viewJson(
+      QStringLiteral("view-json"),
+      QStringLiteral("Open only the JSON viewer on FILE (read-only unless saved to a new file)."),
+      QStringLiteral("FILE"));
+  parser.addOption(viewJson);
+  QCommandLineOption exitAfterFirstPaint(
+      QStringLiteral("exit-after-first-paint"),
+      QStringLiteral("With --view-json: print the milliseconds from process start to the "
+                     "viewer's first painted frame, then quit."));
+  parser.addOption(exitAfterFirstPaint);
   parser.process(app);
+  if (parser.isSet(viewJson)) {
+    QString error;
+    auto window = StandaloneJsonWindow::open(parser.value(viewJson), &error);
+    if (!window) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    window->reportFirstPaint(parser.isSet(exitAfterFirstPaint));
+    window->show();
+    return app.exec();
+  }
   if (parser.isSet(serviceUrl)) {
     overrideDefaultServiceHost(parser.value(serviceUrl).toStdString());
   }

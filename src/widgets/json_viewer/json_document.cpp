@@ -1,0 +1,61 @@
+#include "widgets/json_viewer/json_document.h"
+
+#include <QFile>
+
+std::shared_ptr<JsonDocument> JsonDocument::fromText(std::string text) {
+  std::shared_ptr<JsonDocument> doc(new JsonDocument());
+  doc->owned_ = std::move(text);
+  doc->bytes_ = doc->owned_;
+  doc->startIndexing();
+  return doc;
+}
+
+std::shared_ptr<JsonDocument> JsonDocument::fromFile(const QString& path, QString* error) {
+  std::shared_ptr<JsonDocument> doc(new JsonDocument());
+  doc->path_ = path;
+  doc->file_ = std::make_unique<QFile>(path);
+  if (!doc->file_->open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, doc->file_->errorString());
+    return nullptr;
+  }
+  const qint64 size = doc->file_->isSequential() ? 0 : doc->file_->size();
+  if (doc->file_->isSequential()) {
+    const QByteArray all = doc->file_->readAll();
+    doc->owned_.assign(all.constData(), static_cast<std::size_t>(all.size()));
+    doc->bytes_ = doc->owned_;
+  } else if (size > 0) {
+    if (uchar* mapped = doc->file_->map(0, size)) {
+      doc->bytes_ = std::string_view(reinterpret_cast<const char*>(mapped),
+                                     static_cast<std::size_t>(size));
+    } else {
+      // Not mappable (a pipe, some file systems): one read of the whole file.
+      const QByteArray all = doc->file_->readAll();
+      doc->owned_.assign(all.constData(), static_cast<std::size_t>(all.size()));
+      doc->bytes_ = doc->owned_;
+    }
+  }
+  doc->startIndexing();
+  return doc;
+}
+
+JsonDocument::~JsonDocument() {
+  cancel_.store(true);
+  if (worker_.joinable()) worker_.join();
+}
+
+void JsonDocument::startIndexing() {
+  index_ = std::make_unique<jsonlines::LineIndex>(bytes_);
+  if (bytes_.size() <= kSynchronousScanBytes) {
+    index_->scan();
+    return;
+  }
+  if (index_->scan(kFirstSliceLines)) return;
+  worker_ = std::thread([this] {
+    while (!cancel_.load(std::memory_order_relaxed) && !index_->scan(1 << 16)) {
+    }
+  });
+}
+
+void JsonDocument::waitUntilIndexed() {
+  if (worker_.joinable()) worker_.join();
+}

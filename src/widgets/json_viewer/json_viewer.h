@@ -1,0 +1,136 @@
+#pragma once
+
+// The JSON viewer page ("JSONViewer"): a screen's data as colored JSON (view mode) or in a
+// code editor (edit mode), with copy, edit, save, discard and refresh actions.
+//
+// The page also opens a JSON file on its own (the standalone mode of the program): the
+// view then works straight from the file's bytes, the pretty text is made only when it is
+// copied or edited, and a save writes a new file chosen by the user.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <source_location>
+#include <string>
+
+#include "app/fonts.h"
+#include "utilities/json_access.h"
+#include "widgets/json_viewer/json_viewer_types.h"
+#include "widgets/loading_screen.h"
+
+class AppBar;
+class CodeFindController;
+class CodeFindPanelView;
+class ColoredJsonViewer;
+class JsonCodeEditor;
+class JsonDocument;
+class QStackedLayout;
+class QStackedWidget;
+class QToolButton;
+
+class JsonViewer : public QWidget {
+  Q_OBJECT
+ public:
+  using ApplyChanges = std::function<void(const Json&)>;
+  using RefreshData = std::function<QCoro::Task<Json>()>;
+  // Standalone saves: the path of the new file (empty when the user cancels).
+  using SaveTarget = std::function<QString(const QString& sourcePath)>;
+
+  static constexpr std::size_t kLoadingScreenThreshold = 100000;  // characters
+
+  JsonViewer(Json responseData, QString windowTitle,
+             JsonViewerUsingLoadingScreen showLoadingScreen = JsonViewerUsingLoadingScreen::no,
+             JsonViewerToUse jsonViewerToUse = JsonViewerToUse::internal,
+             JsonEditorToUse jsonEditorToUse = JsonEditorToUse::codeEditor,
+             JsonViewEditMode jsonDefaultMode = JsonViewEditMode::view,
+             ApplyChanges applyChanges = {}, RefreshData refreshData = {},
+             QWidget* parent = nullptr);
+  // A document already in memory (a mapped file). `saveTarget` null uses a file dialog.
+  static JsonViewer* forDocument(std::shared_ptr<JsonDocument> document, QString windowTitle,
+                                 SaveTarget saveTarget = {}, QWidget* parent = nullptr);
+  ~JsonViewer() override;
+
+  const Json responseData;
+  const QString windowTitle;
+  const JsonViewerUsingLoadingScreen showLoadingScreen;
+  const JsonViewerToUse jsonViewerToUse;
+  const JsonEditorToUse jsonEditorToUse;
+  const JsonViewEditMode jsonDefaultMode;
+  const ApplyChanges applyChanges;
+  const RefreshData refreshData;
+
+  // State.
+  void setCurrentMode(JsonViewEditMode mode, std::source_location caller = std::source_location::current());
+  JsonViewEditMode getCurrentMode(std::source_location caller = std::source_location::current()) const;
+  BuildMode buildMode() const { return buildMode_; }
+  // The data pretty-printed with two blanks per level (what Copy copies).
+  const std::string& jsonText();
+  const Json& jsonData() const { return jsonData_; }
+  bool useLoadingScreen();
+
+  // The actions of the title bar.
+  void copyToClipboard();
+  void editJson();
+  void discardChanges();
+  // False when the edited text could not be saved (the page stays in edit mode).
+  bool saveChanges();
+  QCoro::Task<void> refresh();
+
+  AppBar* appBar() const { return appBar_; }
+  ColoredJsonViewer* coloredView() const { return coloredView_; }
+  // Created on the first edit.
+  JsonCodeEditor* editor() const { return editor_; }
+  CodeFindPanelView* findPanel() const { return findPanel_; }
+  LoadingScreen* loadingScreen() const { return loading_; }
+
+ signals:
+  // After every redraw of the page.
+  void redrawn();
+
+ private:
+  JsonViewer(std::shared_ptr<JsonDocument> document, QString windowTitle, SaveTarget saveTarget,
+             QWidget* parent);
+  void initState();
+  void redraw();
+  void addCallbacks();
+  void buildContent();
+  void ensureEditor();
+  void loadEditor();
+  void notice(const std::string& message);
+  void failure(const std::string& message);
+  QToolButton* actionButton(MaterialIcon icon, const QString& tooltip, const QString& name);
+  bool writeDocument(const std::string& text);
+
+  BuildMode buildMode_ = BuildMode::loading;
+  std::string jsonText_;
+  bool jsonTextReady_ = false;
+  JsonViewEditMode currentMode_ = JsonViewEditMode::view;
+  Json jsonData_ = Json::object();
+  std::shared_ptr<JsonDocument> document_;  // standalone, until saved
+  SaveTarget saveTarget_;
+  bool standalone_ = false;
+  bool viewStale_ = true;
+  bool callbacksAdded_ = false;
+
+  QStackedLayout* stack_ = nullptr;
+  QPointer<LoadingScreen> loading_;
+  QWidget* content_ = nullptr;
+  AppBar* appBar_ = nullptr;
+  QStackedWidget* body_ = nullptr;
+  ColoredJsonViewer* coloredView_ = nullptr;
+  QWidget* editorPage_ = nullptr;
+  JsonCodeEditor* editor_ = nullptr;
+  CodeFindController* findController_ = nullptr;
+  CodeFindPanelView* findPanel_ = nullptr;
+  QToolButton* discardButton_ = nullptr;
+  QToolButton* saveButton_ = nullptr;
+  QToolButton* editButton_ = nullptr;
+  QToolButton* refreshButton_ = nullptr;
+  QToolButton* copyButton_ = nullptr;
+};
+
+// Length of UTF-8 text in UTF-16 code units (the characters the loading-screen rule counts).
+std::size_t utf16Length(std::string_view utf8);

@@ -1,0 +1,47 @@
+#pragma once
+
+// Wraps a main screen's content: Control+T, Alt+T or Meta+T (that modifier alone) opens the
+// JSON viewer page on the screen's data, with the screen's handlers for saved edits and
+// reloads. The bindings act while the keyboard focus is inside the wrapped content.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "utilities/json_access.h"
+#include "widgets/json_viewer/json_viewer.h"
+
+class KeyboardShortcuts : public QWidget {
+  Q_OBJECT
+ public:
+  using DataSource = std::function<std::optional<Json>()>;
+  using SetData = std::function<void(const Json&)>;
+
+  KeyboardShortcuts(QWidget* child, QString title, DataSource dataSource, SetData onSetData = {},
+                    JsonViewer::RefreshData onRefreshData = {}, bool autofocus = false,
+                    JsonViewerUsingLoadingScreen showLoadingScreen =
+                        JsonViewerUsingLoadingScreen::no,
+                    QWidget* parent = nullptr);
+
+  QWidget* child() const { return child_; }
+  const QString title;
+  const DataSource dataSource;
+  const SetData onSetData;
+  const JsonViewer::RefreshData onRefreshData;
+  const bool autofocus;
+  const JsonViewerUsingLoadingScreen showLoadingScreen;
+
+  // The screen's data, or an empty object when the source yields nothing.
+  Json data() const;
+  // Pushes the viewer page "JSONViewer" on the navigator of `screenContext`.
+  JsonViewer* showDebugJSON(QWidget* screenContext);
+  void notifyDataChanged(const Json& map);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void bind(QKeyCombination keys, const char* logLine);
+  QWidget* child_;
+};
