@@ -48,7 +48,7 @@ void launchSearch(QWidget* screenContext) {
   layout->addWidget(new AppBar(QStringLiteral("Provider Search")));
   layout->addStretch(1);
   onThemeChange(page, [page] { fillBackground(page, AppConfig::colors().screenBackground); });
-  navigator->push(page, PageNames::searchMatches);
+  navigator->push(page);  // the search page has no name of its own
 }
 
 void returnToDashboard(QWidget* screenContext) {

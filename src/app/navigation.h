@@ -47,7 +47,6 @@ void logout(QWidget* screenContext);
 namespace PageNames {
 inline const QString patientDashboard = QStringLiteral("PatientDashboard");
 inline const QString searchDetail = QStringLiteral("SearchDetail");
-inline const QString searchMatches = QStringLiteral("SearchMatches");
 inline const QString scheduleAppointment = QStringLiteral("ScheduleAppointment");
 inline const QString patientAppointments = QStringLiteral("PatientAppointments");
 inline const QString jsonViewer = QStringLiteral("JSONViewer");

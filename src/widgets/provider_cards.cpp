@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstdio>
 
 #include "app/fonts.h"
@@ -24,10 +25,25 @@
 
 namespace {
 
+// One decimal as the service's clients print it: the exact value rounded half up, so 1.25
+// gives 1.3 (printf would round the tie to even).
 std::string oneDecimal(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f", value);
-  return buffer;
+  if (!std::isfinite(value)) return std::to_string(value);
+  char exact[512];
+  std::snprintf(exact, sizeof exact, "%.60f", std::fabs(value));
+  std::string digits(exact);
+  const std::size_t point = digits.find('.');
+  std::string whole = digits.substr(0, point);
+  int tenth = digits[point + 1] - '0';
+  const bool roundUp = digits[point + 2] >= '5';
+  if (roundUp && ++tenth == 10) {
+    tenth = 0;
+    int i = static_cast<int>(whole.size()) - 1;
+    while (i >= 0 && whole[static_cast<std::size_t>(i)] == '9') whole[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) whole.insert(whole.begin(), '1'); else ++whole[static_cast<std::size_t>(i)];
+  }
+  const bool negative = value < 0 && (whole != "0" || tenth != 0);
+  return (negative ? "-" : "") + whole + "." + std::to_string(tenth);
 }
 
 QVBoxLayout* column(QLayout* parent, int width = 0) {

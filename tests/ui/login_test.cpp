@@ -1,0 +1,193 @@
+// The login screen against the reference service: validation messages, wrong password,
+// sign-in to the dashboard page, silent renewal with a stored refresh token, logout, the
+// version line, and screenshots in both themes.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdlib>
+
+#include "app/my_app.h"
+#include "app/navigation.h"
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "models/patient.h"
+#include "screens/login/app_login.h"
+#include "services/credential_store.h"
+#include "support/reference_service.h"
+#include "support/test_support.h"
+#include "ui/ui_test_helpers.h"
+
+using testing_support::LogCapture;
+
+namespace {
+
+// A token text whose payload only carries "exp".
+std::string tokenExpiringAt(std::int64_t secondsSinceEpoch) {
+  const std::string payload = "{\"exp\":" + std::to_string(secondsSinceEpoch) + "}";
+  QByteArray encoded = QByteArray::fromStdString(payload).toBase64(
+      QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  return "eyJhbGciOiJIUzI1NiJ9." + encoded.toStdString() + ".c2ln";
+}
+
+}  // namespace
+
+class LoginTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QString error;
+    if (!service_.start({}, &error)) QSKIP(qPrintable(error));
+    store_ = testing_support::isolateContext();
+    qputenv("PS_DEFAULT_LOGIN_EMAIL", "default@example.com");
+    qputenv("PS_DEFAULT_LOGIN_PASSWORD", "");
+    app_ = std::make_unique<MyApp>(PackageInfo{"Provider Search", "provider-search", "1.2.3", "45"},
+                                   service_.baseUrl().toStdString());
+    app_->resize(480, 800);
+    app_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app_.get()));
+    login_ = app_->loginScreen();
+  }
+
+  void init() {
+    app_->navigator()->popToFirst();
+    testing_support::runTask(webContext().clearTokensFromPreferences());
+    QCoreApplication::processEvents();
+  }
+
+  void shellAndVersionLine() {
+    QCOMPARE(app_->windowTitle(), QStringLiteral("Provider Search"));
+    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->top(), login_);
+    QCOMPARE(login_->versionLabel()->text(), QStringLiteral("Version 1.2.3-45"));
+    QCOMPARE(webContext().loginScreen.data(), login_);
+    QCOMPARE(login_->emailController()->text(), QStringLiteral("default@example.com"));
+    QCOMPARE(login_->passwordController()->echoMode(), QLineEdit::Password);
+  }
+
+  void validationMessages_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty e-mail") << "" << "secret" << "Email address is required";
+    QTest::newRow("empty password") << "maria.garcia@example.com" << "" << "Password is required";
+    QTest::newRow("wrong password")
+        << "maria.garcia@example.com" << "Wrong-Password-9" << "Invalid email address or password";
+  }
+
+  void validationMessages() {
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    login_->emailController()->setText(email);
+    login_->passwordController()->setText(password);
+    pressLogin();
+    QCOMPARE(snackbarText(), message);
+    QCOMPARE(app_->navigator()->depth(), 1);
+    // The fields stay as typed.
+    QCOMPARE(login_->emailController()->text(), email);
+    QCOMPARE(login_->passwordController()->text(), password);
+  }
+
+  void expiredStoredTokenIsNotRenewed() {
+    const std::string expired = tokenExpiringAt(1000);
+    testing_support::runTask(store_->write("refreshToken", expired));
+    testing_support::runTask(store_->write("token", expired));
+    login_->emailController()->clear();
+    login_->passwordController()->setText(QStringLiteral("anything"));
+    pressLogin();
+    QCOMPARE(snackbarText(), QStringLiteral("Email address is required"));
+    // No renewal was tried, so the stored tokens were not cleared.
+    QCOMPARE(store_->entries().count("refreshToken"), std::size_t(1));
+  }
+
+  void signInOpensDashboardAndLogoutReturns() {
+    login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+    // Enter in the password field presses Login.
+    QTest::keyClick(login_->passwordController(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 20000);
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+    // The fields show the configured defaults again.
+    QCOMPARE(login_->emailController()->text(), QStringLiteral("default@example.com"));
+    QCOMPARE(login_->passwordController()->text(), QString());
+    QVERIFY(store_->entries().count("refreshToken") == 1);
+    auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
+    QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
+    auto* name = page->findChild<QLabel*>(QStringLiteral("patientName"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QString::fromStdString(webContext().patient().wholeName()));
+    QVERIFY(name->text().contains(QStringLiteral("Garcia")));
+    auto* logoutButton = page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
+    QVERIFY(logoutButton);
+    logoutButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->depth(), 1, 10000);
+    QVERIFY(!webContext().refreshToken.tokenValue);
+    QCOMPARE(store_->entries().count("refreshToken"), std::size_t(0));
+  }
+
+  void validStoredTokenSkipsTheFields() {
+    QVERIFY(testing_support::runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
+    testing_support::runTask(webContext().saveTokensToPreferences());
+    webContext().bearerToken.tokenValue.reset();
+    webContext().refreshToken.tokenValue.reset();
+    login_->emailController()->clear();
+    login_->passwordController()->clear();
+    pressLogin();
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+  }
+
+  void launchDashboardNeedsValidContext() {
+    webContext().bearerToken.tokenValue = tokenExpiringAt(1000);
+    webContext().refreshToken.tokenValue = tokenExpiringAt(4102444800);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, launchDashboard(login_));
+    QCOMPARE(app_->navigator()->depth(), 1);
+  }
+
+  void screenshots_data() {
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(ColorTheme::light);
+    QTest::newRow("dark") << int(ColorTheme::dark);
+  }
+
+  void screenshots() {
+    QFETCH(int, theme);
+    login_->setTheme(static_cast<ColorTheme>(theme));
+    QVERIFY(currentTheme() == static_cast<ColorTheme>(theme));
+    login_->setDefaults();
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+    QCoreApplication::processEvents();
+    const QColor background = login_->palette().color(QPalette::Window);
+    QCOMPARE(background, toQColor(AppConfig::colors().screenBackground));
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("login_") + ui_test::themeName());
+  }
+
+  void cleanupTestCase() {
+    app_.reset();
+    service_.stop();
+  }
+
+ private:
+  void pressLogin() {
+    login_->loginButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 20000);
+  }
+
+  QString snackbarText() {
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) {
+      if (bar->isVisible()) return bar->text();
+    }
+    return {};
+  }
+
+  ReferenceService service_;
+  std::shared_ptr<MemoryCredentialStore> store_;
+  std::unique_ptr<MyApp> app_;
+  AppLogin* login_ = nullptr;
+};
+
+QTEST_MAIN(LoginTest)
+#include "login_test.moc"

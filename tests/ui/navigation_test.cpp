@@ -1,0 +1,240 @@
+// The page stack, pages built from a task, the message bars and the detail launch against
+// the reference service.
+
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+#include <qcoro/qcorotimer.h>
+
+#include "app/navigation.h"
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "app/theme.h"
+#include "services/web_context.h"
+#include "models/location.h"
+#include "support/reference_service.h"
+#include "support/test_support.h"
+#include "widgets/app_bar.h"
+#include "widgets/loading_screen.h"
+
+using testing_support::LogCapture;
+
+namespace {
+
+QLabel* page(const QString& text) { return new QLabel(text); }
+
+QString visibleBar(QWidget* window) {
+  for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("snackbar"))) {
+    if (bar->isVisible()) return bar->text();
+  }
+  return {};
+}
+
+}  // namespace
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { testing_support::isolateContext(); }
+
+  void pushPopAndNames() {
+    Navigator navigator;
+    navigator.push(page("login"), QStringLiteral("AppLogin"));
+    navigator.push(page("dashboard"), QStringLiteral("PatientDashboard"));
+    navigator.push(page("search"), QStringLiteral("SearchMatches"));
+    navigator.push(page("detail"), QStringLiteral("SearchDetail"));
+    QCOMPARE(navigator.depth(), 4);
+    QCOMPARE(navigator.topName(), QStringLiteral("SearchDetail"));
+    navigator.popUntil(QStringLiteral("PatientDashboard"));
+    QCOMPARE(navigator.depth(), 2);
+    QCOMPARE(navigator.topName(), QStringLiteral("PatientDashboard"));
+    navigator.push(page("history"), QStringLiteral("PatientAppointments"));
+    navigator.popToFirst();
+    QCOMPARE(navigator.depth(), 1);
+    navigator.pop();  // the first page stays
+    QCOMPARE(navigator.depth(), 1);
+    QCOMPARE(navigator.topName(), QStringLiteral("AppLogin"));
+    navigator.push(page("x"), QStringLiteral("JSONViewer"));
+    navigator.popUntil(QStringLiteral("NoSuchPage"));
+    QCOMPARE(navigator.depth(), 1);
+  }
+
+  void poppedPagesAreDeleted() {
+    Navigator navigator;
+    navigator.push(page("first"));
+    QPointer<QWidget> second = page("second");
+    navigator.push(second, QStringLiteral("Second"));
+    navigator.pop();
+    QTRY_VERIFY(second.isNull());
+  }
+
+  void pushedPagesGetABackControl() {
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    navigator.push(page("first"), QStringLiteral("First"));
+    QVERIFY(!navigator.findChild<AppBar*>());  // the first page is not wrapped
+    auto* plain = page("plain");
+    plain->setWindowTitle(QStringLiteral("Plain Page"));
+    navigator.push(plain, QStringLiteral("Plain"));
+    auto bars = navigator.findChildren<AppBar*>();
+    QCOMPARE(bars.size(), 1);
+    QCOMPARE(bars.first()->title(), QStringLiteral("Plain Page"));
+    QTRY_VERIFY(bars.first()->backButton()->isVisible());
+    QCOMPARE(bars.first()->backButton()->accessibleName(), QStringLiteral("Back"));
+    // A page with its own bar is not wrapped; its bar shows the back button.
+    auto* own = new LoadingScreen(QStringLiteral("Loading things..."), QStringLiteral("Loading..."));
+    navigator.push(own, QStringLiteral("Own"));
+    QCOMPARE(navigator.top(), own);
+    AppBar* ownBar = own->findChild<AppBar*>();
+    QTRY_VERIFY(ownBar->backButton()->isVisible());
+    QCOMPARE(ownBar->title(), QStringLiteral("Loading..."));
+    ownBar->backButton()->click();
+    QCOMPARE(navigator.topName(), QStringLiteral("Plain"));
+    bars.first()->backButton()->click();
+    QCOMPARE(navigator.depth(), 1);
+  }
+
+  void ofFindsTheNearestNavigator() {
+    Navigator root;
+    Navigator::setRoot(&root);
+    Navigator inner;
+    auto* child = page("child");
+    inner.push(child);
+    QCOMPARE(Navigator::of(child), &inner);
+    QLabel loose;
+    QCOMPARE(Navigator::of(&loose), &root);
+    Navigator::setRoot(nullptr);
+  }
+
+  void taskPageShowsContentOrError_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("content") << false;
+    QTest::newRow("error") << true;
+  }
+
+  void taskPageShowsContentOrError() {
+    QFETCH(bool, fails);
+    TaskPage taskPage(QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
+                      [fails]() -> QCoro::Task<QWidget*> {
+                        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+                        if (fails) throw std::runtime_error("Error initializing patient context");
+                        co_return new QLabel(QStringLiteral("ready"));
+                      });
+    QVERIFY(taskPage.isLoading());
+    auto* loading = taskPage.findChild<LoadingScreen*>();
+    QVERIFY(loading);
+    QCOMPARE(loading->message(), QStringLiteral("Logging you in..."));
+    QCOMPARE(loading->title(), QStringLiteral("Loading..."));
+    QTRY_VERIFY(!taskPage.isLoading());
+    QCOMPARE(taskPage.hasFailed(), fails);
+    if (fails) {
+      auto* text = taskPage.findChild<QLabel*>(QStringLiteral("pageErrorText"));
+      QVERIFY(text);
+      QCOMPARE(text->text(), QStringLiteral("Error initializing patient context"));
+    } else {
+      QCOMPARE(qobject_cast<QLabel*>(taskPage.content())->text(), QStringLiteral("ready"));
+    }
+  }
+
+  void closingATaskPageEarlyIsSafe() {
+    bool finished = false;
+    auto* taskPage = new TaskPage(QStringLiteral("m"), QStringLiteral("t"),
+                                  [&finished]() -> QCoro::Task<QWidget*> {
+                                    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+                                    finished = true;
+                                    co_return new QLabel;
+                                  });
+    delete taskPage;
+    QTRY_VERIFY(finished);
+  }
+
+  void themeSwitchRecolorsOpenPages() {
+    Navigator navigator;
+    navigator.push(page("first"));
+    auto* loading = new LoadingScreen(QStringLiteral("Loading..."), QStringLiteral("Loading..."));
+    navigator.push(loading, QStringLiteral("Loading"));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QCOMPARE(loading->palette().color(QPalette::Window),
+               toQColor(AppConfig::colors().screenBackground));
+      QCOMPARE(navigator.findChild<AppBar*>()->palette().color(QPalette::Window),
+               toQColor(AppConfig::colors().appBarBackground));
+    }
+  }
+
+  void snackbarAndNotice() {
+    QWidget window;
+    window.resize(400, 300);
+    auto* child = new QLabel(&window);
+    window.show();
+    showSnackbar(child, "Unable to call 555");
+    QCOMPARE(visibleBar(&window), QStringLiteral("Unable to call 555"));
+    auto* bar = window.findChild<QLabel*>(QStringLiteral("snackbar"));
+    QCOMPARE(bar->palette().color(QPalette::Window), toQColor(NamedColors::red500));
+    QCOMPARE(bar->font().weight(), QFont::Bold);
+    QCOMPARE(bar->font().pixelSize(), 16);
+    QCOMPARE(bar->geometry().bottom(), window.height() - 1);
+    // A newer message replaces the shown one; each goes away by itself.
+    showNotice(child, "Saving JSON", 50, 0xFF333333);
+    QCOMPARE(visibleBar(&window), QStringLiteral("Saving JSON"));
+    QTRY_COMPARE(visibleBar(&window), QString());
+  }
+
+  void launchDetailAgainstTheService_data() {
+    QTest::addColumn<bool>("asProvider");
+    QTest::newRow("doctor") << false;
+    QTest::newRow("location provider") << true;
+  }
+
+  void launchDetailAgainstTheService() {
+    QFETCH(bool, asProvider);
+    ReferenceService service;
+    QString error;
+    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    serviceBaseUrl = service.baseUrl().toStdString();
+    LogCapture log;
+    Navigator navigator;
+    navigator.push(page("first"));
+    if (asProvider) {
+      LocationProvider provider;
+      provider.providerId = "10001";
+      provider.name.wholeName = "Someone";
+      launchDetail(navigator.top(), provider, "Atlantic Urgent Care");
+      QVERIFY(log.contains("Selected LocationProvider(Location): 10001: Someone"));
+    } else {
+      Doctor doctor;
+      doctor.providerId = "10001";
+      doctor.wholeName = "Someone";
+      launchDetail(navigator.top(), doctor, "Matches");
+      QVERIFY(log.contains("Selected Doctor(Doctor): 10001: Someone"));
+    }
+    QCOMPARE(navigator.topName(), QStringLiteral("SearchDetail"));
+    auto* detail = qobject_cast<TaskPage*>(navigator.top());
+    QVERIFY(detail);
+    QCOMPARE(detail->findChild<LoadingScreen*>()->message(),
+             QStringLiteral("Loading details for Someone..."));
+    QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoading(), 20000);
+    QVERIFY2(!detail->hasFailed(), qPrintable(detail->errorText()));
+  }
+
+  void unknownDetailIdFailsThePage() {
+    ReferenceService service;
+    QString error;
+    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    serviceBaseUrl = service.baseUrl().toStdString();
+    Navigator navigator;
+    navigator.push(page("first"));
+    Location location;
+    location.locationId = "no-such-location";
+    location.name = "Nowhere";
+    launchDetail(navigator.top(), location, "Matches");
+    auto* detail = qobject_cast<TaskPage*>(navigator.top());
+    QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoading(), 20000);
+    QVERIFY(detail->hasFailed());
+    QVERIFY(!detail->errorText().isEmpty());
+  }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "navigation_test.moc"
