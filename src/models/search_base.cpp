@@ -8,6 +8,19 @@ std::string toString(SearchObjectType type) {
                                           : "SearchObjectType.location";
 }
 
+std::string toString(ContactType type) {
+  return type == ContactType::email ? "ContactType.email" : "ContactType.phone";
+}
+
+std::string toString(PhoneNumberTypeLocation where) {
+  switch (where) {
+    case PhoneNumberTypeLocation::top: return "PhoneNumberTypeLocation.top";
+    case PhoneNumberTypeLocation::right: return "PhoneNumberTypeLocation.right";
+    case PhoneNumberTypeLocation::bottom: return "PhoneNumberTypeLocation.bottom";
+  }
+  return "PhoneNumberTypeLocation.unknown";
+}
+
 SearchBase SearchBase::fromJson(SearchObjectType objectType,
                                 std::optional<std::string> searchKeyword, const Json& json) {
   SearchBase base;

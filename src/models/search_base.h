@@ -16,6 +16,8 @@ std::string toString(SearchObjectType type);  // "SearchObjectType.doctor"
 // Kind of a contact entry and where a phone entry's label goes.
 enum class ContactType { email, phone };
 enum class PhoneNumberTypeLocation { top, right, bottom };
+std::string toString(ContactType type);              // "ContactType.phone"
+std::string toString(PhoneNumberTypeLocation where);  // "PhoneNumberTypeLocation.top"
 
 class SearchBase {
  public:

@@ -3,6 +3,28 @@
 #include "utilities/json_records.h"
 #include "utilities/uri_encoding.h"
 
+std::string DetailLookup::logText() const {
+  return "Selected " + kind + "(" + group + "): " + id + ": " + name;
+}
+
+DetailLookup detailLookup(const Doctor& doctor) {
+  return {"Doctor", "Doctor", doctor.providerId, doctor.wholeName};
+}
+
+DetailLookup detailLookup(const Location& location) {
+  return {"Location", "Location", location.locationId, location.name};
+}
+
+DetailLookup detailLookup(const DoctorLocation& location) {
+  return {"DoctorLocation", "Location", location.locationId.value_or(std::string()),
+          location.locationName()};
+}
+
+DetailLookup detailLookup(const LocationProvider& provider) {
+  return {"LocationProvider", "Location", provider.providerId.value_or(std::string()),
+          provider.name.wholeName.value_or(std::string())};
+}
+
 std::string SearchDetailServiceParameters::searchDetailURL(std::string_view baseUrl) const {
   std::string url(baseUrl);
   url += "/api/v1/provider-search/detail?ID=" + encodeUriComponent(id);

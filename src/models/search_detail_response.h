@@ -11,6 +11,23 @@
 #include "models/location.h"
 #include "utilities/json_access.h"
 
+// What opening a record's detail looks up: the kind and group of the log words, the lookup
+// id and the display name.
+struct DetailLookup {
+  std::string kind;   // Doctor, Location, DoctorLocation, LocationProvider
+  std::string group;  // Doctor or Location
+  std::string id;
+  std::string name;
+
+  // "Selected {kind}({group}): {id}: {name}"
+  std::string logText() const;
+};
+
+DetailLookup detailLookup(const Doctor& doctor);
+DetailLookup detailLookup(const Location& location);
+DetailLookup detailLookup(const DoctorLocation& location);
+DetailLookup detailLookup(const LocationProvider& provider);
+
 class SearchDetailServiceParameters {
  public:
   double longitude = -118.18131;

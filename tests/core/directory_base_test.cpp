@@ -166,6 +166,8 @@ TEST(DirectorySearchBase, SpecialtiesStringJoinsWithComma) {
 TEST(DirectorySearchBase, EnumerationsPrintWithTheirTypeName) {
   EXPECT_EQ(toString(SearchObjectType::doctor), "SearchObjectType.doctor");
   EXPECT_EQ(toString(SearchObjectType::location), "SearchObjectType.location");
+  EXPECT_EQ(toString(ContactType::phone), "ContactType.phone");
+  EXPECT_EQ(toString(PhoneNumberTypeLocation::right), "PhoneNumberTypeLocation.right");
 }
 
 TEST(DirectoryAddress, NameFallsBackToNameKey) {

@@ -75,4 +75,21 @@ TEST(DirectoryDetail, EmptyResponse) {
   EXPECT_TRUE(response.responseData.empty());
 }
 
+TEST(DirectoryDetail, LookupOfEachRecordKind) {
+  Doctor doctor = Doctor::fromDetailJson(directory_fixtures::detailDoctor());
+  Location location = Location::fromDetailJson(directory_fixtures::location());
+  struct Case {
+    DetailLookup lookup;
+    const char* text;
+  };
+  const Case cases[] = {
+      {detailLookup(doctor), "Selected Doctor(Doctor): 42: Jane Smith, MD"},
+      {detailLookup(location), "Selected Location(Location): L7: Harbor Urgent Care - Long Beach"},
+      {detailLookup(doctor.locations[1]), "Selected DoctorLocation(Location): L2: East Clinic"},
+      {detailLookup(location.providers[0]), "Selected LocationProvider(Location): 9: Ann Lee"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.lookup.logText(), c.text);
+  EXPECT_EQ(detailLookup(LocationProvider()).logText(), "Selected LocationProvider(Location): : ");
+}
+
 }  // namespace
