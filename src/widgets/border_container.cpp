@@ -84,7 +84,9 @@ void BorderContainer::build() {
       setMaximumWidth(pxLimit(geometry_.maxWidth));
     }
     if (!geometry_.height) {
-      // The minimum height is 0 whatever the content asks: taller content is clipped.
+      // The minimum height is 0 whatever the content asks: taller content is clipped. A
+      // zero minimum does not count as set for Qt, so the layout must not impose its own.
+      layout->setSizeConstraint(QLayout::SetNoConstraint);
       setMinimumHeight(0);
       setMaximumHeight(pxLimit(geometry_.maxHeight));
     }

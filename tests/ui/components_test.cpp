@@ -2,6 +2,8 @@
 // round icons, the two-pass views and their render errors.
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QLabel>
@@ -91,7 +93,7 @@ class ComponentsTest : public QObject {
     auto* tall = new QLabel(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
     BorderContainer limited(tall, "limited", onlyMax);
     limited.adjustSize();
-    QVERIFY(limited.height() <= 50);
+    QVERIFY2(limited.height() <= 50, qPrintable(QStringLiteral("h=%1 min=%2 max=%3").arg(limited.height()).arg(limited.minimumHeight()).arg(limited.maximumHeight())));
 
     BorderContainerOptions transparent;
     transparent.backgroundColor = 0x00FFFFFF;
@@ -384,6 +386,74 @@ class ComponentsTest : public QObject {
     QVERIFY(text);
     QCOMPARE(text->text(), QStringLiteral(" Jan 5, 2025, 3:30 PM"));
     clockx::setNow({});
+  }
+
+  void galleryScreenshots_data() {
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(ColorTheme::light);
+    QTest::newRow("dark") << int(ColorTheme::dark);
+  }
+
+  // Every component drawn in one page per theme (for review under build/screenshots).
+  void galleryScreenshots() {
+    QFETCH(int, theme);
+    switchTheme(static_cast<ColorTheme>(theme));
+    const AppColors colors = AppConfig::colors();
+    QWidget page;
+    fillBackground(&page, colors.screenBackground);
+    auto* layout = new QVBoxLayout(&page);
+    SectionHeadingOptions heading;
+    heading.text = "Section heading";
+    heading.padding = 8;
+    heading.decoration = colors.sectionHeadingDecoration();
+    layout->addWidget(new SectionHeading("heading", heading));
+    SectionHeader::Options pinned;
+    pinned.offstage = false;
+    pinned.height = 28;
+    pinned.labelText = "Pinned section header";
+    layout->addWidget(new SectionHeader("header", pinned));
+    RoundIconOptions badge;
+    badge.icon = MaterialIcon::check;
+    badge.iconSize = 12;
+    badge.circleSize = 16;
+    layout->addWidget(new HeaderWidget("Header row", new RoundIcon(0xFF4CAF50, "lead", badge),
+                                       QMargins(4, 7, 4, 7)));
+    auto* row = new QHBoxLayout;
+    row->addWidget(stateIcon(ScheduleStepState::complete, 0));
+    row->addWidget(stateIcon(ScheduleStepState::indexed, 1));
+    row->addWidget(stateIcon(ScheduleStepState::disabled, 2));
+    row->addWidget(new IndicatorChip("Open Now"));
+    row->addWidget(new IndicatorChip("Walk-ins"));
+    row->addWidget(new TabSvg("assets/svg/tab-doctor.svg", true));
+    row->addWidget(new TabSvg("assets/svg/tab-location.svg", false));
+    row->addWidget(new DateBadge(DateTime::local(2023, 3, 9, 9, 0)));
+    row->addStretch(1);
+    layout->addLayout(row);
+    CheckBoxTileOptions check;
+    check.description = "Cardiology";
+    check.count = 12;
+    check.displayCounts = true;
+    check.checked = true;
+    check.color = colors.bodyText;
+    layout->addWidget(new CheckBoxTile(check));
+    RadioButtonTileOptions radio;
+    radio.label = "10 miles";
+    radio.value = "10";
+    radio.groupValue = "10";
+    radio.color = colors.bodyText;
+    layout->addWidget(new RadioButtonTile(radio));
+    layout->addWidget(new BulletList({"Aetna", "Blue Shield of California"}));
+    layout->addWidget(asAppointmentDateTime(DateTime::local(2025, 1, 5, 15, 30)));
+    BorderContainerOptions bordered;
+    bordered.displayBorder = true;
+    bordered.padding = QMarginsF(6, 6, 6, 6);
+    layout->addWidget(new BorderContainer(new QLabel(QStringLiteral("BorderContainer")), "box", bordered));
+    layout->addStretch(1);
+    page.resize(520, 560);
+    page.show();
+    QCoreApplication::processEvents();
+    ui_test::saveScreenshot(&page, QStringLiteral("components_") + ui_test::themeName());
+    switchTheme(ColorTheme::light);
   }
 
   void elidedLabelLimitsLines() {

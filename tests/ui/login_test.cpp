@@ -33,6 +33,14 @@ std::string tokenExpiringAt(std::int64_t secondsSinceEpoch) {
 
 }  // namespace
 
+// Stands in for the dashboard screen: counts the redraw requests.
+class DashboardProbe : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE void refreshDisplay() { ++redraws; }
+  int redraws = 0;
+};
+
 class LoginTest : public QObject {
   Q_OBJECT
  private slots:
@@ -121,10 +129,16 @@ class LoginTest : public QObject {
     QVERIFY(name);
     QCOMPARE(name->text(), QString::fromStdString(webContext().patient().wholeName()));
     QVERIFY(name->text().contains(QStringLiteral("Garcia")));
+    // Logout re-reads the stored theme and gives it to the login screen.
+    webContext().preferences.setTheme(ColorTheme::light);
+    testing_support::runTask(webContext().saveAppPreferences());
+    switchTheme(ColorTheme::dark);
     auto* logoutButton = page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
     QVERIFY(logoutButton);
     logoutButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->depth(), 1, 10000);
+    QVERIFY(currentTheme() == ColorTheme::light);
+    QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QVERIFY(!webContext().refreshToken.tokenValue);
     QCOMPARE(store_->entries().count("refreshToken"), std::size_t(0));
   }
@@ -138,6 +152,22 @@ class LoginTest : public QObject {
     login_->passwordController()->clear();
     pressLogin();
     QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+  }
+
+  void returnToDashboardPopsAndRedraws() {
+    DashboardProbe probe;
+    webContext().dashboardScreen = &probe;
+    Navigator* navigator = app_->navigator();
+    navigator->push(new QLabel(QStringLiteral("dashboard")), QStringLiteral("PatientDashboard"));
+    launchSearch(navigator->top());
+    QCOMPARE(navigator->depth(), 3);
+    QCOMPARE(navigator->topName(), QString());  // the search page has no name
+    navigator->push(new QLabel(QStringLiteral("detail")), QStringLiteral("SearchDetail"));
+    returnToDashboard(navigator->top());
+    QCOMPARE(navigator->depth(), 2);
+    QCOMPARE(navigator->topName(), QStringLiteral("PatientDashboard"));
+    QCOMPARE(probe.redraws, 1);
+    webContext().dashboardScreen = nullptr;
   }
 
   void launchDashboardNeedsValidContext() {
