@@ -2,6 +2,8 @@
 // discarding, refreshing, and the failure notice of a save.
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/json_viewer/colored_json_viewer.h"
 #include "widgets/json_viewer/json_code_editor.h"
+#include "widgets/json_viewer/json_document.h"
 #include "widgets/json_viewer/json_viewer.h"
 #include "widgets/loading_screen.h"
 
@@ -290,6 +293,43 @@ class JsonViewerPageTest : public QObject {
     testing_support::runTask(page.refresh());
     QCOMPARE(page.jsonData(), Json::parse("{\"v\":1}"));
     QCOMPARE(snackbarTexts(&page), QStringList{"Could not refresh the JSON: service down"});
+  }
+
+  void standaloneFileIsReadOnlyUntilSavedToANewFile() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("data.json");
+    {
+      QFile file(source);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[1, {\"a\": \"\\u00e9\"}]");
+    }
+    QString error;
+    auto document = JsonDocument::fromFile(source, &error);
+    QVERIFY2(document, qPrintable(error));
+    QString target = source;  // first the user picks the opened file itself
+    std::unique_ptr<JsonViewer> page(JsonViewer::forDocument(
+        document, "data.json", [&](const QString& from) {
+          [&] { QCOMPARE(from, source); }();
+          return target;
+        }));
+    page->resize(600, 400);
+    page->show();
+    QCOMPARE(page->coloredView()->visibleLineTexts(),
+             (QStringList{"[", "    1,", "    {", QString::fromUtf8("        \"a\" : \"é\""), "    }", "]"}));
+    page->copyToClipboard();
+    QCOMPARE(clipboard_->texts, QStringList{"[\n  1,\n  {\n    \"a\": \"\\u00e9\"\n  }\n]"});
+    page->editJson();
+    page->editor()->setText(QStringLiteral("[2]"));
+    QVERIFY(!page->saveChanges());
+    QCOMPARE(snackbarTexts(page.get()).value(0),
+             QStringLiteral("Could not save the JSON: the opened file is read-only; choose a new file"));
+    target = dir.filePath("copy.json");
+    QVERIFY(page->saveChanges());
+    QFile original(source), copy(target);
+    QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), QByteArray("[1, {\"a\": \"\\u00e9\"}]"));
+    QCOMPARE(copy.readAll(), QByteArray("[2]"));
+    QCOMPARE(page->coloredView()->visibleLineTexts(), (QStringList{"[", "    2", "]"}));
   }
 };
 

@@ -2,9 +2,11 @@
 
 #include <Qsci/qscilexerjson.h>
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QScreen>
 
 #include "app/theme.h"
@@ -30,6 +32,8 @@ QFont editorFont(const std::string& family, double pixels, int weight, bool ital
   style.size = pixels;
   style.weight = weight;
   QFont font = fontFor(style);
+  // Scintilla takes one family name: the one the list resolves to on this system.
+  font.setFamily(QFontInfo(font).family());
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   font.setPointSizeF(pixels * 72.0 / dpi);
@@ -72,6 +76,14 @@ JsonCodeEditor::JsonCodeEditor(QWidget* parent) : QsciScintilla(parent) {
   setAutoIndent(true);
   setFrameShape(QFrame::NoFrame);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  const QString scrollBarStyle = QStringLiteral(
+      "QScrollBar { background: #1E1E1E; border: none; margin: 0; }"
+      "QScrollBar:vertical { width: 10px; } QScrollBar:horizontal { height: 10px; }"
+      "QScrollBar::handle { background: #4D4D4D; border-radius: 5px; min-width: 20px; min-height: 20px; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+  verticalScrollBar()->setStyleSheet(scrollBarStyle);
+  horizontalScrollBar()->setStyleSheet(scrollBarStyle);
   SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
   lexer_ = new QsciLexerJSON(this);
   applyTheme();
