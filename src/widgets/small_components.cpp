@@ -19,6 +19,8 @@ IndicatorChip::IndicatorChip(const std::string& text, QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 6, 0);
   layout->addWidget(label_);
+  label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   label_->setFont(robotoFont(ThemeSizes::labelSmall, 500));
   onThemeChange(this, [this] {
     const AppColors colors = AppConfig::colors();

@@ -49,7 +49,7 @@ CheckBoxTile::CheckBoxTile(CheckBoxTileOptions options, QWidget* parent)
     text->setObjectName(QStringLiteral("description"));
     text->setColor(toQColor(options.color));
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(text, 1);
+    row->addWidget(text, 0);
   }
   if (options.displayCounts) {
     counts_ = new QLabel(QStringLiteral(" - (%1)").arg(options.count));
@@ -59,7 +59,7 @@ CheckBoxTile::CheckBoxTile(CheckBoxTileOptions options, QWidget* parent)
     counts_->setPalette(countsPalette);
     row->addWidget(counts_);
   }
-  row->addStretch(0);
+  row->addStretch(1);
   if (options.onChanged) {
     connect(box_, &QCheckBox::toggled, this, [cb = options.onChanged](bool on) { cb(on); });
   }
