@@ -6,6 +6,7 @@
 
 #include "app/my_app.h"
 #include "services/app_preferences.h"
+#include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "widgets/json_viewer/standalone_viewer.h"
@@ -18,6 +19,11 @@ PackageInfo readPackageInfo() {
 }
 
 QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell) {
+  try {
+    co_await defaultProfileImages().loadDefaultProfileImages();
+  } catch (const std::exception& e) {
+    clog.exceptionError(std::string("Error initializing web context: ") + e.what(), e);
+  }
   PackageInfo info = readPackageInfo();
   webContext().packageInfoValue = info;
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +

@@ -115,7 +115,11 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
   response.url = request.url;
   response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   response.body = reply->readAll();
-  if (response.status == 0) {
+  // A 2xx whose body was cut off (connection dropped mid-answer) is no answer either.
+  const bool incomplete = response.status >= 200 && response.status <= 299 &&
+                          reply->error() != QNetworkReply::NoError;
+  if (response.status == 0 || incomplete) {
+    response.status = 0;
     throw HttpError(0, {}, request.method.toStdString() + " " +
                               request.url.toString(QUrl::RemoveQuery).toStdString() +
                               ": no answer (" + reply->errorString().toStdString() + ")");

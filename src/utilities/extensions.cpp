@@ -32,12 +32,15 @@ bool isInCurrentYear(const DateTime& value) {
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   if (from.empty()) return text;
-  size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t pos; (pos = text.find(from, start)) != std::string::npos; start = pos + from.size()) {
+    out.append(text, start, pos - start);
+    out.append(to);
   }
-  return text;
+  out.append(text, start, std::string::npos);
+  return out;
 }
 
 std::string cleanAddress(std::string_view text) {

@@ -146,7 +146,7 @@ class DirectoryReferenceTest : public QObject {
     } catch (const std::exception&) {
       raised = true;
     }
-    QEXPECT_FAIL("", "HttpClient takes a 200 whose body was cut off for an answer", Continue);
+    // A cut-off body is no answer: the empty result, not a format error.
     QVERIFY(!raised);
   }
 };
