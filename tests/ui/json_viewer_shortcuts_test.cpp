@@ -40,7 +40,7 @@ struct Screen {
     navigator.resize(700, 500);
     navigator.show();
     navigator.activateWindow();
-    QTest::qWaitForWindowActive(&navigator);
+    if (!QTest::qWaitForWindowActive(&navigator)) qWarning("window not active");
     field->setFocus();
   }
 

@@ -118,7 +118,6 @@ void JsonCodeEditor::applyTheme() {
   setSelectionBackgroundColor(QColor(0x26, 0x4F, 0x78));
   setMatchedBraceBackgroundColor(QColor(0x3A, 0x3D, 0x41));
   setMatchedBraceForegroundColor(toQColor(*root.color));
-  setBraceMatching(SloppyBraceMatch);
 }
 
 void JsonCodeEditor::applyGutter() {
@@ -178,15 +177,26 @@ bool JsonCodeEditor::loadUtf8(std::string_view text) {
     if (!styled) applyTheme();
     applyGutter();
   }
+  // Matching a brace scans to its partner, which for the outer braces of a large document
+  // is the whole text on every caret move.
+  setBraceMatching(text.size() <= kBraceMatchLimitBytes ? SloppyBraceMatch : NoBraceMatch);
+  // Style the rest of the document in idle time, so that a later jump is quick.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_ALL));
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+  // No change notifications while loading: their listeners would copy the whole text
+  // (into a QString) for nothing.
+  const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+  SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
   SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
   SendScintilla(SCI_SETSAVEPOINT);
   SendScintilla(SCI_GOTOPOS, 0UL);
   updateLineNumberWidth();
+  emit textChanged();
   return styled_;
 }
 

@@ -19,6 +19,7 @@ class JsonCodeEditor : public QsciScintilla {
   Q_OBJECT
  public:
   static constexpr std::size_t kStylingLimitBytes = 25u * 1024u * 1024u;
+  static constexpr std::size_t kBraceMatchLimitBytes = 2u * 1024u * 1024u;
 
   explicit JsonCodeEditor(QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "widgets/json_viewer/json_document.h"
 
 #include <QFile>
+#include <sys/mman.h>
 
 std::shared_ptr<JsonDocument> JsonDocument::fromText(std::string text) {
   std::shared_ptr<JsonDocument> doc(new JsonDocument());
@@ -51,6 +52,15 @@ void JsonDocument::startIndexing() {
   }
   if (index_->scan(kFirstSliceLines)) return;
   worker_ = std::thread([this] {
+#ifdef MADV_POPULATE_READ
+    if (file_ && owned_.empty()) {
+      // Map the file's pages in bulk instead of one fault at a time while scanning.
+      const auto page = static_cast<std::uintptr_t>(4096);
+      const auto start = reinterpret_cast<std::uintptr_t>(bytes_.data()) & ~(page - 1);
+      const auto end = reinterpret_cast<std::uintptr_t>(bytes_.data() + bytes_.size());
+      madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+    }
+#endif
     while (!cancel_.load(std::memory_order_relaxed) && !index_->scan(1 << 16)) {
     }
   });
