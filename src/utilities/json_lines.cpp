@@ -646,6 +646,8 @@ bool LineIndex::scan(std::uint64_t maxLines) {
         fail("unexpected end of input", r);
       } else {
         stack_.push_back(static_cast<char>(c));
+        if (stack_.size() > maxDepth_.load(std::memory_order_relaxed))
+          maxDepth_.store(static_cast<std::uint32_t>(stack_.size()), std::memory_order_relaxed);
         pos_ = r;
         ++scanned_;
       }

@@ -115,6 +115,9 @@ class LineIndex {
   // Set when the scan ended on an error (valid after finished()).
   std::optional<ScanError> error() const;
 
+  // The deepest nesting met so far (1 for a flat object or array).
+  std::uint32_t maxDepth() const { return maxDepth_.load(std::memory_order_relaxed); }
+
   // Cursor of line `line` (< lineCount()).
   Cursor cursorAt(std::uint64_t line) const;
   // Up to `count` lines starting at `first` (only validated lines).
@@ -153,6 +156,7 @@ class LineIndex {
   std::optional<ScanError> error_;
   std::atomic<std::uint64_t> published_{0};
   std::atomic<bool> finished_{false};
+  std::atomic<std::uint32_t> maxDepth_{0};
 };
 
 }  // namespace jsonlines

@@ -131,6 +131,19 @@ TEST(JsonLines, InvalidDocumentsNameTheirPosition) {
   }
 }
 
+TEST(JsonLines, DeepestNestingIsKept) {
+  const std::vector<std::pair<std::string, std::uint32_t>> cases = {
+      {"{}", 0}, {"[1]", 1}, {"[[]]", 1}, {"{\"a\":[1,{\"b\":{}}]}", 3},
+      {std::string(5000, '[') + std::string(5000, ']'), 4999},
+  };
+  for (const auto& [json, depth] : cases) {
+    jsonlines::LineIndex index(json);
+    index.scan();
+    EXPECT_FALSE(index.error());
+    EXPECT_EQ(index.maxDepth(), depth) << json.substr(0, 40);
+  }
+}
+
 TEST(JsonLines, LongStringsAreCutOnACharacterBoundary) {
   const std::string body = "ab\xC3\xA9" "cd";  // é is two bytes
   std::size_t used = 0;

@@ -227,7 +227,10 @@ class JsonViewerPageTest : public QObject {
                             << "Could not save the JSON: the text must be a JSON object, found list";
     QTest::newRow("a number") << "12" << "Could not save the JSON: the text must be a JSON object, found integer";
     QTest::newRow("invalid") << "{\n  \"a\": 1,\n}"
-                             << "Could not save the JSON: parse error at line 3, column 1:";
+                             << "Could not save the JSON: Invalid JSON at line 3, column 1: "
+                                "expected a member name but found '}'";
+    QTest::newRow("too deep") << QString(1002, '[') + QString(1002, ']')
+                              << "Could not save the JSON: it nests deeper than 1000 levels";
   }
   void failedSaveStaysInEditModeWithANotice() {
     QFETCH(QString, text);

@@ -14,6 +14,7 @@
 #include "app/platform_interfaces.h"
 #include "app/theme.h"
 #include "utilities/app_log.h"
+#include "utilities/json_lines.h"
 #include "widgets/app_bar.h"
 #include "widgets/json_viewer/code_find_controller.h"
 #include "widgets/json_viewer/code_find_panel_view.h"
@@ -325,7 +326,19 @@ bool JsonViewer::saveChanges() {
   // (1) The edited text becomes the page's text, even when it does not decode.
   jsonText_ = editor_->utf8Text();
   jsonTextReady_ = true;
-  // (2) It must decode, to an object (a standalone file may also hold a list).
+  // (2) It must decode, to an object (a standalone file may also hold a list). The scan
+  // names the line of a syntax error and bounds the nesting that decoding handles.
+  jsonlines::LineIndex check(jsonText_);
+  check.scan();
+  if (auto error = check.error(); error && error->message != jsonlines::kNotListOrMap) {
+    failure("Could not save the JSON: " + error->message);
+    return false;
+  }
+  if (check.maxDepth() > kMaxSaveDepth) {
+    failure("Could not save the JSON: it nests deeper than " + std::to_string(kMaxSaveDepth) +
+            " levels");
+    return false;
+  }
   Json decoded;
   try {
     decoded = Json::parse(jsonText_);

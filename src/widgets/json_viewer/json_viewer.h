@@ -40,6 +40,8 @@ class JsonViewer : public QWidget {
   using SaveTarget = std::function<QString(const QString& sourcePath)>;
 
   static constexpr std::size_t kLoadingScreenThreshold = 100000;  // characters
+  // Deeper text is refused on save: decoding and printing it would exhaust the stack.
+  static constexpr std::uint32_t kMaxSaveDepth = 1000;
 
   JsonViewer(Json responseData, QString windowTitle,
              JsonViewerUsingLoadingScreen showLoadingScreen = JsonViewerUsingLoadingScreen::no,
