@@ -4,10 +4,18 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 
 namespace jsonlines {
 
 namespace {
+
+// Joins parts by appending (GCC 12 warns falsely, -Wrestrict, on `"literal" + std::string`).
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
 
 constexpr bool isWs(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -175,7 +183,7 @@ std::optional<Cursor> step(std::string_view t, Cursor at, Line* out, std::size_t
         out->kind = LineKind::string;
         const std::string_view body = t.substr(p + 1, q > p + 1 ? q - p - 2 : 0);
         std::size_t used = 0;
-        out->value = "\"" + decodeString(body, maxValueBytes, &used) + "\"";
+        out->value = concat({"\"", decodeString(body, maxValueBytes, &used), "\""});
         out->elidedBytes = body.size() - used;
       }
       return finishValue(q);
@@ -207,7 +215,7 @@ std::optional<Cursor> step(std::string_view t, Cursor at, Line* out, std::size_t
 
 std::string describeByte(int c) {
   if (c < 0) return "end of input";
-  if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+  if (c >= 0x20 && c < 0x7F) return std::string{'\'', static_cast<char>(c), '\''};
   static const char* digits = "0123456789ABCDEF";
   return std::string("byte 0x") + digits[(c >> 4) & 0xF] + digits[c & 0xF];
 }
@@ -319,22 +327,32 @@ std::string formatNumber(std::string_view token) {
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
   const long k = static_cast<long>(digits.size());
   const long n = exponent + 1;  // position of the decimal point
-  std::string text;
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of string operator+.
+  std::string text = sign;
+  const std::string_view all(digits);
   if (k <= n && n <= 21) {
-    text = digits + std::string(static_cast<std::size_t>(n - k), '0') + ".0";
+    text.append(all);
+    text.append(static_cast<std::size_t>(n - k), '0');
+    text.append(".0");
   } else if (0 < n && n <= 21) {
-    text = digits.substr(0, static_cast<std::size_t>(n)) + "." +
-           digits.substr(static_cast<std::size_t>(n));
+    text.append(all.substr(0, static_cast<std::size_t>(n)));
+    text.push_back('.');
+    text.append(all.substr(static_cast<std::size_t>(n)));
   } else if (-6 < n && n <= 0) {
-    text = "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    text.append("0.");
+    text.append(static_cast<std::size_t>(-n), '0');
+    text.append(all);
   } else {
-    text = digits.substr(0, 1);
-    if (k > 1) text += "." + digits.substr(1);
-    text += "e";
-    text += n - 1 >= 0 ? "+" : "-";
-    text += std::to_string(std::labs(n - 1));
+    text.append(all.substr(0, 1));
+    if (k > 1) {
+      text.push_back('.');
+      text.append(all.substr(1));
+    }
+    text.push_back('e');
+    text.push_back(n - 1 >= 0 ? '+' : '-');
+    text.append(std::to_string(std::labs(n - 1)));
   }
-  return sign + text;
+  return text;
 }
 
 Line readLine(std::string_view text, Cursor at, std::optional<Cursor>* next,
@@ -441,8 +459,8 @@ void LineIndex::fail(std::string message, std::uint64_t at) {
     }
     e.line = line;
     e.column = at - lineStart + 1;
-    e.message = "Invalid JSON at line " + std::to_string(e.line) + ", column " +
-                std::to_string(e.column) + ": " + message;
+    e.message = concat({"Invalid JSON at line ", std::to_string(e.line), ", column ",
+                        std::to_string(e.column), ": ", message});
   }
   std::lock_guard lock(mutex_);
   error_ = std::move(e);
@@ -488,7 +506,7 @@ bool LineIndex::skipString() {
       }
       continue;
     }
-    fail("control character " + describeByte(c) + " in a string", p);
+    fail(concat({"control character ", describeByte(c), " in a string"}), p);
     return false;
   }
 }
@@ -539,7 +557,7 @@ bool LineIndex::skipLiteral() {
       return true;
     }
   }
-  fail("unexpected " + describeByte(byteAt(text_, pos_)), pos_);
+  fail(concat({"unexpected ", describeByte(byteAt(text_, pos_))}), pos_);
   return false;
 }
 
@@ -548,7 +566,7 @@ bool LineIndex::skipValueToken() {
   if (c == '"') return skipString();
   if (c == '-' || (c >= '0' && c <= '9')) return skipNumber();
   if (c == 't' || c == 'f' || c == 'n') return skipLiteral();
-  fail("unexpected " + describeByte(c), pos_);
+  fail(concat({"unexpected ", describeByte(c)}), pos_);
   return false;
 }
 
@@ -595,7 +613,8 @@ bool LineIndex::afterValue() {
     nextIsCloser_ = true;
     return true;
   }
-  fail(std::string("expected ',' or '") + closer + "' but found " + describeByte(c), pos_);
+  fail(concat({"expected ',' or '", std::string_view(&closer, 1), "' but found ", describeByte(c)}),
+       pos_);
   return false;
 }
 
@@ -623,13 +642,13 @@ bool LineIndex::scan(std::uint64_t maxLines) {
     }
     if (!stack_.empty() && stack_.back() == '{') {
       if (byteAt(text_, pos_) != '"') {
-        fail("expected a member name but found " + describeByte(byteAt(text_, pos_)), pos_);
+        fail(concat({"expected a member name but found ", describeByte(byteAt(text_, pos_))}), pos_);
         break;
       }
       if (!skipString()) break;
       pos_ = skipWs(text_, pos_);
       if (byteAt(text_, pos_) != ':') {
-        fail("expected ':' but found " + describeByte(byteAt(text_, pos_)), pos_);
+        fail(concat({"expected ':' but found ", describeByte(byteAt(text_, pos_))}), pos_);
         break;
       }
       pos_ = skipWs(text_, pos_ + 1);
