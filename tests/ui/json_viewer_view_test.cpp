@@ -171,6 +171,30 @@ class JsonViewerViewTest : public QObject {
     QVERIFY(last->top + 2 * last->height > view->viewport()->height());
   }
 
+  void defaultPropertiesAreSetOnce() {
+    JsonViewerProperties p = JsonViewerProperties::defaultProperties();
+    const std::pair<const SetOnce<Argb>*, Argb> colors[] = {
+        {&p.backgroundColor, 0xFF1E1E1E}, {&p.stringColor, 0xFFCE9178},
+        {&p.nullColor, 0xFF6796E6},       {&p.intColor, 0xFFB5CEA8},
+        {&p.boolColor, 0xFF6796E6},       {&p.doubleColor, 0xFFB5CEA8},
+        {&p.curlyBracketColor, 0xFFC586C0}, {&p.squareBracketColor, 0xFF6796E6},
+        {&p.keyColor, 0xFF9CDCFE},        {&p.commaColor, 0xFFD4D4D4},
+        {&p.colonColor, 0xFFD4D4D4},
+    };
+    for (const auto& [field, value] : colors) QCOMPARE((*field)(), value);
+    QCOMPARE(p.indentLength(), 4);
+    QCOMPARE(p.textStyle().size, 12.0);
+    QCOMPARE(p.textStyle().weight, 500);
+    QCOMPARE(p.textStyle().color, NamedColors::white);
+    QCOMPARE(QString::fromStdString(p.textStyle().fontFamily),
+             QStringLiteral("Menlo, Monaco, \"Courier New\", monospace"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, p.keyColor.set(0xFF000000));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, p.indentLength.set(2));
+    QCOMPARE(p.keyColor(), 0xFF9CDCFEu);
+    JsonViewerProperties empty;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, empty.keyColor());
+  }
+
   void screenReadersGetTheVisibleText() {
     auto view = makeView("{\"a\":\"x\",\"b\":[1,2]}");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view.get());
