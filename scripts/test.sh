@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DPS_WERROR=ON -DPS_BUILD_TESTS=ON
+# Debug: the quickest build, and assertions stay on while testing.
+PS_BUILD_TYPE=${PS_BUILD_TYPE:-Debug} "$root/scripts/build.sh" -DPS_WERROR=ON -DPS_BUILD_TESTS=ON
 build=${PS_BUILD_DIR:-$root/build}
 cd "$build"
 ctest --output-on-failure -j"${PS_JOBS:-2}" "$@"

@@ -36,6 +36,13 @@ enum class MaterialIcon : char16_t {
   lightMode = 0xe518,
   darkMode = 0xe51c,
   menu = 0xe5d2,
+  save = 0xe161,
+  cancel = 0xe5c9,
+  refresh = 0xe5d5,
+  contentCopy = 0xe14d,
+  arrowUpward = 0xe5d8,
+  arrowDownward = 0xe5db,
+  doneAll = 0xe877,
 };
 
 QString iconGlyph(MaterialIcon icon);
