@@ -97,11 +97,11 @@ std::vector<DoctorRec> generateDoctors(Random& rng, std::vector<LocationRec>& lo
     d.npi = "1" + std::to_string(100000000 + static_cast<int>(rng.next() % 899999999));
     // The first rows cover every specialty once; the rest follow the usual mix.
     int primary = i < static_cast<int>(specialties.size()) ? i : pickSpecialty(rng);
-    const SpecialtyInfo& spec = specialties[static_cast<std::size_t>(primary)];
+    const SpecialtyInfo& primarySpecialty = specialties[static_cast<std::size_t>(primary)];
     d.specialtyIndexes.push_back(primary);
     if (rng.chance(0.25)) {
       int second = rng.range(0, static_cast<int>(specialties.size()) - 1);
-      if (second != primary && specialties[static_cast<std::size_t>(second)].primaryCare == spec.primaryCare)
+      if (second != primary && specialties[static_cast<std::size_t>(second)].primaryCare == primarySpecialty.primaryCare)
         d.specialtyIndexes.push_back(second);
     }
     bool female = rng.chance(0.52);
@@ -111,7 +111,7 @@ std::vector<DoctorRec> generateDoctors(Random& rng, std::vector<LocationRec>& lo
     if (rng.chance(0.4)) d.middle = std::string(1, static_cast<char>('A' + rng.range(0, 25))) + ".";
     else if (rng.chance(0.15)) d.middle = rng.pick(female ? femaleFirstNames() : maleFirstNames());
     if (!female && rng.chance(0.05)) d.suffix = rng.chance(0.5) ? "Jr." : "III";
-    d.credentials = credentialsFor(spec, rng, d.advancedPractice);
+    d.credentials = credentialsFor(primarySpecialty, rng, d.advancedPractice);
     d.ages = 0;
     for (int s : d.specialtyIndexes) {
       const auto& info = specialties[static_cast<std::size_t>(s)];
@@ -120,18 +120,18 @@ std::vector<DoctorRec> generateDoctors(Random& rng, std::vector<LocationRec>& lo
       addUnique(d.services, info.services);
       d.ages |= info.ages;
     }
-    if (spec.code == "FM" && rng.chance(0.4)) d.ages &= ~1;  // not every family doctor sees newborns
+    if (primarySpecialty.code == "FM" && rng.chance(0.4)) d.ages &= ~1;  // not every family doctor sees newborns
     d.languages = {"English"};
     if (rng.chance(0.4)) d.languages.push_back("Spanish");
     if (rng.chance(0.3)) addUnique(d.languages, {rng.pick(languageCatalog())});
     d.insurances = rng.sample(insuranceCatalog(), static_cast<std::size_t>(rng.range(5, 15)));
-    d.isPcp = spec.primaryCare;
-    d.isSpecialist = !spec.primaryCare;
+    d.isPcp = primarySpecialty.primaryCare;
+    d.isSpecialist = !primarySpecialty.primaryCare;
     d.usesEmr = rng.chance(0.8);
     d.acceptNewPatients = rng.chance(0.75);
     d.openScheduling = d.usesEmr && rng.chance(0.7);
     d.directScheduling = d.openScheduling && rng.chance(0.5);
-    d.videoVisits = spec.code != "RAD" && rng.chance(0.45);
+    d.videoVisits = primarySpecialty.code != "RAD" && rng.chance(0.45);
     d.tytocareVisits = d.isPcp && rng.chance(0.15);
     d.hasVideoProfile = rng.chance(0.15);
     d.saturdayHours = rng.chance(0.2);
@@ -140,8 +140,8 @@ std::vector<DoctorRec> generateDoctors(Random& rng, std::vector<LocationRec>& lo
     d.appointmentTypes = {"In Person"};
     if (d.videoVisits) d.appointmentTypes.push_back("Video Visit");
     if (d.tytocareVisits) d.appointmentTypes.push_back("TytoCare Visit");
-    auto candidates = candidateLocations(locations, spec);
-    int count = std::min<int>(rng.range(1, spec.primaryCare ? 2 : 3), static_cast<int>(candidates.size()));
+    auto candidates = candidateLocations(locations, primarySpecialty);
+    int count = std::min<int>(rng.range(1, primarySpecialty.primaryCare ? 2 : 3), static_cast<int>(candidates.size()));
     d.locations = rng.sample(candidates, static_cast<std::size_t>(count));
     // Practice locations in a stable but not id-sorted order.
     if (d.locations.size() > 1 && rng.chance(0.5)) std::reverse(d.locations.begin(), d.locations.end());
@@ -171,7 +171,7 @@ std::vector<DoctorRec> generateDoctors(Random& rng, std::vector<LocationRec>& lo
       if (d.isSpecialist && rng.chance(0.6))
         d.education.push_back({"Fellowship", rng.pick(residencyPrograms()), graduated + rng.range(5, 7)});
       if (rng.chance(0.5))
-        d.education.push_back({"Board Certification", "American Board of " + spec.name, graduated + rng.range(5, 8)});
+        d.education.push_back({"Board Certification", "American Board of " + primarySpecialty.name, graduated + rng.range(5, 8)});
     }
     if (d.offerScheduling()) {
       d.slotDensity = rng.range(12, 40);

@@ -26,11 +26,11 @@ FaultRule parseFaultRule(const std::string& text) {
                                 text + "\"");
   FaultRule rule;
   rule.path = text.substr(0, eq);
-  std::string spec = text.substr(eq + 1);
-  auto colon = spec.find(':');
-  std::string what = spec.substr(0, colon);
+  std::string ruleText = text.substr(eq + 1);
+  auto colon = ruleText.find(':');
+  std::string what = ruleText.substr(0, colon);
   if (colon != std::string::npos)
-    rule.count = static_cast<int>(parseInteger(spec.substr(colon + 1), "--fail COUNT", 1, 1000000));
+    rule.count = static_cast<int>(parseInteger(ruleText.substr(colon + 1), "--fail COUNT", 1, 1000000));
   if (what == "malformed") {
     rule.kind = FaultKind::malformed;
   } else if (what == "drop") {
