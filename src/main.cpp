@@ -9,7 +9,7 @@
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
-#include "widgets/json_viewer/standalone_viewer.h"
+#include "app/standalone_viewer.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "app/navigator.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
-#include "widgets/json_viewer/json_code_editor.h"
-#include "widgets/json_viewer/json_document.h"
-#include "widgets/json_viewer/json_viewer.h"
+#include "json_viewer/colored_json_viewer.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_document.h"
+#include "json_viewer/json_viewer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 #include "app/navigator.h"
-#include "app/theme.h"
+#include "style/theme.h"
 #include "screens/login/app_login.h"
 
 MyApp::MyApp(PackageInfo info, std::string hostUrl, QWidget* parent)

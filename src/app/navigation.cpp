@@ -1,16 +1,14 @@
 #include "app/navigation.h"
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "app/navigator.h"
 #include "app/task_page.h"
-#include "app/theme.h"
+#include "style/theme.h"
 #include "screens/dashboard_placeholder/dashboard_placeholder.h"
-#include "screens/login/app_login.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 
@@ -52,9 +50,7 @@ void launchSearch(QWidget* screenContext) {
 }
 
 void returnToDashboard(QWidget* screenContext) {
-  if (QObject* dashboard = webContext().dashboardScreen.data()) {
-    QMetaObject::invokeMethod(dashboard, "refreshDisplay");
-  }
+  emit webContext().session().dashboardRedrawRequested();
   navigatorFor(screenContext)->popUntil(PageNames::patientDashboard);
 }
 
@@ -64,9 +60,7 @@ QCoro::Task<void> runLogout(QPointer<QWidget> screenContext) {
   WebContext& context = webContext();
   co_await context.clearTokensFromPreferences();
   co_await context.loadAppPreferences();
-  if (auto* login = qobject_cast<AppLogin*>(context.loginScreen.data())) {
-    login->setTheme(context.preferences.theme());
-  }
+  emit context.session().signedOut();
   if (screenContext) {
     if (Navigator* navigator = Navigator::of(screenContext)) navigator->popToFirst();
   }

@@ -8,19 +8,14 @@
 #include <string>
 
 #include "utilities/app_config.h"
+#include "widgets/page_host.h"
+#include "widgets/snackbar.h"
 
 class QWidget;
 class Doctor;
 class DoctorLocation;
 class Location;
 class LocationProvider;
-
-// Red 500 bar at the bottom of the window, the message in white, bold, size 16, for
-// `seconds` (whole seconds plus the fraction as milliseconds).
-void showSnackbar(QWidget* screenContext, const std::string& message, double seconds = 2.0);
-// A short notice at the bottom of the window: white text on `background`.
-void showNotice(QWidget* screenContext, const std::string& message, int milliseconds,
-                Argb background);
 
 // Pushes "PatientDashboard", whose content loads the patient context behind a loading
 // screen. Throws std::runtime_error("Invalid context") without pushing when the tokens are
@@ -42,12 +37,3 @@ void returnToDashboard(QWidget* screenContext);
 // Clears the stored tokens, re-reads the preferences, gives the login screen the stored
 // theme and pops back to it. Runs asynchronously.
 void logout(QWidget* screenContext);
-
-// Names of the pages of the stack.
-namespace PageNames {
-inline const QString patientDashboard = QStringLiteral("PatientDashboard");
-inline const QString searchDetail = QStringLiteral("SearchDetail");
-inline const QString scheduleAppointment = QStringLiteral("ScheduleAppointment");
-inline const QString patientAppointments = QStringLiteral("PatientAppointments");
-inline const QString jsonViewer = QStringLiteral("JSONViewer");
-}  // namespace PageNames

@@ -18,7 +18,9 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayo
   stack_->setContentsMargins(0, 0, 0, 0);
 }
 
-Navigator::~Navigator() = default;
+Navigator::~Navigator() {
+  if (PageHost::root() == this) PageHost::setRoot(nullptr);
+}
 
 Navigator* Navigator::of(QWidget* screenContext) {
   for (QWidget* w = screenContext; w; w = w->parentWidget()) {
@@ -28,7 +30,16 @@ Navigator* Navigator::of(QWidget* screenContext) {
 }
 
 Navigator* Navigator::root() { return rootSlot().data(); }
-void Navigator::setRoot(Navigator* navigator) { rootSlot() = navigator; }
+void Navigator::setRoot(Navigator* navigator) {
+  rootSlot() = navigator;
+  PageHost::setRoot(navigator);
+}
+
+bool Navigator::popPageOf(const QWidget* widget) {
+  if (entries_.empty() || indexOfPageContaining(widget) != depth() - 1) return false;
+  pop();
+  return true;
+}
 
 void Navigator::push(QWidget* page, const QString& name) {
   if (!page) return;

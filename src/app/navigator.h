@@ -14,9 +14,11 @@
 #include <QWidget>
 #include <vector>
 
+#include "widgets/page_host.h"
+
 class QStackedLayout;
 
-class Navigator : public QWidget {
+class Navigator : public QWidget, public PageHost {
   Q_OBJECT
  public:
   explicit Navigator(QWidget* parent = nullptr);
@@ -45,6 +47,11 @@ class Navigator : public QWidget {
   // Index of the page that contains `widget`, -1 when it is in none.
   int indexOfPageContaining(const QWidget* widget) const;
   bool canPop() const { return depth() > 1; }
+
+  int pageIndexOf(const QWidget* widget) const override { return indexOfPageContaining(widget); }
+  int pageCount() const override { return depth(); }
+  void pushPage(QWidget* page, const QString& name) override { push(page, name); }
+  bool popPageOf(const QWidget* widget) override;
 
  signals:
   // After every push or pop, with the new top page.

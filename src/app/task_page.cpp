@@ -4,7 +4,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 #include "widgets/loading_screen.h"

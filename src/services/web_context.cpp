@@ -63,14 +63,17 @@ QCoro::Task<void> WebContext::loadCoordinates() { coordinates = co_await GeoLoca
 QCoro::Task<void> WebContext::loadAppPreferences() { co_await preferences.load(); }
 QCoro::Task<void> WebContext::saveAppPreferences() { co_await preferences.save(); }
 
+void WebContext::setPatient(std::shared_ptr<Patient> patient) {
+  patient_ = std::move(patient);
+  emit session_.patientChanged();
+}
+
 void WebContext::resetForTests() {
   bearerToken = OAuthToken(OAuthTokenType::bearerToken);
   refreshToken = OAuthToken(OAuthTokenType::refreshToken);
   coordinates.reset();
   patient_.reset();
   searchOptions_.reset();
-  loginScreen = nullptr;
-  dashboardScreen = nullptr;
   profileImageType = ProfileImageType::square;
   preferences = AppPreferences();
   serviceBaseUrl = defaultServiceHost();

@@ -5,7 +5,6 @@
 // Navigation between screens lives in the UI layer (app/navigation.h) and works on
 // this context.
 
-#include <QPointer>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "services/app_preferences.h"
 #include "services/geolocation.h"
 #include "services/oauth_token.h"
+#include "services/session_events.h"
 
 class CredentialStore;
 class HttpClient;
@@ -44,16 +44,14 @@ class WebContext {
   OAuthToken refreshToken{OAuthTokenType::refreshToken};
   std::optional<GeoLocation> coordinates;
   std::optional<PackageInfo> packageInfoValue;
-  // Screen states that registered; kept as weak references, never owned.
-  QPointer<QObject> loginScreen;
-  QPointer<QObject> dashboardScreen;
   ProfileImageType profileImageType = ProfileImageType::square;
   AppPreferences preferences;
 
   // Failing getters.
   Patient& patient();  // "Patient not loaded"
   bool hasPatient() const { return patient_ != nullptr; }
-  void setPatient(std::shared_ptr<Patient> patient) { patient_ = std::move(patient); }
+  // Replaces the loaded patient and tells the session's listeners.
+  void setPatient(std::shared_ptr<Patient> patient);
   void clearPatient() { patient_.reset(); }
   SearchOptions& searchOptions();  // "Search options not loaded"
   bool hasSearchOptions() const { return searchOptions_ != nullptr; }
@@ -66,6 +64,9 @@ class WebContext {
   std::vector<std::string> careTeamProviderIds();  // "Patient not loaded"
 
   bool isValidContext() const;
+
+  // Signals of the signed-in session (signed out, patient or appointments changed).
+  SessionEvents& session() { return session_; }
 
   // The protected token store (Secret Service by default; tests install a memory one).
   CredentialStore& credentialStore();
@@ -103,6 +104,7 @@ class WebContext {
   std::shared_ptr<Patient> patient_;
   std::shared_ptr<SearchOptions> searchOptions_;
   std::shared_ptr<CredentialStore> credentialStore_;
+  SessionEvents session_;
 };
 
 // The one context of the program, created on first use.

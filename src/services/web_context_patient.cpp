@@ -41,6 +41,7 @@ QCoro::Task<bool> WebContext::refreshAppointments() {
     PatientAppointments appointments = co_await service.getPatientAppointments();
     // Looked up again: the patient may have been replaced or cleared while waiting.
     patient().appointments = std::move(appointments);
+    emit session().appointmentsChanged();
     co_return true;
   } catch (const std::exception& error) {
     clog.error(std::string("Error refreshing appointments: ") + error.what());
@@ -54,6 +55,7 @@ QCoro::Task<bool> WebContext::refreshCareTeam() {
     PatientService service;
     PatientCareTeam careTeam = co_await service.getPatientCareTeam();
     patient().careTeam = std::move(careTeam);
+    emit session().appointmentsChanged();
     co_return true;
   } catch (const std::exception& error) {
     clog.error(std::string("Error refreshing care team: ") + error.what());

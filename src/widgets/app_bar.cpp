@@ -5,9 +5,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/fonts.h"
-#include "app/navigator.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "style/theme.h"
+#include "widgets/page_host.h"
 
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent), title_(new QLabel(title)), back_(new QToolButton) {
@@ -30,10 +30,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
   back_->setFocusPolicy(Qt::StrongFocus);
   back_->hide();
   connect(back_, &QToolButton::clicked, this, [this] {
-    Navigator* navigator = Navigator::of(this);
-    if (navigator && navigator->indexOfPageContaining(this) == navigator->depth() - 1) {
-      navigator->pop();
-    }
+    if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
   });
   title_->setObjectName(QStringLiteral("appBarTitle"));
   title_->setTextFormat(Qt::PlainText);
@@ -64,7 +61,7 @@ void AppBar::setTitleWidget(QWidget* widget) {
   row_->insertWidget(row_->indexOf(title_), widget, 1);
 }
 
-void AppBar::addAction(QWidget* action) { row_->addWidget(action); }
+void AppBar::addActionWidget(QWidget* action) { row_->addWidget(action); }
 
 void AppBar::setBottom(QWidget* bottom) {
   if (bottom_) bottom_->deleteLater();
@@ -83,8 +80,7 @@ void AppBar::showEvent(QShowEvent* event) {
 }
 
 void AppBar::updateBackButton() {
-  Navigator* navigator = Navigator::of(this);
-  const bool show =
-      implyLeading_ && navigator && navigator->indexOfPageContaining(this) > 0;
+  PageHost* host = PageHost::of(this);
+  const bool show = implyLeading_ && host && host->pageIndexOf(this) > 0;
   back_->setVisible(show);
 }

@@ -22,7 +22,7 @@ class AppBar : public QWidget {
   // Widget shown in place of the title text (the title label is hidden).
   void setTitleWidget(QWidget* widget);
   // Adds a widget at the end of the bar (takes ownership).
-  void addAction(QWidget* action);
+  void addActionWidget(QWidget* action);
   void setBottom(QWidget* bottom);
   // False keeps the back button hidden even on pushed pages.
   void setAutomaticallyImplyLeading(bool imply);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/render_error.h"
 #include "widgets/section_measurement.h"

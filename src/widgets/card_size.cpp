@@ -4,7 +4,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/theme.h"
+#include "style/theme.h"
 
 std::string toString(AppointmentCardSize size) {
   switch (size) {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/fonts.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "style/theme.h"
 #include "utilities/extensions.h"
 
 QWidget* asAppointmentDateTime(const DateTime& value) {

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/fonts.h"
-#include "app/navigation.h"
-#include "app/platform_interfaces.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "widgets/snackbar.h"
+#include "platform/platform_interfaces.h"
+#include "style/theme.h"
 #include "models/doctor.h"
 #include "models/phone_formatter.h"
 #include "utilities/app_log.h"

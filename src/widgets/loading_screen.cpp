@@ -5,7 +5,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "widgets/app_bar.h"
 
 CircularProgressIndicator::CircularProgressIndicator(QWidget* parent) : QWidget(parent) {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "models/search_base.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"

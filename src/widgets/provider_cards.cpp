@@ -8,9 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/fonts.h"
-#include "app/navigation.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "style/theme.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
 #include "widgets/card_size.h"
@@ -249,7 +248,7 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
 
 void DoctorCard::open() {
   clog.info("Selected doctor: " + doctor_.providerId + ": " + doctor_.wholeName);
-  launchDetail(this, doctor_, returnLabel_);
+  emit activated(doctor_, returnLabel_);
 }
 
 std::string LocationCard::semanticsLabelString(const Location& location) {
@@ -340,7 +339,7 @@ LocationCard::LocationCard(Location location, QWidget* parent)
 
 void LocationCard::open() {
   clog.info("Selected location: " + location_.locationId + ": " + location_.name);
-  launchDetail(this, location_, "Matches");
+  emit activated(location_, std::string("Matches"));
 }
 
 DoctorAtLocationCard::DoctorAtLocationCard(LocationProvider provider, std::string locationName,
@@ -390,7 +389,7 @@ DoctorAtLocationCard::DoctorAtLocationCard(LocationProvider provider, std::strin
 void DoctorAtLocationCard::open() {
   clog.info("Selected doctor: " + provider_.providerId.value_or("") + ": " +
             provider_.name.wholeName.value_or(""));
-  launchDetail(this, provider_, locationName_);
+  emit activated(provider_, locationName_);
 }
 
 std::string LocationForDoctorCard::semanticsLabel(const DoctorLocation& location) {
@@ -440,5 +439,5 @@ LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::strin
 void LocationForDoctorCard::open() {
   clog.info("Selected location: " + location_.locationId.value_or("") + ": " +
             location_.locationName());
-  launchDetail(this, location_, doctorName_);
+  emit activated(location_, doctorName_);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The four cards of provider-directory records. Tapping a card logs the selection and opens
-// the record's detail page with the card's return label.
+// The four cards of provider-directory records. Tapping a card logs the selection and emits
+// `activated` with the record and the label its detail page offers to return to; the screen
+// decides what opens.
 
 #include <QWidget>
 #include <string>
@@ -25,6 +26,9 @@ class DoctorCard : public QWidget {
   TapArea* tapArea() const { return tap_; }
   void open();
 
+ signals:
+  void activated(const Doctor& record, const std::string& returnLabel);
+
  private:
   Doctor doctor_;
   std::string returnLabel_;
@@ -42,6 +46,9 @@ class LocationCard : public QWidget {
   TapArea* tapArea() const { return tap_; }
   void open();
 
+ signals:
+  void activated(const Location& record, const std::string& returnLabel);
+
  private:
   Location location_;
   TapArea* tap_;
@@ -55,6 +62,9 @@ class DoctorAtLocationCard : public QWidget {
                        QWidget* parent = nullptr);
   TapArea* tapArea() const { return tap_; }
   void open();
+
+ signals:
+  void activated(const LocationProvider& record, const std::string& returnLabel);
 
  private:
   LocationProvider provider_;
@@ -71,6 +81,9 @@ class LocationForDoctorCard : public QWidget {
   static std::string semanticsLabel(const DoctorLocation& location);
   TapArea* tapArea() const { return tap_; }
   void open();
+
+ signals:
+  void activated(const DoctorLocation& record, const std::string& returnLabel);
 
  private:
   DoctorLocation location_;

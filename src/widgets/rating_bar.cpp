@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 #include "utilities/app_log.h"
 
 namespace {

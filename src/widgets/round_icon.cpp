@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "models/schedule_selections.h"
 #include "utilities/app_log.h"
 #include "widgets/render_error.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 #include "utilities/app_config.h"
 
 struct RoundIconOptions {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/elided_label.h"
 #include "widgets/render_error.h"

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/fonts.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "style/theme.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/theme.h"
+#include "style/theme.h"
 
 namespace {
 constexpr int kFieldHeight = 56;

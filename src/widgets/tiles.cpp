@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "app/theme.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/elided_label.h"
 

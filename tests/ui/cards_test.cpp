@@ -9,8 +9,9 @@
 #include <QtTest>
 #include <cmath>
 
+#include "app/card_navigation.h"
 #include "app/navigator.h"
-#include "app/platform_interfaces.h"
+#include "platform/platform_interfaces.h"
 #include "services/default_profile_images.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -368,10 +369,14 @@ class CardsTest : public QObject {
     Navigator navigator;
     navigator.push(new QLabel(QStringLiteral("first")), QStringLiteral("AppLogin"));
     auto* card = new DoctorCard(sampleDoctor(), "Matches");
+    QSignalSpy activated(card, &DoctorCard::activated);
+    openDetailOnActivation(card);
     navigator.push(card, QStringLiteral("SearchMatches"));
     navigator.resize(500, 400);
     navigator.show();
     QTest::mouseClick(card->tapArea(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.first().at(1).value<std::string>(), std::string("Matches"));
     QCOMPARE(navigator.topName(), QStringLiteral("SearchDetail"));
     QVERIFY(log.contains("Selected doctor: 1001: Ana Lopez, MD"));
     QVERIFY(log.contains("Selected Doctor(Doctor): 1001: Ana Lopez, MD"));

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "widgets/json_viewer/code_find_controller.h"
-#include "widgets/json_viewer/code_find_panel_view.h"
-#include "widgets/json_viewer/json_code_editor.h"
+#include "json_viewer/code_find_controller.h"
+#include "json_viewer/code_find_panel_view.h"
+#include "json_viewer/json_code_editor.h"
 
 namespace {
 

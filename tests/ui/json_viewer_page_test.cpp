@@ -9,13 +9,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/platform_interfaces.h"
+#include "platform/platform_interfaces.h"
 #include "support/test_support.h"
 #include "widgets/app_bar.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
-#include "widgets/json_viewer/json_code_editor.h"
-#include "widgets/json_viewer/json_document.h"
-#include "widgets/json_viewer/json_viewer.h"
+#include "json_viewer/colored_json_viewer.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_document.h"
+#include "json_viewer/json_viewer.h"
 #include "widgets/loading_screen.h"
 
 using testing_support::LogCapture;
@@ -81,7 +81,7 @@ class JsonViewerPageTest : public QObject {
     }
     QCOMPARE(setLines, 1);
     QCOMPARE(getLines, 2);  // one redraw reads the mode twice
-    QVERIFY(log.contains("from JsonViewer::initState (./src/widgets/json_viewer/json_viewer.cpp:"));
+    QVERIFY(log.contains("from JsonViewer::initState (./src/json_viewer/json_viewer.cpp:"));
     page.editJson();
     QVERIFY(log.contains("JsonViewerState: currentMode set to JsonViewEditMode.edit from JsonViewer::editJson"));
     QCOMPARE(log.count("JsonViewerState: getCurrentMode JsonViewEditMode.edit called from"), 2);

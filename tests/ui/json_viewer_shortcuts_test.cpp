@@ -8,10 +8,10 @@
 
 #include "app/navigator.h"
 #include "support/test_support.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
-#include "widgets/json_viewer/json_code_editor.h"
-#include "widgets/json_viewer/json_viewer.h"
-#include "widgets/json_viewer/keyboard_shortcuts.h"
+#include "json_viewer/colored_json_viewer.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_viewer.h"
+#include "json_viewer/keyboard_shortcuts.h"
 
 using testing_support::LogCapture;
 
@@ -71,7 +71,7 @@ class JsonViewerShortcutsTest : public QObject {
     QCOMPARE(screen.navigator.topName(), QStringLiteral("JSONViewer"));
     JsonViewer* viewer = screen.viewer();
     QVERIFY(viewer);
-    QCOMPARE(viewer->windowTitle, QStringLiteral("Scheduling Data for Ann Lee"));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Scheduling Data for Ann Lee"));
     QCOMPARE(viewer->responseData, screen.data);
     QCOMPARE(QString::fromStdString(toString(viewer->showLoadingScreen)),
              QStringLiteral("JsonViewerUsingLoadingScreen.no"));

@@ -9,7 +9,7 @@
 
 #include "utilities/json_access.h"
 #include "utilities/json_lines.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
+#include "json_viewer/colored_json_viewer.h"
 
 namespace {
 

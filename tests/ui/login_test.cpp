@@ -37,7 +37,7 @@ std::string tokenExpiringAt(std::int64_t secondsSinceEpoch) {
 class DashboardProbe : public QObject {
   Q_OBJECT
  public:
-  Q_INVOKABLE void refreshDisplay() { ++redraws; }
+  void refreshDisplay() { ++redraws; }
   int redraws = 0;
 };
 
@@ -69,7 +69,6 @@ class LoginTest : public QObject {
     QCOMPARE(app_->navigator()->depth(), 1);
     QCOMPARE(app_->navigator()->top(), login_);
     QCOMPARE(login_->versionLabel()->text(), QStringLiteral("Version 1.2.3-45"));
-    QCOMPARE(webContext().loginScreen.data(), login_);
     QCOMPARE(login_->emailController()->text(), QStringLiteral("default@example.com"));
     QCOMPARE(login_->passwordController()->echoMode(), QLineEdit::Password);
   }
@@ -156,7 +155,8 @@ class LoginTest : public QObject {
 
   void returnToDashboardPopsAndRedraws() {
     DashboardProbe probe;
-    webContext().dashboardScreen = &probe;
+    connect(&webContext().session(), &SessionEvents::dashboardRedrawRequested, &probe,
+            &DashboardProbe::refreshDisplay);
     Navigator* navigator = app_->navigator();
     navigator->push(new QLabel(QStringLiteral("dashboard")), QStringLiteral("PatientDashboard"));
     launchSearch(navigator->top());
@@ -167,7 +167,6 @@ class LoginTest : public QObject {
     QCOMPARE(navigator->depth(), 2);
     QCOMPARE(navigator->topName(), QStringLiteral("PatientDashboard"));
     QCOMPARE(probe.redraws, 1);
-    webContext().dashboardScreen = nullptr;
   }
 
   void launchDashboardNeedsValidContext() {

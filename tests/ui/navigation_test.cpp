@@ -9,7 +9,7 @@
 #include "app/navigation.h"
 #include "app/navigator.h"
 #include "app/task_page.h"
-#include "app/theme.h"
+#include "style/theme.h"
 #include "services/web_context.h"
 #include "models/location.h"
 #include "support/reference_service.h"

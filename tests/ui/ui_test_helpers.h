@@ -6,8 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/fonts.h"
-#include "app/theme.h"
+#include "style/fonts.h"
+#include "style/theme.h"
 
 namespace ui_test {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigation.h"
-#include "app/theme.h"
+#include "style/theme.h"
 #include "models/patient.h"
 #include "widgets/app_bar.h"
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigation.h"
-#include "app/theme.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
 #include "widgets/text_field.h"
@@ -126,6 +126,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   setTabOrder(password_->lineEdit(), loginButton_);
 
   onThemeChange(this, [this] { applyColors(); });
+  // After a logout the login screen takes the stored theme again.
+  connect(&webContext().session(), &SessionEvents::signedOut, this,
+          [this] { setTheme(webContext().preferences.theme()); });
 }
 
 QLineEdit* AppLogin::emailController() const { return email_->lineEdit(); }
@@ -134,7 +137,6 @@ QLineEdit* AppLogin::passwordController() const { return password_->lineEdit(); 
 void AppLogin::showEvent(QShowEvent* event) {
   if (!firstShown_) {
     firstShown_ = true;
-    webContext().loginScreen = this;
     webContext().packageInfoValue = packageInfo;
     setDefaults();
     applyColors();

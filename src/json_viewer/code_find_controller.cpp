@@ -1,8 +1,8 @@
-#include "widgets/json_viewer/code_find_controller.h"
+#include "json_viewer/code_find_controller.h"
 
 #include <algorithm>
 
-#include "widgets/json_viewer/json_code_editor.h"
+#include "json_viewer/json_code_editor.h"
 
 CodeFindController::CodeFindController(JsonCodeEditor* editor, QObject* parent)
     : QObject(parent), editor_(editor) {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "utilities/json_access.h"
-#include "widgets/json_viewer/json_viewer.h"
+#include "json_viewer/json_viewer.h"
 
 class KeyboardShortcuts : public QWidget {
   Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 
 class CodeFindController;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/json_code_editor.h"
+#include "json_viewer/json_code_editor.h"
 
 #include <Qsci/qscilexerjson.h>
 
@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QScreen>
 
-#include "app/theme.h"
-#include "widgets/json_viewer/json_viewer_types.h"
+#include "style/theme.h"
+#include "json_viewer/json_viewer_types.h"
 
 namespace {
 

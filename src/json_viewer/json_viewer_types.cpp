@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/json_viewer_types.h"
+#include "json_viewer/json_viewer_types.h"
 
 std::string toString(JsonViewEditMode mode) {
   return mode == JsonViewEditMode::view ? "JsonViewEditMode.view" : "JsonViewEditMode.edit";

@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/json_document.h"
+#include "json_viewer/json_document.h"
 
 #include <QFile>
 #include <sys/mman.h>

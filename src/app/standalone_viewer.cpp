@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/standalone_viewer.h"
+#include "app/standalone_viewer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "app/navigator.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
-#include "widgets/json_viewer/json_document.h"
-#include "widgets/json_viewer/json_viewer.h"
+#include "json_viewer/colored_json_viewer.h"
+#include "json_viewer/json_document.h"
+#include "json_viewer/json_viewer.h"
 
 double millisecondsSinceProcessStart() {
   std::ifstream stat("/proc/self/stat");

@@ -1,12 +1,11 @@
-#include "widgets/json_viewer/keyboard_shortcuts.h"
+#include "json_viewer/keyboard_shortcuts.h"
 
 #include <QApplication>
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
-#include "app/navigator.h"
 #include "utilities/app_log.h"
+#include "widgets/page_host.h"
 
 KeyboardShortcuts::KeyboardShortcuts(QWidget* child, QString titleText, DataSource source,
                                      SetData setData, JsonViewer::RefreshData refreshData,
@@ -60,8 +59,8 @@ Json KeyboardShortcuts::data() const {
 }
 
 JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
-  Navigator* navigator = Navigator::of(screenContext ? screenContext : this);
-  if (!navigator) {
+  PageHost* host = PageHost::of(screenContext ? screenContext : this);
+  if (!host) {
     clog.warning("KeyboardShortcuts: no page stack to show the JSON viewer on");
     return nullptr;
   }
@@ -73,7 +72,7 @@ JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
         if (self) self->notifyDataChanged(map);
       },
       onRefreshData);
-  navigator->push(viewer, PageNames::jsonViewer);
+  host->pushPage(viewer, PageNames::jsonViewer);
   return viewer;
 }
 

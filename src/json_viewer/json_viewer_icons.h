@@ -2,7 +2,7 @@
 
 // The Material Icons glyphs of the JSON viewer's actions and find panel.
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 
 namespace JsonViewerIcons {
 constexpr MaterialIcon save = MaterialIcon::save;

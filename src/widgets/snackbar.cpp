@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/navigation.h"
-#include "app/theme.h"
+#include "widgets/snackbar.h"
+#include "style/theme.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <source_location>
 #include <string>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 #include "utilities/json_access.h"
-#include "widgets/json_viewer/json_viewer_types.h"
+#include "json_viewer/json_viewer_types.h"
 #include "widgets/loading_screen.h"
 
 class AppBar;
@@ -56,7 +56,7 @@ class JsonViewer : public QWidget {
   ~JsonViewer() override;
 
   const Json responseData;
-  const QString windowTitle;
+  const QString viewerTitle;  // also the QWidget window title
   const JsonViewerUsingLoadingScreen showLoadingScreen;
   const JsonViewerToUse jsonViewerToUse;
   const JsonEditorToUse jsonEditorToUse;

@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/colored_json_viewer.h"
+#include "json_viewer/colored_json_viewer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/theme.h"
+#include "style/theme.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "utilities/json_lines.h"
-#include "widgets/json_viewer/json_document.h"
-#include "widgets/json_viewer/json_viewer_types.h"
+#include "json_viewer/json_document.h"
+#include "json_viewer/json_viewer_types.h"
 
 class ColoredJsonViewer : public QAbstractScrollArea {
   Q_OBJECT

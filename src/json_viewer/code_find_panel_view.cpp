@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/code_find_panel_view.h"
+#include "json_viewer/code_find_panel_view.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/theme.h"
-#include "widgets/json_viewer/code_find_controller.h"
-#include "widgets/json_viewer/json_viewer_icons.h"
+#include "style/theme.h"
+#include "json_viewer/code_find_controller.h"
+#include "json_viewer/json_viewer_icons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "style/fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

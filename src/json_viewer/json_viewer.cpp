@@ -1,4 +1,4 @@
-#include "widgets/json_viewer/json_viewer.h"
+#include "json_viewer/json_viewer.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
-#include "app/platform_interfaces.h"
-#include "app/theme.h"
+#include "platform/platform_interfaces.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/json_lines.h"
 #include "widgets/app_bar.h"
-#include "widgets/json_viewer/code_find_controller.h"
-#include "widgets/json_viewer/code_find_panel_view.h"
-#include "widgets/json_viewer/colored_json_viewer.h"
-#include "widgets/json_viewer/json_code_editor.h"
-#include "widgets/json_viewer/json_document.h"
-#include "widgets/json_viewer/json_viewer_icons.h"
+#include "json_viewer/code_find_controller.h"
+#include "json_viewer/code_find_panel_view.h"
+#include "json_viewer/colored_json_viewer.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_document.h"
+#include "json_viewer/json_viewer_icons.h"
 #include "widgets/loading_screen.h"
+#include "widgets/snackbar.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ JsonViewer::JsonViewer(Json data, QString title, JsonViewerUsingLoadingScreen lo
                        ApplyChanges apply, RefreshData refreshFn, QWidget* parent)
     : QWidget(parent),
       responseData(std::move(data)),
-      windowTitle(std::move(title)),
+      viewerTitle(std::move(title)),
       showLoadingScreen(loadingScreen),
       jsonViewerToUse(viewer),
       jsonEditorToUse(editor),
@@ -80,7 +80,7 @@ JsonViewer::JsonViewer(std::shared_ptr<JsonDocument> document, QString title,
                        SaveTarget saveTarget, QWidget* parent)
     : QWidget(parent),
       responseData(Json::object()),
-      windowTitle(std::move(title)),
+      viewerTitle(std::move(title)),
       showLoadingScreen(JsonViewerUsingLoadingScreen::no),
       jsonViewerToUse(JsonViewerToUse::internal),
       jsonEditorToUse(JsonEditorToUse::codeEditor),
@@ -100,7 +100,7 @@ JsonViewer::~JsonViewer() = default;
 
 void JsonViewer::initState() {
   setObjectName(QStringLiteral("jsonViewer"));
-  setWindowTitle(windowTitle);
+  setWindowTitle(viewerTitle);
   fillBackground(this, kPageBackground);
   stack_ = new QStackedLayout(this);
   setCurrentMode(JsonViewEditMode::view);
@@ -174,7 +174,7 @@ void JsonViewer::redraw() {
   }
   if (!content_) buildContent();
   const bool viewing = getCurrentMode() == JsonViewEditMode::view;
-  appBar_->setTitle(viewing ? windowTitle : QStringLiteral("Editing ") + windowTitle);
+  appBar_->setTitle(viewing ? viewerTitle : QStringLiteral("Editing ") + viewerTitle);
   const bool editing = getCurrentMode() == JsonViewEditMode::edit;
   discardButton_->setVisible(editing);
   saveButton_->setVisible(editing);
@@ -223,7 +223,7 @@ void JsonViewer::buildContent() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  appBar_ = new AppBar(windowTitle);
+  appBar_ = new AppBar(viewerTitle);
   auto* actions = new QWidget();
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 15, 0);
@@ -246,7 +246,7 @@ void JsonViewer::buildContent() {
   copyButton_ = actionButton(JsonViewerIcons::copy, QStringLiteral("Copy to clipboard"),
                              QStringLiteral("copyToClipboard"));
   row->addWidget(copyButton_);
-  appBar_->addAction(actions);
+  appBar_->addActionWidget(actions);
   connect(discardButton_, &QToolButton::clicked, this, &JsonViewer::discardChanges);
   connect(saveButton_, &QToolButton::clicked, this, [this] { saveChanges(); });
   connect(editButton_, &QToolButton::clicked, this, &JsonViewer::editJson);

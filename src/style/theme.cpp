@@ -1,11 +1,11 @@
-#include "app/theme.h"
+#include "style/theme.h"
 
 #include <QPalette>
 #include <algorithm>
 #include <QWidget>
 #include <cmath>
 
-#include "app/fonts.h"
+#include "style/fonts.h"
 
 QColor toQColor(Argb color) {
   return QColor::fromRgba(static_cast<QRgb>(color));

@@ -1,4 +1,4 @@
-#include "app/platform_interfaces.h"
+#include "platform/platform_interfaces.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
