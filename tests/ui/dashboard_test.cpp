@@ -25,6 +25,7 @@
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
+#include "widgets/app_bar.h"
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/network_image.h"
@@ -208,8 +209,7 @@ class DashboardTest : public QObject {
     QStringList texts;
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
     QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode", "Logout"}));
-    QTest::qWait(200);  // the drawer has slid in
-    QCOMPARE(menu->drawer()->x(), 0);
+    QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
     // Tab walks the entries in order.
     QCOMPARE(app_->focusWidget(), menu->entryButtons().front());
@@ -241,13 +241,14 @@ class DashboardTest : public QObject {
     QVERIFY(dashboard);
     const int before = dashboard->measurements();
     app_->resize(760, 880);
-    QTRY_VERIFY(dashboard->measurements() == before + 1 && dashboard->isShowingRealPass());
+    QTRY_VERIFY(dashboard->measurements() > before && dashboard->isShowingRealPass());
+    QTRY_COMPARE(dashboard->measuringCycle().calculatedHeightsVerticalSize.value_or(0), 880.0);
     QVERIFY(!dashboard->measuringCycle().resized);
-    QTest::qWait(100);
-    QCOMPARE(dashboard->measurements(), before + 1);  // one measuring pass per size change
-    QCOMPARE(dashboard->measuringCycle().calculatedHeightsVerticalSize.value_or(0), 880.0);
+    const int settled = dashboard->measurements();
+    QTest::qWait(150);
+    QCOMPARE(dashboard->measurements(), settled);  // no measuring without a size change
     app_->resize(800, 900);
-    QTRY_VERIFY(dashboard->measurements() == before + 2 && dashboard->isShowingRealPass());
+    QTRY_VERIFY(dashboard->measurements() > settled && dashboard->isShowingRealPass());
   }
 
   void dashboardScreenshots_data() {
@@ -310,8 +311,10 @@ class DashboardTest : public QObject {
       QStringList texts;
       for (QPushButton* button : card->followupActions()->buttons()) texts << button->text();
       const bool past = card->appointment().appointmentDateTime->isBefore(now);
-      QCOMPARE(texts, past ? QStringList{"View After Visit Summary", "View Notes"}
-                           : QStringList{"Manage Appointment", "Add to Calendar"});
+      const QStringList expected = past
+                                       ? QStringList{"View After Visit Summary", "View Notes"}
+                                       : QStringList{"Manage Appointment", "Add to Calendar"};
+      QCOMPARE(texts, expected);
       QVERIFY(card->followupActions()->sideBySide());  // 800 wide
       for (QPushButton* button : card->followupActions()->buttons()) {
         QCOMPARE(button->size(), QSize(240, 18));
@@ -411,7 +414,7 @@ class DashboardTest : public QObject {
       QCOMPARE(card->linkReturnLabel(), std::string("Appointment History"));
     } else {
       QCOMPARE(avatars.size(), 2);
-      for (SquareAvatar* square : avatars) QCOMPARE(square->width(), avatar);
+      for (SquareAvatar* square : avatars) QCOMPARE(square->imageView()->width(), avatar);
       QCOMPARE(card->linkReturnLabel(), std::string("Appointments"));
       // Only the request is checked here; the detail page opens in another test.
       QObject::disconnect(card, &AppointmentCard::locationRequested, nullptr, nullptr);

@@ -121,7 +121,11 @@ void PatientBodyScreen::rebuildBody() {
     auto* patientLayout = new QVBoxLayout(patientBox);
     patientLayout->setContentsMargins(0, 0, 0, 0);
     patientLayout->addWidget(sectionList);
-    if (!measuring) patientBox->setFixedHeight(static_cast<int>(bodyHeights_->bodyDetailHeight));
+    if (!measuring) {
+      // At most the measured body height, and never a minimum: the window may still shrink.
+      patientBox->setMaximumHeight(static_cast<int>(bodyHeights_->bodyDetailHeight));
+      patientBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    }
     content = new ListViewColumn({patientBox}, measuring);
     if (SliverScrollView* view = sectionList->scrollView()) {
       scroll_ = view;
@@ -136,6 +140,8 @@ void PatientBodyScreen::rebuildBody() {
   content->setObjectName(QStringLiteral("bodyContent"));
   bodyContent_ = content;
   bodyLayout_->addWidget(content);
+  // Shown at once, not after the queued show of a widget added to a visible parent.
+  if (isVisible()) content->show();
   if (scroll_) {
     // The range exists once the new content is laid out.
     QPointer<QScrollArea> view = scroll_;

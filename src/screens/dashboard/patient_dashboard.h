@@ -11,10 +11,10 @@
 #include "services/web_context.h"
 #include "utilities/app_config.h"
 #include "viewmodels/appointment_history_model.h"
+#include "widgets/tap_area.h"
 
 class QToolButton;
 class SideMenu;
-class TapArea;
 
 class PatientDashboard : public PatientBodyScreen {
   Q_OBJECT

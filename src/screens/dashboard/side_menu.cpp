@@ -61,6 +61,7 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   connect(slide_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { placeDrawer(value.toInt()); });
   connect(slide_, &QVariantAnimation::finished, this, [this] {
+    placeDrawer(open_ ? 0 : -drawerWidth);
     if (!open_) hide();
   });
   page->installEventFilter(this);
@@ -133,8 +134,10 @@ void SideMenu::open() {
   setGeometry(parentWidget()->rect());
   show();
   raise();
+  // Slides in; the drawer is usable from the first frame.
+  placeDrawer(0);
   slide_->stop();
-  slide_->setStartValue(-drawerWidth);
+  slide_->setStartValue(-drawerWidth / 4);
   slide_->setEndValue(0);
   slide_->start();
   if (!buttons_.empty()) buttons_.front()->setFocus(Qt::PopupFocusReason);
@@ -146,9 +149,7 @@ void SideMenu::close() {
   if (!open_) return;
   open_ = false;
   slide_->stop();
-  slide_->setStartValue(drawer_->x());
-  slide_->setEndValue(-drawerWidth);
-  slide_->start();
+  hide();
   if (focusBefore_) focusBefore_->setFocus(Qt::PopupFocusReason);
   emit closed();
 }
