@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,41 @@ class ServiceProcess {
   pid_t pid_ = -1;
   int port_ = 0;
   std::unique_ptr<TempDir> logDir_;
+};
+
+// A clock file for --clock-file: the service adds the seconds written in it to its
+// own clock, so a test moves time forward instead of sleeping.
+class TestClock {
+ public:
+  TestClock();
+  std::string path() const { return (dir_.path() / "clock").string(); }
+  // Moves the service's clock forward by seconds (in total since the start).
+  void advance(long long seconds);
+  long long offset() const { return offset_; }
+
+ private:
+  TempDir dir_;
+  long long offset_ = 0;
+};
+
+// A plain TCP connection to the service, for requests no HTTP client would send.
+class RawConnection {
+ public:
+  explicit RawConnection(int port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool isOpen() const { return fd_ >= 0; }
+  // False when the service has closed the connection.
+  bool send(const std::string& bytes);
+  // Reads until the service closes the connection or the limit passes; the bytes read.
+  std::string readUntilClosed(std::chrono::milliseconds limit);
+  // True when the service closed the connection within the limit (bytes it sent first are read).
+  bool closedWithin(std::chrono::milliseconds limit);
+
+ private:
+  int fd_ = -1;
+  bool closed_ = false;
 };
 
 // Runs the executable with arguments to completion; returns the exit status and
