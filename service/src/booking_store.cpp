@@ -60,7 +60,8 @@ Booking bookingOf(const Json& item) {
 
 BookingStore::~BookingStore() {
   std::lock_guard lock(mutex_);
-  if (journalEntries_ > 0) {
+  // Only a store that opened completely is folded: a failed start-up leaves every file as it was.
+  if (journalFd_ >= 0 && journalEntries_ > 0) {
     try {
       compact();
     } catch (const std::exception& e) {

@@ -103,6 +103,14 @@ int ServiceProcess::stop() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void ServiceProcess::crash() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 httplib::Client ServiceProcess::client() const {
   httplib::Client c("127.0.0.1", port_);
   c.set_read_timeout(std::chrono::seconds(20));
@@ -116,7 +124,7 @@ std::string ServiceProcess::errorOutput() const {
   return text.str();
 }
 
-int runService(const std::vector<std::string>& args, std::string* output) {
+int runService(const std::vector<std::string>& args, std::string* output, std::chrono::seconds limit) {
   std::vector<std::string> all = {PS_SERVICE_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   int out[2];
@@ -137,13 +145,26 @@ int runService(const std::vector<std::string>& args, std::string* output) {
   }
   std::string text;
   char buf[4096];
-  ssize_t n;
-  while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  auto end = std::chrono::steady_clock::now() + limit;
+  bool killed = false;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TestClock::TestClock() { advance(0); }

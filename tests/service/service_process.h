@@ -40,6 +40,8 @@ class ServiceProcess {
   httplib::Client client() const;
   // Stops the service (SIGTERM) and waits for it; returns its exit status.
   int stop();
+  // Kills the service (SIGKILL), as a crash or power cut would end it.
+  void crash();
   // Everything the service wrote to standard error so far.
   std::string errorOutput() const;
 
@@ -85,8 +87,9 @@ class RawConnection {
 };
 
 // Runs the executable with arguments to completion; returns the exit status and
-// standard output.
-int runService(const std::vector<std::string>& args, std::string* output = nullptr);
+// standard output. A run longer than the limit is killed and answers -1.
+int runService(const std::vector<std::string>& args, std::string* output = nullptr,
+               std::chrono::seconds limit = std::chrono::seconds(60));
 
 // JSON body of a response; fails the test when it is not JSON.
 Json body(const httplib::Result& result);
