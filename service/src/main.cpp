@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     // A compressed body could unpack to far more than the body limit; none is accepted.
     if (auto coding = req.get_header_value("Content-Encoding"); !coding.empty() && coding != "identity") {
       closeConnectionAfterAnswer();
+      res.set_header("Connection", "close");
       sendError(res, 413, "Compressed request bodies are not accepted");
       return httplib::Server::HandlerResponse::Handled;
     }
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   });
   Routes routes(server);
   server.set_error_handler([&routes](const httplib::Request& req, httplib::Response& res) {
+    // The rest of such a request is never read, so the connection ends with this answer.
+    if (currentRequestTrouble() != RequestTrouble::none) res.set_header("Connection", "close");
     switch (currentRequestTrouble()) {
       case RequestTrouble::tooLarge:
         return sendError(res, 413, "The request is larger than " + std::to_string(kMaxBodyBytes / 1024) + " KiB");
