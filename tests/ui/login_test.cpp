@@ -208,6 +208,7 @@ class LoginTest : public QObject {
     QVERIFY(!login_->loginButton()->isEnabled());
     // A second press while busy starts nothing.
     login_->loginButton()->click();
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
     ui_test::saveScreenshot(app_.get(), QStringLiteral("login_busy_") + ui_test::themeName());
 
     QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 10000);
