@@ -1,9 +1,12 @@
 // The login screen against the reference service: validation messages, wrong password,
-// sign-in to the dashboard page, silent renewal with a stored refresh token, logout, the
-// version line, and screenshots in both themes.
+// sign-in to the dashboard page, silent renewal with a stored refresh token, another
+// patient's stored sign-in, logout, the busy indicator and time-out, the version line,
+// and screenshots in both themes.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -18,7 +21,9 @@
 #include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
 #include "services/credential_store.h"
+#include "services/http_client.h"
 #include "support/reference_service.h"
+#include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
 
@@ -104,6 +109,8 @@ class LoginTest : public QObject {
     const std::string expired = tokenExpiringAt(1000);
     testing_support::runTask(store_->write("refreshToken", expired));
     testing_support::runTask(store_->write("token", expired));
+    testing_support::runTask(
+        store_->write("tokenHost", originOf(QUrl(service_.baseUrl())).toStdString()));
     login_->emailController()->clear();
     login_->passwordController()->setText(QStringLiteral("anything"));
     pressLogin();
@@ -147,7 +154,7 @@ class LoginTest : public QObject {
     QVERIFY(currentTheme() == ColorTheme::light);
     QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QVERIFY(!webContext().refreshToken.tokenValue);
-    QCOMPARE(store_->entries().count("refreshToken"), std::size_t(0));
+    QVERIFY(store_->entries().empty());
   }
 
   void validStoredTokenSkipsTheFields() {
@@ -159,6 +166,67 @@ class LoginTest : public QObject {
     login_->passwordController()->clear();
     pressLogin();
     QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+  }
+
+  void anotherPatientsStoredSignInIsNotUsed() {
+    QVERIFY(testing_support::runTask(
+        webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
+    login_->emailController()->setText(QStringLiteral("sam.lee@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Not-Sams-Password"));
+    pressLogin();
+    QCOMPARE(snackbarText(), QStringLiteral("Invalid email address or password"));
+    QCOMPARE(app_->navigator()->depth(), 1);
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-2"));
+    pressLogin();
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+    auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
+    QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
+    QVERIFY(!webContext().patient().wholeName().empty());
+    QVERIFY(QString::fromStdString(webContext().patient().wholeName()).contains("Lee"));
+    QCOMPARE(store_->entries().at("tokenAccount"), std::string("sam.lee@example.com"));
+  }
+
+  void busyWhileSigningInThenTimeOut() {
+    ScriptedServer slow;
+    QVERIFY(slow.listen());
+    ScriptedReply late{200, "{}"};
+    late.delayMs = 10000;
+    slow.script("/api/v1/authenticate", {late});
+    const std::string reference = serviceBaseUrl;
+    serviceBaseUrl = slow.baseUrl().toStdString();
+    HttpClient::setDefaultTimeoutMs(1500);
+    QProgressBar* busy = login_->busyIndicator();
+    QVERIFY(!busy->isVisible());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(busy);
+    QVERIFY(access);
+    QCOMPARE(access->role(), QAccessible::ProgressBar);
+    QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Signing in"));
+    QVERIFY(!access->text(QAccessible::Description).isEmpty());
+
+    login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+    login_->loginButton()->setFocus();
+    QTest::keyClick(login_->loginButton(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(slow.requestsTo("/api/v1/authenticate").size() == 1, 5000);
+    QVERIFY(login_->isLoggingIn());
+    QVERIFY(busy->isVisible());
+    QVERIFY(!login_->loginButton()->isEnabled());
+    // A second press while busy starts nothing.
+    login_->loginButton()->click();
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("login_busy_") + ui_test::themeName());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 10000);
+    HttpClient::setDefaultTimeoutMs(30000);
+    serviceBaseUrl = reference;
+    QCOMPARE(snackbarText(), QStringLiteral("The service did not answer within 1.5 seconds"));
+    QCOMPARE(slow.requestsTo("/api/v1/authenticate").size(), 1);
+    QVERIFY(!busy->isVisible());
+    QVERIFY(login_->loginButton()->isEnabled());
+    QVERIFY(login_->loginButton()->hasFocus());
+    QCOMPARE(app_->navigator()->depth(), 1);
   }
 
   void returnToDashboardPopsAndRedraws() {
