@@ -55,7 +55,7 @@ field() { dpkg-deb -f "$client" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
-  libqt6svg6 libqscintilla2-qt6 libqt6keychain1 libgumbo fonts-roboto-unhinted \
+  libqt6svg6 libqscintilla2-qt6 libqt6keychain1 libqcoro6core0 fonts-roboto-unhinted \
   fonts-material-design-icons-iconfont; do
   grep -q "\b$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
