@@ -9,10 +9,10 @@
 
 TimeSlotModel::TimeSlotModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void TimeSlotModel::setSlots(std::vector<ScheduleTimeSlot> slots,
+void TimeSlotModel::setSlots(std::vector<ScheduleTimeSlot> daySlots,
                              std::optional<ScheduleTimeSlot> chosen) {
   beginResetModel();
-  slots_ = std::move(slots);
+  slots_ = std::move(daySlots);
   chosen_ = std::move(chosen);
   endResetModel();
 }

@@ -25,7 +25,7 @@ class TimeSlotModel : public QAbstractListModel {
   explicit TimeSlotModel(QObject* parent = nullptr);
 
   // Replaces the listed slots (one reset) and the chosen one.
-  void setSlots(std::vector<ScheduleTimeSlot> slots,
+  void setSlots(std::vector<ScheduleTimeSlot> daySlots,
                 std::optional<ScheduleTimeSlot> chosen = std::nullopt);
   // Marks `chosen` (or none); only the rows whose mark changes report it.
   void setChosen(std::optional<ScheduleTimeSlot> chosen);

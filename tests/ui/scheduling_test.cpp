@@ -10,16 +10,19 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
 #include "app/navigator.h"
+#include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_detail_response.h"
 #include "screens/scheduling/card_drop_down.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "screens/scheduling/schedule_dialog.h"
+#include "services/default_profile_images.h"
 #include "services/patient_service.h"
 #include "services/provider_schedule_service.h"
 #include "services/session_events.h"
@@ -165,6 +168,7 @@ class SchedulingTest : public QObject {
   void initTestCase() {
     testing_support::isolateContext();
     loadAppFonts();
+    runTask(defaultProfileImages().loadDefaultProfileImages());
   }
   void init() {
     fixClock();
@@ -592,6 +596,8 @@ class SchedulingTest : public QObject {
     if (scenario == "taken") {
       // Someone else books the time first.
       runTask(PatientService().addAppointment(expected));
+      QTRY_VERIFY((serviceLog += service.standardError())
+                      .contains(QStringLiteral("POST /api/v1/patient/appointment 201")));
     }
     serviceLog += service.standardError();
     const int postsBefore = countPosts(serviceLog);

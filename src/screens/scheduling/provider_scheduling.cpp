@@ -18,6 +18,7 @@
 #include "app/navigator.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "screens/scheduling/card_drop_down.h"
+#include "models/patient.h"
 #include "services/provider_schedule_service.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
@@ -105,7 +106,8 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   const AppColors colors = AppConfig::colors();
   regularStyle_ = colors.bodyTextStyle();
   regularStyle_.size = 12;
-  selectedSlotStyle_ = TextStyle{NamedColors::white, 12};
+  selectedSlotStyle_ = regularStyle_;
+  selectedSlotStyle_.color = NamedColors::white;
   boldStyle_ = regularStyle_;
   boldStyle_.weight = 700;
   cardStyle_ = boldStyle_;
