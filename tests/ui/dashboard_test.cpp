@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDialog>
 #include <QtTest>
 
 #include "app/my_app.h"
@@ -208,7 +209,8 @@ class DashboardTest : public QObject {
              QStringLiteral("Version 2.4.6 - Build 81"));
     QStringList texts;
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
-    QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode", "Logout"}));
+    QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode",
+                                 "About Provider Search", "Logout"}));
     QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
     // Tab walks the entries in order.
@@ -230,6 +232,15 @@ class DashboardTest : public QObject {
     QTest::keyClick(app_->focusWidget(), Qt::Key_Escape);
     QVERIFY(!menu->isOpen());
     QTRY_VERIFY(!menu->isVisible());
+    // About closes the menu and opens the About dialog.
+    dashboard->menuButton()->click();
+    QVERIFY(menu->isOpen());
+    menu->entry(QStringLiteral("aboutEntry"))->click();
+    QVERIFY(!menu->isOpen());
+    QDialog* about = nullptr;
+    QTRY_VERIFY((about = app_->findChild<QDialog*>(QStringLiteral("aboutDialog"))) != nullptr);
+    QTRY_VERIFY(about->isVisible());
+    about->close();
     // Back to dark, stored too.
     dashboard->chooseTheme(ColorTheme::dark);
     QTRY_VERIFY_WITH_TIMEOUT(storedTheme() == "ColorTheme.dark", 5000);

@@ -8,6 +8,7 @@
 
 #include "app/card_navigation.h"
 #include "app/navigation.h"
+#include "screens/about/about_dialog.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/side_menu.h"
 #include "style/fonts.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr auto kHome = static_cast<MaterialIcon>(0xe88a);
 constexpr auto kSettings = static_cast<MaterialIcon>(0xe8b8);
+constexpr auto kInfo = static_cast<MaterialIcon>(0xe88e);
 constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
 
 const char* const kDemographics = "body.patient.demographics";
@@ -124,6 +126,11 @@ void PatientDashboard::buildMenu() {
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
                    themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
+  menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
+                   [] { return QStringLiteral("About Provider Search"); }, [this] {
+                     menu_->close();
+                     showAboutDialog(this);
+                   }});
   menu_->addEntry({QStringLiteral("logoutEntry"), menuIcon(MaterialIcon::logout),
                    [] { return QStringLiteral("Logout"); }, [this] {
                      menu_->close();
