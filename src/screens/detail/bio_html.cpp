@@ -78,9 +78,9 @@ std::string styleAttribute(const BioStyles& styles) {
   if (styles.empty()) return {};
   std::string value;
   for (const auto& [property, css] : styles) {
-    value += property + ": " + css + "; ";
+    if (!value.empty()) value += "; ";
+    value += property + ": " + css;
   }
-  value.pop_back();
   std::string out = " style=\"";
   appendEscaped(out, value, true);
   out += '"';

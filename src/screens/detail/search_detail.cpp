@@ -207,6 +207,10 @@ SearchDetailScreen::SearchDetailScreen(SearchDetail config, DetailVisibilityTogg
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The real pass fixes heights measured for the current size; they must not keep the
+  // window from shrinking, or the resize that measures again would never come.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumSize(1, 1);
   clog.info("SearchDetail first shown");
   MeasuringCycle::Hooks hooks;
   hooks.prefix = "";
@@ -283,7 +287,9 @@ void SearchDetailScreen::rebuild() {
   fresh->setObjectName(QStringLiteral("searchDetailPage"));
   buildGuarded(fresh, "Error building SearchDetail: ", "searchDetail", [this] { return buildPage(); });
   if (page_) {
+    // Out of the tree at once (a child of it may be running this); deleted afterwards.
     page_->hide();
+    page_->setParent(nullptr);
     page_->deleteLater();
   }
   page_ = fresh;
@@ -919,9 +925,10 @@ void SearchDetailScreen::openBiography() {
   const std::string title = std::string("More ") + (current_.doctor ? "Doctor" : "Location") +
                             " information";
   sheet_ = new BiographySheet(this, title + " - " + name(), *bio);
-  QPointer<QWidget> readMore = page_ ? page_->findChild<QWidget*>(QStringLiteral("readMore")) : nullptr;
-  connect(sheet_, &BiographySheet::closed, this, [readMore] {
-    if (readMore) readMore->setFocus();
+  // Focus goes back to "Read more" (of the current page: a theme switch rebuilds it).
+  connect(sheet_, &BiographySheet::closed, this, [this] {
+    if (!page_) return;
+    if (auto* readMore = page_->findChild<QWidget*>(QStringLiteral("readMore"))) readMore->setFocus();
   });
   sheet_->open();
 }
