@@ -134,6 +134,16 @@ MaterialIcon educationGlyph(EducationIcon kind) {
   return kSchoolIcon;
 }
 
+// The bullets across the section's width, so that a wrapped entry is measured as drawn.
+QWidget* bulletList(const std::vector<std::string>& items) {
+  std::vector<QWidget*> bullets;
+  const Argb color = AppConfig::colors().bulletPoint;
+  for (const std::string& item : items) bullets.push_back(new BulletPoint(item, color, "BulletList", 2));
+  QWidget* list = column(bullets);
+  list->setObjectName(QStringLiteral("BulletList"));
+  return list;
+}
+
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
   for (const std::string& item : items) {
@@ -649,10 +659,10 @@ QWidget* SearchDetailScreen::buildDoctorBody() {
       });
   addSection(children, "body.doctor.insurances", doctor.hasInsurances(),
              toggles_.showDoctorInsurances, doctorFieldDescription("insurances"), std::nullopt,
-             [&] { return new BulletList(doctor.insurances); });
+             [&] { return bulletList(doctor.insurances); });
   addSection(children, "body.doctor.agesTreated", doctor.hasAgesTreated(),
              toggles_.showAgesTreated, doctorFieldDescription("seesPatients"), std::nullopt, [&] {
-               return new BulletList(doctor.agesTreated(webContext().searchOptions().doctorOptions));
+               return bulletList(doctor.agesTreated(webContext().searchOptions().doctorOptions));
              });
   addSection(
       children, "body.doctor.education", doctor.hasEducation(), toggles_.showDoctorEducation,
