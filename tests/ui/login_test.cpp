@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 #include <cstdlib>
 
@@ -13,6 +14,8 @@
 #include "app/navigator.h"
 #include "app/task_page.h"
 #include "models/patient.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
 #include "services/credential_store.h"
 #include "support/reference_service.h"
@@ -124,7 +127,10 @@ class LoginTest : public QObject {
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
     QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
-    auto* name = page->findChild<QLabel*>(QStringLiteral("patientName"));
+    auto* dashboard = qobject_cast<PatientDashboard*>(page->content());
+    QVERIFY(dashboard);
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->offstage(), 10000);
+    auto* name = dashboard->findChild<QLabel*>(QStringLiteral("patientName"));
     QVERIFY(name);
     QCOMPARE(name->text(), QString::fromStdString(webContext().patient().wholeName()));
     QVERIFY(name->text().contains(QStringLiteral("Garcia")));
@@ -132,9 +138,11 @@ class LoginTest : public QObject {
     webContext().preferences.setTheme(ColorTheme::light);
     testing_support::runTask(webContext().saveAppPreferences());
     switchTheme(ColorTheme::dark);
-    auto* logoutButton = page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
-    QVERIFY(logoutButton);
-    logoutButton->click();
+    // Logout from the side menu.
+    dashboard->menuButton()->click();
+    QPushButton* logoutEntry = dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"));
+    QVERIFY(logoutEntry);
+    logoutEntry->click();
     QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->depth(), 1, 10000);
     QVERIFY(currentTheme() == ColorTheme::light);
     QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
