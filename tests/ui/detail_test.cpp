@@ -459,13 +459,22 @@ class DetailTest : public QObject {
       if (kind == 1) return !d.openScheduling && d.acceptNewPatients;
       return !d.openScheduling && !d.acceptNewPatients;
     });
-    if (!body) QSKIP("the reference data has no such doctor");
+    Json edited;
+    if (!body && kind == 2) {
+      // The reference data has no such doctor: take one and withdraw both offers.
+      edited = *findDoctor([](const Doctor& d) { return d.flags.usesHealthSystemsEmr.has_value(); });
+      edited["detail"]["flags"]["open_scheduling"] = false;
+      edited["detail"]["flags"]["accept_new_patients"] = false;
+      body = &edited;
+    }
+    QVERIFY2(body, "no such doctor in the reference data");
     SearchDetailScreen* screen = open(*body);
     QVERIFY(screen);
     auto* button = screen->findChild<QPushButton*>(QStringLiteral("scheduleButton"));
     if (kind == 2) {
       QVERIFY(!button);
       QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("schedulingRow")));
+      QCOMPARE(headerText(screen, "body.doctor.scheduling"), QString());
       return;
     }
     QVERIFY(button);
@@ -615,10 +624,11 @@ class DetailTest : public QObject {
   void doctorWithoutBiographyOrAddress() {
     Json body = *findDoctor([](const Doctor& d) { return d.address.has_value(); });
     body["detail"]["attributes"]["bio_html"] = nullptr;
+    // A detail-form doctor takes its address from its first location: without locations it
+    // has none (and no location contacts either).
     body["detail"].erase("address");
-    for (Json& location : body["detail"]["locations"]) location.erase("address");
-    Doctor probe = Doctor::fromDetailJson(body["detail"]);
-    if (probe.address) QSKIP("doctor address does not come from its locations");
+    body["detail"]["locations"] = Json::array();
+    QVERIFY(!Doctor::fromDetailJson(body["detail"]).address);
     SearchDetailScreen* screen = open(body);
     QVERIFY(screen);
     QVERIFY(!screen->findChild<TapArea*>(QStringLiteral("readMore")));
