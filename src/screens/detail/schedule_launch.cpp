@@ -1,0 +1,138 @@
+#include "screens/detail/schedule_launch.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "screens/scheduling/provider_scheduling.h"
+#include "services/http_client.h"
+#include "services/provider_schedule_service.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+#include "widgets/page_host.h"
+
+QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor) {
+  const std::string id = doctor.providerId;
+  // A plain client: the schedule request carries no token.
+  ProviderScheduleService service(std::make_shared<HttpClient>());
+  ProviderScheduleResponse response =
+      co_await service.getProviderSchedule(ProviderScheduleServiceParameters(doctor));
+  if (response.schedule) response.schedule->loadMissingLocations(doctor);
+  if (response.statusCode == 200 && response.schedule) {
+    clog.info("Got doctor scheduling for " + id);
+    co_return response;
+  }
+  clog.warning("Failed to get doctor scheduling for " + id);
+  throw std::runtime_error("Failed to get doctor scheduling for " + id);
+}
+
+ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent)
+    : QWidget(parent), doctor_(std::move(doctor)) {
+  setObjectName(QStringLiteral("ScheduleAppointment"));
+  auto* stack = new QStackedLayout(this);
+  stack->setContentsMargins(0, 0, 0, 0);
+  load();
+}
+
+void ScheduleAppointmentPage::load() {
+  auto* stack = static_cast<QStackedLayout*>(layout());
+  const Doctor doctor = doctor_;
+  task_ = new TaskPage(QStringLiteral("Loading scheduling information"), QStringLiteral("Loading..."),
+                       [doctor]() -> QCoro::Task<QWidget*> {
+                         ProviderScheduleResponse response = co_await getDoctorScheduling(doctor);
+                         co_return createProviderScheduling(std::move(response), doctor);
+                       });
+  stack->addWidget(task_);
+  stack->setCurrentWidget(task_);
+  connect(task_, &TaskPage::finished, this, [this, task = task_] {
+    if (task->hasFailed()) {
+      showFailure(task->errorText());
+    } else {
+      emit finished();
+    }
+  });
+}
+
+void ScheduleAppointmentPage::showFailure(const QString& error) {
+  auto* stack = static_cast<QStackedLayout*>(layout());
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("scheduleLoadError"));
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new AppBar(QStringLiteral("Schedule an appointment")));
+  column->addStretch(1);
+  const QString message = QStringLiteral("The scheduling information for %1 could not be loaded.")
+                              .arg(QString::fromStdString(doctor_.wholeName));
+  auto* text = new QLabel(message);
+  text->setObjectName(QStringLiteral("scheduleErrorText"));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignCenter);
+  text->setAccessibleName(message);
+  column->addWidget(text);
+  auto* detail = new QLabel(error);
+  detail->setObjectName(QStringLiteral("scheduleErrorDetail"));
+  detail->setTextFormat(Qt::PlainText);
+  detail->setWordWrap(true);
+  detail->setAlignment(Qt::AlignCenter);
+  detail->setAccessibleName(error);
+  column->addWidget(detail);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* retryButton = new QPushButton(QStringLiteral("Try again"));
+  retryButton->setObjectName(QStringLiteral("scheduleRetry"));
+  retryButton->setAccessibleName(QStringLiteral("Try again"));
+  retryButton->setAccessibleDescription(QStringLiteral("Loads the scheduling information again"));
+  auto* backButton = new QPushButton(QStringLiteral("Back"));
+  backButton->setObjectName(QStringLiteral("scheduleBack"));
+  backButton->setAccessibleName(QStringLiteral("Back"));
+  backButton->setAccessibleDescription(QStringLiteral("Returns to the provider's details"));
+  buttons->addWidget(retryButton);
+  buttons->addWidget(backButton);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  column->addStretch(2);
+  connect(retryButton, &QPushButton::clicked, this, &ScheduleAppointmentPage::retry);
+  connect(backButton, &QPushButton::clicked, this, [this] {
+    if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
+  });
+  onThemeChange(view, [view, text, detail] {
+    const AppColors colors = AppConfig::colors();
+    fillBackground(view, colors.screenBackground);
+    applyTextStyle(text, colors.bodyTextStyle());
+    TextStyle muted = colors.bodyTextStyle();
+    muted.color = colors.mutedText;
+    muted.size = 12;
+    applyTextStyle(detail, muted);
+  });
+  error_ = view;
+  stack->addWidget(view);
+  stack->setCurrentWidget(view);
+  retryButton->setFocus();
+  emit finished();
+}
+
+void ScheduleAppointmentPage::retry() {
+  clog.info("Retrying doctor scheduling for " + doctor_.providerId);
+  if (error_) {
+    error_->deleteLater();
+    error_ = nullptr;
+  }
+  if (task_) task_->deleteLater();
+  task_ = nullptr;
+  load();
+}
+
+ScheduleAppointmentPage* launchScheduling(QWidget* screenContext, const Doctor& doctor) {
+  Navigator* navigator = Navigator::of(screenContext);
+  if (!navigator) throw std::runtime_error("No page stack for this screen");
+  auto* page = new ScheduleAppointmentPage(doctor);
+  navigator->push(page, PageNames::scheduleAppointment);
+  return page;
+}

@@ -1,0 +1,960 @@
+#include "screens/detail/search_detail.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/card_navigation.h"
+#include "app/navigation.h"
+#include "json_viewer/json_viewer.h"
+#include "json_viewer/keyboard_shortcuts.h"
+#include "models/search_options.h"
+#include "screens/detail/biography_sheet.h"
+#include "screens/detail/schedule_launch.h"
+#include "services/default_profile_images.h"
+#include "services/http_client.h"
+#include "services/search_detail_service.h"
+#include "services/web_context.h"
+#include "style/fonts.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+#include "widgets/border_container.h"
+#include "widgets/contacts.h"
+#include "widgets/elided_label.h"
+#include "widgets/links.h"
+#include "widgets/multi_item_view.h"
+#include "widgets/network_image.h"
+#include "widgets/page_host.h"
+#include "widgets/provider_cards.h"
+#include "widgets/rating_bar.h"
+#include "widgets/render_error.h"
+#include "widgets/section_heading.h"
+#include "widgets/small_components.h"
+#include "widgets/snackbar.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+// Glyphs of the Material Icons font that the shared icon list does not name.
+constexpr MaterialIcon kCalendarIcon = static_cast<MaterialIcon>(0xe878);
+constexpr MaterialIcon kInfoIcon = static_cast<MaterialIcon>(0xe88e);
+constexpr MaterialIcon kClockIcon = static_cast<MaterialIcon>(0xe8b5);
+constexpr MaterialIcon kCheckCircleIcon = static_cast<MaterialIcon>(0xe86c);
+constexpr MaterialIcon kSchoolIcon = static_cast<MaterialIcon>(0xe80c);
+constexpr MaterialIcon kHealthSafetyIcon = static_cast<MaterialIcon>(0xe1d5);
+constexpr MaterialIcon kMedicalServicesIcon = static_cast<MaterialIcon>(0xf109);
+
+TextStyle styleOf(Argb color, double size, int weight) {
+  TextStyle style;
+  style.color = color;
+  style.size = size;
+  style.weight = weight;
+  return style;
+}
+
+QWidget* column(std::vector<QWidget*> children, int spacing = 0,
+                Qt::Alignment alignment = Qt::AlignTop) {
+  auto* widget = new QWidget;
+  auto* layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  layout->setAlignment(alignment);
+  for (QWidget* child : children) {
+    if (child) layout->addWidget(child);
+  }
+  return widget;
+}
+
+ElidedLabel* text(const std::string& value, const TextStyle& style, int maxLines = 1,
+                  bool elide = true) {
+  auto* label = new ElidedLabel(QString::fromStdString(value));
+  label->setFont(fontFor(style));
+  label->setColor(toQColor(style.color));
+  label->setMaxLines(maxLines);
+  label->setElide(elide);
+  label->setAccessibleName(QString::fromStdString(value));
+  return label;
+}
+
+QLabel* icon(MaterialIcon glyph, Argb color, int size) {
+  auto* label = new QLabel;
+  label->setPixmap(iconPixmap(glyph, toQColor(color), size, 2.0));
+  label->setFixedSize(size, size);
+  return label;
+}
+
+QWidget* row(std::vector<QWidget*> children, int spacing = 4,
+             Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* widget = new QWidget;
+  auto* layout = new QHBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget* child : children) {
+    if (child) layout->addWidget(child, 0, alignment);
+  }
+  layout->addStretch(1);
+  return widget;
+}
+
+QLabel* inNetworkLogo() {
+  auto* logo = new QLabel;
+  logo->setObjectName(QStringLiteral("emrLogo"));
+  logo->setAccessibleName(QStringLiteral("In network"));
+  QSvgRenderer renderer(healthSystemInNetworkSvg().content);
+  if (renderer.isValid()) {
+    const QSize nominal = renderer.defaultSize();
+    const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
+    QPixmap pixmap(QSize(width, 20) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, width, 20));
+    painter.end();
+    logo->setPixmap(pixmap);
+  }
+  logo->setFixedHeight(20);
+  return logo;
+}
+
+MaterialIcon educationGlyph(EducationIcon kind) {
+  switch (kind) {
+    case EducationIcon::healthAndSafety: return kHealthSafetyIcon;
+    case EducationIcon::medicalServices: return kMedicalServicesIcon;
+    case EducationIcon::school: return kSchoolIcon;
+  }
+  return kSchoolIcon;
+}
+
+// The bullets across the section's width, so that a wrapped entry is measured as drawn.
+QWidget* bulletList(const std::vector<std::string>& items) {
+  std::vector<QWidget*> bullets;
+  const Argb color = AppConfig::colors().bulletPoint;
+  for (const std::string& item : items) bullets.push_back(new BulletPoint(item, color, "BulletList", 2));
+  QWidget* list = column(bullets);
+  list->setObjectName(QStringLiteral("BulletList"));
+  return list;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) {
+    if (!out.empty()) out += ", ";
+    out += item;
+  }
+  return out;
+}
+
+// The field description of a doctor search property; the headers cannot be drawn without it.
+std::string doctorFieldDescription(const std::string& property) {
+  const auto descriptions = webContext().searchOptions().doctorOptions.fieldDescription();
+  const std::string* description = descriptions.find(property);
+  if (!description) throw std::runtime_error("No field description for " + property);
+  return *description;
+}
+
+// The return strip along the bottom of the title bar: it takes no room of its own.
+class ReturnStrip : public TapArea {
+ public:
+  ReturnStrip(QWidget* bar, const std::string& originLabel) : TapArea(bar) {
+    setObjectName(QStringLiteral("returnLink"));
+    const QString label = QString::fromStdString("Return to " + originLabel);
+    setAccessibleName(label);
+    setAccessibleDescription(QStringLiteral("Closes this page"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(4);
+    auto* arrow = new QLabel;
+    arrow->setPixmap(iconPixmap(MaterialIcon::arrowBack, Qt::white, 14, 2.0));
+    layout->addWidget(arrow);
+    label_ = new ElidedLabel(label);
+    label_->setObjectName(QStringLiteral("returnLabel"));
+    label_->setFont(robotoFont(14));
+    label_->setColor(Qt::white);
+    layout->addWidget(label_, 1);
+    bar->installEventFilter(this);
+  }
+  ElidedLabel* label() const { return label_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && (event->type() == QEvent::Resize ||
+                                      event->type() == QEvent::Show)) {
+      const QWidget* bar = parentWidget();
+      const int h = std::max(18, label_->sizeHint().height());
+      const int w = std::min(bar->width() - 20, label_->sizeHint().width() + 24);
+      setGeometry(10, bar->height() - 5 - h, std::max(0, w), h);
+      raise();
+    }
+    return TapArea::eventFilter(watched, event);
+  }
+
+ private:
+  ElidedLabel* label_;
+};
+
+}  // namespace
+
+SearchDetailScreen::SearchDetailScreen(SearchDetail config, DetailVisibilityToggles toggles,
+                                       QWidget* parent)
+    : QWidget(parent),
+      config_(std::move(config)),
+      current_(config_.detailResponse),
+      toggles_(toggles),
+      bodyHeights_(std::make_unique<SearchDetailHeightsCalculator>()) {
+  setObjectName(QStringLiteral("SearchDetail"));
+  if (!current_.doctor && !current_.location) {
+    throw std::invalid_argument("Invalid response from detail service");
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The real pass fixes heights measured for the current size; they must not keep the
+  // window from shrinking, or the resize that measures again would never come.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumSize(1, 1);
+  clog.info("SearchDetail first shown");
+  MeasuringCycle::Hooks hooks;
+  hooks.prefix = "";
+  hooks.recalcHeights = [this] {
+    // Heights of a screen that is not shown yet mean nothing: measure again once it is.
+    if (!isVisible()) throw std::runtime_error("SearchDetail is not shown yet");
+    recalcHeights();
+  };
+  hooks.requestRedraw = [this] { rebuild(); };
+  hooks.replaceCalculator = [this] {
+    bodyHeights_ = std::make_unique<SearchDetailHeightsCalculator>();
+  };
+  hooks.sizerKey = [this] { return key("body.sizer"); };
+  hooks.windowHeight = [this] { return static_cast<double>(window()->height()); };
+  cycle_ = std::make_unique<MeasuringCycle>(this, hooks);
+  rebuild();
+  onThemeChange(this, [this] {
+    if (page_) rebuild();
+  });
+}
+
+SearchDetailScreen::~SearchDetailScreen() {
+  if (cycle_) cycle_->close();
+}
+
+std::string SearchDetailScreen::id() const {
+  return current_.doctor ? current_.doctor->providerId : current_.location->locationId;
+}
+
+std::string SearchDetailScreen::name() const {
+  return current_.doctor ? current_.doctor->wholeName : current_.location->name;
+}
+
+std::optional<std::string> SearchDetailScreen::addressHeading() const {
+  if (current_.location) return std::string("Address");
+  const auto& address = current_.doctor->address;
+  if (!address) return std::nullopt;
+  const std::string locationName = address->locationName.value_or("");
+  return locationName.empty() ? std::string("Address") : locationName;
+}
+
+std::optional<std::string> SearchDetailScreen::bioHtml() const {
+  std::optional<std::string> bio;
+  if (current_.doctor && current_.doctor->attributes) bio = current_.doctor->attributes->bioHtml;
+  if (current_.location && current_.location->attributes) {
+    bio = current_.location->attributes->bioHtml;
+  }
+  return bio;
+}
+
+double SearchDetailScreen::measured(const std::string& name) const {
+  const auto it = measured_.find(name);
+  return it == measured_.end() ? 0.0 : it->second;
+}
+
+std::optional<double> SearchDetailScreen::fixedHeight(const std::string& name) const {
+  if (offstage()) return std::nullopt;
+  return measured(name);
+}
+
+void SearchDetailScreen::recalcHeights() {
+  bodyHeights_->calculateBodyHeight(current_.doctor ? &*current_.doctor : nullptr,
+                                    current_.location ? &*current_.location : nullptr,
+                                    offstage(), toggles_);
+}
+
+void SearchDetailScreen::rebuild() {
+  clog.info(std::string("SearchDetail build offstage: ") + colorized(offstage()) + " ");
+  // The real pass gives the containers the heights they had in the last layout.
+  measured_.clear();
+  for (const auto& [name, section] : bodyHeights_->sections) measured_[name] = section.height();
+  const bool hadFocus = page_ && page_->isAncestorOf(QApplication::focusWidget());
+  QWidget* fresh = new QWidget;
+  fresh->setObjectName(QStringLiteral("searchDetailPage"));
+  buildGuarded(fresh, "Error building SearchDetail: ", "searchDetail", [this] { return buildPage(); });
+  if (page_) {
+    // Out of the tree at once (a child of it may be running this); deleted afterwards.
+    page_->hide();
+    page_->setParent(nullptr);
+    page_->deleteLater();
+  }
+  page_ = fresh;
+  key("safeArea")->attach(fresh);
+  key("body.sizer")->attach(this);
+  cycle_->resizeKey = key("body.sizer");
+  layout()->addWidget(fresh);
+  if (hadFocus && shortcuts_) shortcuts_->setFocus();
+  if (sheet_) sheet_->raise();
+  cycle_->registerCallbacks();
+}
+
+QWidget* SearchDetailScreen::buildPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("safeArea"));
+  fillBackground(page, AppConfig::colors().screenBackground);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(buildAppBar());
+  QWidget* list = nullptr;
+  try {
+    list = buildList();
+  } catch (const std::exception& e) {
+    clog.exceptionError(std::string("Error building primaryContainer: ") + e.what(), e);
+    list = makeRenderErrorLabel("searchDetail.primaryContainer", e.what());
+  }
+  BorderContainerOptions bodyOptions;
+  bodyOptions.key = key("body");
+  if (window() != this) bodyOptions.maxHeight = window()->height();
+  bodyOptions.displayBorder = toggles_.drawBodyWrapperBorder;
+  auto* body = new BorderContainer(list, "body", bodyOptions);
+  BorderContainerOptions paddingOptions;
+  paddingOptions.key = key("body.padding");
+  paddingOptions.padding = QMarginsF(5, 0, 5, 10);
+  auto* padded = new BorderContainer(body, "body.padding", paddingOptions);
+  auto* shortcuts = new KeyboardShortcuts(
+      padded, QString::fromStdString("Search Detail Response for " + name()),
+      [this]() -> std::optional<Json> { return current_.responseData; },
+      [this](const Json& map) { applyJson(map); },
+      [this]() -> QCoro::Task<Json> { return refreshData(); }, true);
+  shortcuts_ = shortcuts;
+  layout->addWidget(shortcuts, 1);
+  return page;
+}
+
+QWidget* SearchDetailScreen::buildAppBar() {
+  const AppColors colors = AppConfig::colors();
+  auto* bar = new AppBar(QString::fromStdString(name()));
+  bar->setAutomaticallyImplyLeading(false);
+  bar->setFixedHeight(66);
+  key("appBar")->attach(bar);
+  auto* title = new ElidedLabel(QString::fromStdString(name()));
+  title->setObjectName(QStringLiteral("appBarTitle"));
+  title->setFont(fontFor(colors.appBarTextStyle()));
+  title->setColor(Qt::white);
+  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  title->setContentsMargins(0, 2, 0, 0);
+  key("appBar.title")->attach(title);
+  bar->setTitleWidget(title);
+  auto* close = new QToolButton;
+  close->setObjectName(QStringLiteral("closeButton"));
+  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleDescription(QStringLiteral("Returns to the dashboard"));
+  close->setToolTip(QStringLiteral("Close"));
+  close->setAutoRaise(true);
+  close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 24));
+  close->setIconSize(QSize(24, 24));
+  close->setFocusPolicy(Qt::StrongFocus);
+  connect(close, &QToolButton::clicked, this, [this] { returnToDashboard(this); });
+  bar->addActionWidget(close);
+  auto* strip = new ReturnStrip(bar, config_.originLabel);
+  key("appBar.bottom")->attach(strip);
+  connect(strip, &TapArea::tapped, this, [this] {
+    if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
+  });
+  QWidget::setTabOrder(strip, close);
+  return bar;
+}
+
+QWidget* SearchDetailScreen::buildList() {
+  std::vector<QWidget*> children;
+  const bool measuring = offstage();
+  if (toggles_.showNameHeading) children.push_back(buildNameHeading());
+  if (toggles_.showHeadingInfoRow) children.push_back(buildHeadingInfo());
+  // Hidden while measuring: laid out, not painted.
+  for (QWidget* child : children) child->setUpdatesEnabled(!measuring);
+  if (current_.location && current_.location->hasChips() && toggles_.showLocationChips) {
+    children.push_back(buildChips());
+  }
+  children.push_back(current_.doctor ? buildDoctorBody() : buildLocationBody());
+  return new ListViewColumn(children, measuring);
+}
+
+QWidget* SearchDetailScreen::buildNameHeading() {
+  SectionHeadingOptions nameOptions;
+  nameOptions.text = name();
+  nameOptions.padding = 10;
+  nameOptions.fontSize = 16;
+  nameOptions.ellipsis = true;
+  auto* heading = new SectionHeading("nameHeading", nameOptions);
+  SectionHeadingOptions idOptions;
+  idOptions.text = id();
+  idOptions.fontSize = 16;
+  auto* idHeading = new SectionHeading("provider_id", idOptions);
+  auto* idTap = new TapArea;
+  idTap->setObjectName(QStringLiteral("providerIdTap"));
+  idTap->setAccessibleName(QString::fromStdString("ID " + id()));
+  idTap->setAccessibleDescription(QStringLiteral("Shows the detail response in the JSON viewer"));
+  auto* idLayout = new QHBoxLayout(idTap);
+  idLayout->setContentsMargins(2, 0, 2, 0);
+  idLayout->addWidget(idHeading);
+  connect(idTap, &TapArea::tapped, this, [this] {
+    clog.debug("ID tapped.");
+    showDebugJSON();
+  });
+  auto* line = new QWidget;
+  auto* lineLayout = new QHBoxLayout(line);
+  lineLayout->setContentsMargins(0, 0, 5, 0);
+  lineLayout->setSpacing(5);
+  lineLayout->addWidget(heading, 1);
+  lineLayout->addWidget(idTap, 0);
+  BorderContainerOptions options;
+  options.key = key("nameHeading");
+  options.height = fixedHeight("nameHeading");
+  options.padding = QMarginsF(0, 0, 0, 8);
+  return new BorderContainer(line, "nameHeading", options);
+}
+
+QWidget* SearchDetailScreen::buildHeadingInfo() {
+  const AppColors colors = AppConfig::colors();
+  const SearchBase& record = current_.doctor ? static_cast<const SearchBase&>(*current_.doctor)
+                                             : static_cast<const SearchBase&>(*current_.location);
+  const std::string recordName = name();
+  // The picture column.
+  std::vector<QWidget*> pictureParts;
+  QWidget* avatar = nullptr;
+  if (webContext().profileImageType == ProfileImageType::square) {
+    avatar = new SquareAvatar(avatarImageFor(record), 180);
+  } else {
+    avatar = new CircularAvatar(avatarImageFor(record), 90);
+  }
+  avatar->setAccessibleName(QString::fromStdString("Picture of " + recordName));
+  auto* avatarBox = new QWidget;
+  auto* avatarLayout = new QHBoxLayout(avatarBox);
+  avatarLayout->setContentsMargins(5, 5, 5, 5);
+  avatarLayout->addWidget(avatar);
+  pictureParts.push_back(avatarBox);
+  const StarRating rating = record.rating.value_or(StarRating());
+  if (rating.average) {
+    auto* bar = new RatingBar(*rating.average);
+    bar->setAccessibleName(QString::fromStdString("Rating " + std::to_string(*rating.average).substr(0, 3) + " of 5"));
+    auto* barRow = row({bar}, 0, Qt::AlignHCenter);
+    pictureParts.push_back(barRow);
+  }
+  TextStyle distanceStyle = colors.bodyTextStyle();
+  auto* distance = text(distanceText(record.distanceMiles), distanceStyle);
+  distance->setObjectName(QStringLiteral("distance"));
+  distance->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  std::ostringstream miles;
+  miles.setf(std::ios::fixed);
+  miles.precision(1);
+  miles << record.distanceMiles;
+  distance->setAccessibleName(QString::fromStdString(recordName + " is " + miles.str() + " miles away"));
+  pictureParts.push_back(distance);
+  BorderContainerOptions pictureOptions;
+  pictureOptions.key = key("body.headingInfo.avatar");
+  pictureOptions.width = 190;
+  pictureOptions.height = fixedHeight("body.headingInfo.avatar");
+  pictureOptions.displayBorder = toggles_.drawHeadingWrapperBorder;
+  auto* picture = new BorderContainer(column(pictureParts, 2), "body.headingInfo.avatar", pictureOptions);
+
+  // The data column.
+  std::vector<QWidget*> data;
+  auto gap = [] {
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(3);
+    return spacer;
+  };
+  data.push_back(gap());
+  const std::optional<std::string> heading = addressHeading();
+  if (heading && toggles_.showHeadingAddress) {
+    SectionHeadingOptions headingOptions;
+    headingOptions.text = *heading;
+    headingOptions.ellipsis = true;
+    headingOptions.key = key("body.headingInfo.primaryLocationName");
+    auto* headingWidget = new SectionHeading("body.headingInfo.primaryLocationName", headingOptions);
+    const Address address = current_.doctor ? *current_.doctor->address : current_.location->address;
+    auto* link = new ClickableAddress(address, ClickableAddressOptions(), "Address for " + recordName);
+    link->setObjectName(QStringLiteral("headingAddress"));
+    BorderContainerOptions options;
+    options.key = key("body.headingInfo.data.address");
+    options.padding = QMarginsF(0, 0, 0, 7);
+    options.displayBorder = toggles_.drawHeadingAddressBorder;
+    data.push_back(new BorderContainer(column({headingWidget, link}), "body.headingInfo.data.address", options));
+  }
+  if (toggles_.showHeadingContactInfo) {
+    bool hasContacts = false;
+    try {
+      hasContacts = current_.doctor ? !contactsOf(*current_.doctor).empty()
+                                    : !contactsOf(*current_.location).empty();
+    } catch (const std::exception& e) {
+      clog.warning(std::string("No contacts: ") + e.what());
+    }
+    if (hasContacts) {
+      const DoctorContactInfo* doctorInfo = current_.doctor ? &current_.doctor->contactInfo : nullptr;
+      const LocationContactInfo* locationInfo = nullptr;
+      if (current_.location) locationInfo = &current_.location->contactInfo;
+      if (current_.doctor && current_.doctor->location) locationInfo = &current_.doctor->location->contactInfo;
+      ClickableContactInfo::Options contactOptions;
+      contactOptions.bodyHeights = bodyHeights_.get();
+      auto* contacts = new ClickableContactInfo(doctorInfo, locationInfo, contactOptions);
+      BorderContainerOptions options;
+      options.key = key("body.headingInfo.data.contactInfo");
+      options.padding = QMarginsF(0, 0, 0, 7);
+      options.displayBorder = toggles_.drawHeadingContactInfoBorder;
+      data.push_back(new BorderContainer(contacts, "body.headingInfo.data.contactInfo", options));
+    }
+  }
+  if (hasBio() && toggles_.showHeadingInfoBioLink) {
+    const std::string more = std::string("More ") + (current_.doctor ? "Doctor" : "Location") + " information";
+    SectionHeadingOptions moreOptions;
+    moreOptions.text = more;
+    moreOptions.ellipsis = true;
+    auto* moreHeading = new SectionHeading("body.headingInfo.data.bioLink", moreOptions);
+    auto* readMore = new TapArea;
+    readMore->setObjectName(QStringLiteral("readMore"));
+    readMore->setAccessibleName(QStringLiteral("Read more"));
+    readMore->setAccessibleDescription(QString::fromStdString(more + " about " + recordName));
+    auto* readLayout = new QHBoxLayout(readMore);
+    readLayout->setContentsMargins(0, 0, 0, 0);
+    readLayout->setSpacing(4);
+    readLayout->addWidget(icon(kInfoIcon, colors.linkText, 20));
+    const LinkTextStyle linkStyle = LinkStyle();
+    auto* readText = text("Read more", linkStyle.text);
+    readText->setUnderline(true);
+    readLayout->addWidget(readText);
+    readLayout->addStretch(1);
+    connect(readMore, &TapArea::tapped, this, &SearchDetailScreen::openBiography);
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(2);
+    BorderContainerOptions options;
+    options.key = key("body.headingInfo.data.bioLink");
+    options.height = fixedHeight("body.headingInfo.data.bioLink");
+    options.displayBorder = toggles_.drawHeadingBioBorder;
+    data.push_back(new BorderContainer(column({moreHeading, spacer, readMore}), "body.headingInfo.data.bioLink", options));
+  }
+  data.push_back(gap());
+  BorderContainerOptions dataOptions;
+  dataOptions.key = key("body.headingInfo.data");
+  dataOptions.displayBorder = toggles_.drawHeadingWrapperBorder;
+  auto* dataColumn = new BorderContainer(column(data), "body.headingInfo.data", dataOptions);
+
+  auto* infoRow = new QWidget;
+  auto* rowLayout = new QHBoxLayout(infoRow);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(10);
+  rowLayout->addWidget(picture, 0, Qt::AlignTop);
+  rowLayout->addWidget(dataColumn, 1, Qt::AlignVCenter);
+  BorderContainerOptions options;
+  options.key = key("body.headingInfo");
+  options.height = fixedHeight("body.headingInfo");
+  return new BorderContainer(infoRow, "body.headingInfo", options);
+}
+
+QWidget* SearchDetailScreen::buildChips() {
+  const Location& location = *current_.location;
+  std::vector<QWidget*> chips;
+  if (location.openWhen.now.value_or(false)) chips.push_back(new IndicatorChip("Open Now"));
+  if (location.flags.acceptWalkIns.value_or(false)) chips.push_back(new IndicatorChip("Walk-ins"));
+  if (location.hasReservations()) chips.push_back(new IndicatorChip("Reserve Spot"));
+  if (location.flags.onsiteImaging.value_or(false)) chips.push_back(new IndicatorChip("Has Imaging"));
+  if (location.flags.onsiteLabDraws.value_or(false)) chips.push_back(new IndicatorChip("Has Lab"));
+  auto* chipRow = row(chips, 0);
+  chipRow->setAccessibleName(QString::fromStdString(LocationCard::semanticsLabelOffers(location)));
+  BorderContainerOptions options;
+  options.key = key("body.location.chips");
+  options.height = fixedHeight("body.location.chips");
+  options.padding = QMarginsF(10, 0, 0, 10);
+  return new BorderContainer(chipRow, "body.location.chips", options);
+}
+
+void SearchDetailScreen::addSection(std::vector<QWidget*>& children, const std::string& name,
+                                    bool hasData, bool show, const std::string& label,
+                                    std::optional<std::string> semanticLabel,
+                                    const std::function<QWidget*()>& content, double top,
+                                    double bottom) {
+  SectionHeader::Options header;
+  header.hasData = hasData;
+  header.key = key(name + ".sectionHeader");
+  header.offstage = offstage();
+  header.showSection = show;
+  header.height = measured("body.headingInfo.primaryLocationName");
+  header.labelText = label;
+  header.semanticLabel = std::move(semanticLabel);
+  children.push_back(new SectionHeader(name + ".sectionHeader", header));
+  QWidget* container = nullptr;
+  if (hasData && show) {
+    BorderContainerOptions options;
+    options.key = key(name);
+    options.height = fixedHeight(name);
+    options.padding = QMarginsF(0, top, 0, bottom);
+    container = new BorderContainer(content(), name, options);
+  } else {
+    container = new BoxNoOp;
+  }
+  children.push_back(new MultiViewOffstage(container, name, hasData, offstage(), show,
+                                           MultiItemViewType::sliverList));
+}
+
+QWidget* SearchDetailScreen::buildDoctorBody() {
+  const Doctor& doctor = *current_.doctor;
+  const AppColors colors = AppConfig::colors();
+  const bool measuring = offstage();
+  std::vector<QWidget*> children;
+  addSection(children, "body.doctor.scheduling", doctor.offerScheduling(),
+             toggles_.showDoctorScheduling, doctorFieldDescription("scheduling"), std::nullopt,
+             [this] { return schedulingRow(); }, 7, 7);
+  const std::size_t specialtyCount = doctor.specialties.size();
+  addSection(children, "body.doctor.specialties", doctor.hasSpecialties(),
+             toggles_.showDoctorSpecialties,
+             specialtyCount == 1 ? "Specialty" : std::to_string(specialtyCount) + " specialties",
+             "Specialties for " + doctor.wholeName, [&] {
+               TextStyle style = colors.bodyTextStyle();
+               auto* label = text(doctor.specialtiesString(), style, 0, false);
+               BorderContainerOptions options;
+               return new BorderContainer(label, "body.doctor.specialties.text", options);
+             });
+  const std::size_t locationCount = doctor.locations.size();
+  const std::string plural = locationCount == 1 ? "" : "s";
+  addSection(
+      children, "body.doctor.locations", doctor.hasLocations(), toggles_.showDoctorLocations,
+      std::to_string(locationCount) + " practicing location" + plural,
+      doctor.wholeName + ", practices at " + std::to_string(locationCount) + " location" + plural,
+      [&, measuring] {
+        const Doctor copy = doctor;
+        auto* list = new MultiItemViewBuilder(
+            "body.doctor.locations",
+            [copy](QWidget*, int i) -> QWidget* {
+              const DoctorLocation& location = copy.locations.at(static_cast<std::size_t>(i));
+              try {
+                clog.trace("DoctorLocation[" + std::to_string(i) + "]: " + location.toString());
+                auto* card = new LocationForDoctorCard(location, copy.wholeName);
+                openDetailOnActivation(card);
+                return card;
+              } catch (const std::exception& e) {
+                clog.exceptionError(std::string("Error rendering doctor locations: ") + e.what(), e);
+                throw;
+              }
+            },
+            static_cast<int>(locationCount), measuring, MultiItemViewType::column);
+        BorderContainerOptions options;
+        options.key = key("body.doctor.locations.list");
+        options.height = fixedHeight("body.doctor.locations.list");
+        options.displayBorder = toggles_.drawDoctorLocationsBorder;
+        return new BorderContainer(list, "body.doctor.locations.list", options);
+      });
+  addSection(children, "body.doctor.insurances", doctor.hasInsurances(),
+             toggles_.showDoctorInsurances, doctorFieldDescription("insurances"), std::nullopt,
+             [&] { return bulletList(doctor.insurances); });
+  addSection(children, "body.doctor.agesTreated", doctor.hasAgesTreated(),
+             toggles_.showAgesTreated, doctorFieldDescription("seesPatients"), std::nullopt, [&] {
+               return bulletList(doctor.agesTreated(webContext().searchOptions().doctorOptions));
+             });
+  addSection(
+      children, "body.doctor.education", doctor.hasEducation(), toggles_.showDoctorEducation,
+      doctorFieldDescription("education"), std::nullopt, [&, measuring] {
+        const std::vector<DoctorEducation> education = doctor.education;
+        return new MultiItemViewBuilder(
+            "body.doctor.education",
+            [education](QWidget*, int i) -> QWidget* {
+              const AppColors c = AppConfig::colors();
+              const DoctorEducation& entry = education.at(static_cast<std::size_t>(i));
+              const TextStyle style = styleOf(c.bulletText, 0.9 * ThemeSizes::bodyMedium, 500);
+              auto* type = text(entry.educationType.value_or(""), style);
+              auto* school = text(entry.schoolName.value_or(""), style);
+              auto* item = column({type, row({icon(educationGlyph(entry.icon()), c.bulletPoint, 16), school})});
+              item->setAccessibleName(QString::fromStdString(entry.educationType.value_or("") + ", " +
+                                                             entry.schoolName.value_or("")));
+              BorderContainerOptions options;
+              options.padding = QMarginsF(0, 2, 0, 2);
+              return new BorderContainer(item, "body.doctor.education.item[" + std::to_string(i) + "]", options);
+            },
+            static_cast<int>(education.size()), measuring, MultiItemViewType::column);
+      });
+  // The filler: never set by this screen's calculator, so it stays an empty box.
+  BorderContainerOptions fillerOptions;
+  fillerOptions.key = key("body.doctor.padding");
+  fillerOptions.height = bodyHeights_->bottomPadding;
+  fillerOptions.displayBorder = toggles_.drawBodyRemainderBorder;
+  auto* fillerBox = new QWidget;
+  fillerBox->setFixedHeight(static_cast<int>(bodyHeights_->bottomPadding.value_or(0)));
+  const bool hasFiller = bodyHeights_->bottomPadding.has_value();
+  children.push_back(new MultiViewOffstage(new BorderContainer(fillerBox, "body.doctor.padding", fillerOptions),
+                                           "body.doctor.padding", hasFiller, measuring,
+                                           hasFiller && !measuring, MultiItemViewType::sliverList));
+  auto* view = new MultiItemView(children, "body.doctor", measuring, MultiItemViewType::sliverList);
+  BorderContainerOptions options;
+  options.key = key("body.doctor");
+  options.displayBorder = toggles_.drawBodyWrapperBorder;
+  // Expanded: all the height left below the heading rows.
+  if (!measuring) options.height = std::max(0.0, bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight);
+  return new BorderContainer(view, "body.doctor", options);
+}
+
+QWidget* SearchDetailScreen::buildLocationBody() {
+  const Location& location = *current_.location;
+  const bool measuring = offstage();
+  std::vector<QWidget*> children;
+  addSection(children, "body.location.hours", location.hasHours(), toggles_.showLocationHours,
+             "Open Hours", std::nullopt, [&, measuring] {
+               const std::vector<LocationProviderLocationHours> hours = location.providerLocationHours;
+               auto* items = new MultiItemViewBuilder(
+                   "body.location.hours",
+                   [hours](QWidget*, int i) -> QWidget* {
+                     const AppColors c = AppConfig::colors();
+                     const LocationProviderLocationHours& entry = hours.at(static_cast<std::size_t>(i));
+                     const bool open = entry.openIcon() == OpenStateIcon::checkCircle;
+                     const TextStyle style = styleOf(c.bodyText, 0.9 * ThemeSizes::bodyMedium, 500);
+                     auto* type = row({icon(open ? kCheckCircleIcon : MaterialIcon::cancel,
+                                            entry.openStateColor(), 14),
+                                       text(entry.serviceType(), style)});
+                     auto* description = text(entry.description.value_or(""), c.bodyTextStyle());
+                     auto* item = column({type, row({icon(kClockIcon, c.bodyText, 14), description})});
+                     item->setAccessibleName(QString::fromStdString(
+                         entry.serviceType() + (open ? ", open now, " : ", closed now, ") +
+                         entry.description.value_or("")));
+                     BorderContainerOptions options;
+                     options.padding = QMarginsF(0, 2, 0, 2);
+                     return new BorderContainer(item, "body.location.hours.item[" + std::to_string(i) + "]", options);
+                   },
+                   static_cast<int>(hours.size()), measuring, MultiItemViewType::column);
+               const AppColors c = AppConfig::colors();
+               const TextStyle legendStyle = styleOf(c.bodyText, 14, 400);
+               auto* gap = new QWidget;
+               gap->setFixedWidth(16);
+               auto* legend = new QWidget;
+               auto* legendLayout = new QHBoxLayout(legend);
+               legendLayout->setContentsMargins(0, 8, 0, 0);
+               legendLayout->setSpacing(4);
+               legendLayout->addStretch(1);
+               legendLayout->addWidget(icon(kCheckCircleIcon, LocationProviderLocationHours::openColor, 14));
+               legendLayout->addWidget(text("Open Now", legendStyle));
+               legendLayout->addWidget(gap);
+               legendLayout->addWidget(icon(MaterialIcon::cancel, LocationProviderLocationHours::closedColor, 14));
+               legendLayout->addWidget(text("Closed", legendStyle));
+               legendLayout->addStretch(1);
+               legend->setObjectName(QStringLiteral("hoursLegend"));
+               return column({items, legend});
+             });
+  std::vector<std::string> serviceNames = location.serviceNames;
+  if (serviceNames.empty()) {
+    for (const ServicePointer& service : location.services) {
+      if (service.name) serviceNames.push_back(*service.name);
+    }
+  }
+  addSection(children, "body.location.services", location.hasServices(),
+             toggles_.showLocationServices, "Services at this location", std::nullopt, [&] {
+               auto* label = text(joined(serviceNames), AppConfig::colors().bodyTextStyle(), 0, false);
+               return new BorderContainer(label, "body.location.services.text");
+             });
+  const std::size_t providerCount = location.providers.size();
+  addSection(children, "body.location.providers", location.hasProviders(),
+             toggles_.showLocationProviders,
+             std::to_string(providerCount) + " Provider" + (providerCount == 1 ? "" : "s") +
+                 " at this location",
+             std::nullopt, [&, measuring] {
+               const Location copy = location;
+               auto* list = new MultiItemViewBuilder(
+                   "body.location.providers",
+                   [copy](QWidget*, int i) -> QWidget* {
+                     const LocationProvider& provider = copy.providers.at(static_cast<std::size_t>(i));
+                     try {
+                       clog.trace("LocationProvider[" + std::to_string(i) + "]: " + provider.toString());
+                       auto* card = new DoctorAtLocationCard(provider, copy.name);
+                       openDetailOnActivation(card);
+                       return card;
+                     } catch (const std::exception& e) {
+                       clog.exceptionError(std::string("Error rendering location providers: ") + e.what(), e);
+                       throw;
+                     }
+                   },
+                   static_cast<int>(providerCount), measuring, MultiItemViewType::column);
+               BorderContainerOptions options;
+               options.key = key("body.location.providers.list");
+               options.height = fixedHeight("body.location.providers.list");
+               options.displayBorder = toggles_.drawLocationProvidersBorder;
+               return new BorderContainer(list, "body.location.providers.list", options);
+             });
+  BorderContainerOptions fillerOptions;
+  fillerOptions.key = key("body.location.padding");
+  fillerOptions.height = bodyHeights_->bottomPadding;
+  auto* fillerBox = new QWidget;
+  fillerBox->setFixedHeight(static_cast<int>(bodyHeights_->bottomPadding.value_or(0)));
+  const bool hasFiller = bodyHeights_->bottomPadding.has_value();
+  children.push_back(new MultiViewOffstage(new BorderContainer(fillerBox, "body.location.padding", fillerOptions),
+                                           "body.location.padding", hasFiller, measuring,
+                                           hasFiller && !measuring, MultiItemViewType::sliverList));
+  auto* view = new MultiItemView(children, "body.location", measuring, MultiItemViewType::sliverList);
+  BorderContainerOptions options;
+  options.key = key("body.location");
+  options.displayBorder = toggles_.drawBodyWrapperBorder;
+  if (!measuring) options.height = std::max(0.0, bodyHeights_->bodyDetailHeight);
+  return new BorderContainer(view, "body.location", options);
+}
+
+QWidget* SearchDetailScreen::schedulingButton() {
+  try {
+    const Doctor& doctor = *current_.doctor;
+    const AppColors colors = AppConfig::colors();
+    if (doctor.openScheduling) {
+      auto* button = new QPushButton(QStringLiteral("Click to schedule"));
+      button->setObjectName(QStringLiteral("scheduleButton"));
+      button->setIcon(materialIcon(kCalendarIcon, Qt::white, 16));
+      button->setIconSize(QSize(16, 16));
+      button->setFixedSize(160, 18);
+      button->setFont(robotoFont(12, 800));
+      button->setAccessibleName(QStringLiteral("Click to schedule"));
+      button->setAccessibleDescription(
+          QString::fromStdString("Loads the scheduling information of " + doctor.wholeName));
+      button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                           "border-radius: 3px; padding: 0 4px; }"
+                                           "QPushButton:focus { border: 1px solid white; }")
+                                .arg(cssColor(colors.actionButtonBackground)));
+      const Doctor copy = doctor;
+      connect(button, &QPushButton::clicked, this, [this, copy] { launchScheduling(this, copy); });
+      return button;
+    }
+    if (doctor.acceptNewPatients) {
+      auto* button = new QPushButton(QStringLiteral("Call to schedule"));
+      button->setObjectName(QStringLiteral("scheduleButton"));
+      button->setIcon(materialIcon(MaterialIcon::phone, Qt::white, 16));
+      button->setIconSize(QSize(16, 16));
+      button->setFixedSize(140, 16);
+      button->setFont(robotoFont(12));
+      button->setAccessibleName(QStringLiteral("Call to schedule"));
+      button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                           "border-radius: 10px; padding: 0 4px; }"
+                                           "QPushButton:focus { border: 1px solid white; }")
+                                .arg(cssColor(colors.actionButtonBackground)));
+      connect(button, &QPushButton::clicked, this, [] { clog.info("pressed"); });
+      return button;
+    }
+    return new BoxNoOp;
+  } catch (const std::exception& e) {
+    clog.exceptionError(std::string("Error building schedulingButton: ") + e.what(), e);
+    return makeRenderErrorLabel("searchDetail.schedulingButton", e.what());
+  }
+}
+
+QWidget* SearchDetailScreen::schedulingRow() {
+  const Doctor& doctor = *current_.doctor;
+  const AppColors colors = AppConfig::colors();
+  if (!doctor.flags.usesHealthSystemsEmr.has_value()) {
+    throw std::runtime_error("The doctor's flags do not say whether it uses the health system's records");
+  }
+  auto* buttonBox = new QWidget;
+  buttonBox->setFixedSize(175 + 15 + 25, 30 + 4);
+  auto* buttonLayout = new QHBoxLayout(buttonBox);
+  buttonLayout->setContentsMargins(15, 2, 25, 2);
+  buttonLayout->addWidget(schedulingButton(), 0, Qt::AlignLeft | Qt::AlignVCenter);
+  std::vector<QWidget*> left{buttonBox};
+  if (doctor.soonestNewPatient) {
+    const TextStyle style = styleOf(colors.bodyText, 0.8 * ThemeSizes::bodyMedium, 500);
+    auto* soonestLabel = text("Soonest Appointment:", style);
+    auto* soonest = text(doctor.soonestPST(), style);
+    soonest->setObjectName(QStringLiteral("soonestAppointment"));
+    auto* soonestColumn = column({soonestLabel, soonest});
+    soonestColumn->setContentsMargins(15, 0, 0, 0);
+    soonestColumn->setAccessibleName(QString::fromStdString("Soonest Appointment: " + doctor.soonestPST()));
+    left.push_back(soonestColumn);
+  }
+  std::vector<QWidget*> right;
+  if (doctor.acceptNewPatients) right.push_back(new BulletPoint("Accepts New Patients"));
+  if (doctor.videoVisits) right.push_back(new BulletPoint("Offers Video Visits"));
+  if (*doctor.flags.usesHealthSystemsEmr) {
+    right.push_back(new BulletPointWidget(colors.bulletPoint, inNetworkLogo(), "inNetwork"));
+  }
+  auto* schedulingWidget = new QWidget;
+  schedulingWidget->setObjectName(QStringLiteral("schedulingRow"));
+  auto* layout = new QHBoxLayout(schedulingWidget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(column(left), 0, Qt::AlignTop);
+  layout->addWidget(column(right, 4), 1, Qt::AlignTop);
+  return schedulingWidget;
+}
+
+JsonViewer* SearchDetailScreen::showDebugJSON() {
+  auto* viewer = new JsonViewer(config_.detailResponse.responseData,
+                                QStringLiteral("Search Detail Response"),
+                                JsonViewerUsingLoadingScreen::no, JsonViewerToUse::internal,
+                                JsonEditorToUse::codeEditor, JsonViewEditMode::view);
+  PageHost* host = PageHost::of(this);
+  if (!host) {
+    delete viewer;
+    return nullptr;
+  }
+  host->pushPage(viewer, PageNames::jsonViewer);
+  return viewer;
+}
+
+bool SearchDetailScreen::applyJson(const Json& map) {
+  SearchDetailServiceParameters parameters = current_.parameters;
+  try {
+    SearchDetailServiceResponse response = SearchDetailServiceResponse::fromJson(map, parameters);
+    if (!response.doctor && !response.location) {
+      // Keep the shown record rather than an empty screen.
+      clog.warning("Edited detail response holds neither a doctor nor a location");
+      showSnackbar(this, "The edited response holds neither a doctor nor a location");
+      return false;
+    }
+    current_ = std::move(response);
+  } catch (const std::exception& e) {
+    clog.exceptionError(std::string("Error applying edited detail response: ") + e.what(), e);
+    showSnackbar(this, std::string("The edited response can't be shown: ") + e.what());
+    return false;
+  }
+  rebuild();
+  return true;
+}
+
+QCoro::Task<Json> SearchDetailScreen::refreshData() {
+  SearchDetailService service(std::make_shared<HttpClient>());
+  SearchDetailServiceParameters parameters(-118.18131, 33.78091, id(), true);
+  SearchDetailServiceResponse response = co_await service.getSearchDetail(std::move(parameters));
+  co_return response.responseData;
+}
+
+void SearchDetailScreen::openBiography() {
+  const std::optional<std::string> bio = bioHtml();
+  if (!bio) return;
+  if (sheet_) sheet_->deleteLater();
+  const std::string title = std::string("More ") + (current_.doctor ? "Doctor" : "Location") +
+                            " information";
+  sheet_ = new BiographySheet(this, title + " - " + name(), *bio);
+  // Focus goes back to "Read more" (of the current page: a theme switch rebuilds it).
+  connect(sheet_, &BiographySheet::closed, this, [this] {
+    if (!page_) return;
+    if (auto* readMore = page_->findChild<QWidget*>(QStringLiteral("readMore"))) readMore->setFocus();
+  });
+  sheet_->open();
+}
+
+void SearchDetailScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!laidOutOnce_ || !event->oldSize().isValid()) {
+    laidOutOnce_ = true;
+    return;
+  }
+  if (event->oldSize() == event->size()) return;
+  cycle_->reportResize(QSizeF(event->size()));
+  cycle_->registerCallbacks();
+}
+
+void SearchDetailScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (cycle_->offstage) cycle_->registerCallbacks();
+}
