@@ -1,6 +1,7 @@
 // The radius and sort dialogs and the filter panel of the search screen.
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>

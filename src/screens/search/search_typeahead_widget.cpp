@@ -1,6 +1,7 @@
 #include "screens/search/search_typeahead_widget.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>

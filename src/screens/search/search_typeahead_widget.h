@@ -15,6 +15,7 @@
 
 class DecoratedTextField;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QTimer;
 class QToolButton;
