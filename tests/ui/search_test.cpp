@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
@@ -27,12 +28,14 @@
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_results_view.h"
 #include "screens/search/search_typeahead_widget.h"
+#include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "ui_test_helpers.h"
 #include "viewmodels/search_results_model.h"
+#include "widgets/app_bar.h"
 #include "widgets/provider_cards.h"
 #include "widgets/small_components.h"
 #include "widgets/tap_area.h"
@@ -116,16 +119,6 @@ QList<T*> visibleChildren(QWidget* root) {
   return out;
 }
 
-QDialog* openDialog(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) return d;
-  }
-  for (QWidget* w : QApplication::allWidgets()) {
-    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name) return d;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 class SearchTest : public QObject {
@@ -159,6 +152,7 @@ class SearchTest : public QObject {
     QVERIFY(runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
     QVERIFY(runTask(webContext().initializePatientContext()));
     QVERIFY(!webContext().careTeamProviderIds().empty());
+    runTask(defaultProfileImages().loadDefaultProfileImages());
   }
 
   void init() { useReference(); }
@@ -192,7 +186,8 @@ class SearchTest : public QObject {
     const SearchOptionsForType& options = webContext().searchOptions().doctorOptions;
     parameters.clear();
     parameters.initDefaults(options);
-    for (const auto& [k, v] : Json::parse(properties.toStdString()).items()) parameters.set(k, v);
+    const Json set = Json::parse(properties.toStdString());
+    for (const auto& [k, v] : set.items()) parameters.set(k, v);
     TypeaheadSelection selection;
     if (choice.startsWith("text:")) selection = choice.mid(5).toStdString();
     if (choice.startsWith("specialties:")) {
@@ -682,6 +677,8 @@ class SearchTest : public QObject {
     navigator.push(screen, QStringLiteral("search"));
     navigator.resize(500, 600);
     navigator.show();
+    navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&navigator));
     QCOMPARE(screen->shortcuts()->title, QStringLiteral("Search doctors response"));
     QCOMPARE(screen->shortcuts()->data(), Json::object());
     screen->typeahead()->lineEdit()->setFocus();
@@ -804,8 +801,14 @@ class SearchTest : public QObject {
     // Keyboard to the end of the list.
     screen.resultsView()->setFocus();
     screen.resultsView()->setCurrentIndex(screen.resultsModel()->index(0));
-    QTest::keyClick(screen.resultsView(), Qt::Key_End);
-    QTRY_COMPARE(screen.resultsView()->currentIndex().row(), 999);
+    // Until every row is measured, End reaches the last measured row; the rest follow.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QTest::keyClick(screen.resultsView(), Qt::Key_End);
+          return screen.resultsView()->currentIndex().row() == 999;
+        }(),
+        30000);
+    QVERIFY(screen.resultsView()->cardDelegate()->keptCards() <= 40);
     QTRY_VERIFY(screen.searchResponse()->fullyRead());
   }
 };

@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/navigation.h"
@@ -510,7 +512,7 @@ void ProviderSearchWidget::updateStatusRow() {
   const bool filters = n > 0 && anyDisplayFilters();
   const int active = filters ? filterCount() : 0;
   filterLink_->setVisible(filters);
-  const QString linkText = QString::fromStdString(filterLinkText(active));
+  const QString linkText = QString::fromStdString(::filterLinkText(active));
   filterText_->setText(linkText);
   filterLink_->setAccessibleName(linkText);
   filterIcon_->setVisible(active == 0);

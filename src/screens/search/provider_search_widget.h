@@ -5,6 +5,7 @@
 // search's answer is shown and the progress indicator stays until it arrives. An answer
 // that can't be read shows a message and a retry button in place of the list.
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -20,7 +21,7 @@
 #include "viewmodels/search_answer.h"
 
 class KeyboardShortcuts;
-class QDialog;
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;

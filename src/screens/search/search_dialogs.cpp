@@ -151,7 +151,6 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
   const AppColors colors = AppConfig::colors();
   std::vector<QWidget*> sections;
   SearchParameters& parameters = searchParameters();
-  const FieldMapping& mapping = searchOptions().filterMapping;
   QPointer<ProviderSearchWidget> self(this);
   // Every change closes the panel and searches again.
   auto changed = [self, panel] {
@@ -276,8 +275,9 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
         }
       }
     }
-    auto* body = new BorderContainer(rows, "FilterUI - " + description,
-                                     BorderContainerOptions{colors.screenBackground});
+    BorderContainerOptions box;
+    box.backgroundColor = colors.screenBackground;
+    auto* body = new BorderContainer(rows, "FilterUI - " + description, box);
     body->setObjectName(QString::fromStdString("FilterUI - " + description));
     sections.push_back(body);
   }

@@ -27,7 +27,11 @@ std::unique_ptr<QWidget> buildCard(const SearchResultsModel& model, int row) {
 }  // namespace
 
 ProviderCardDelegate::ProviderCardDelegate(SearchResultsModel* model, QListView* view)
-    : QStyledItemDelegate(view), model_(model), view_(view) {}
+    : QStyledItemDelegate(view), model_(model), view_(view), holder_(std::make_unique<QWidget>()) {
+  holder_->setObjectName(QStringLiteral("cardHolder"));
+  holder_->setAttribute(Qt::WA_DontShowOnScreen);
+  holder_->resize(4000, 4000);
+}
 
 ProviderCardDelegate::~ProviderCardDelegate() = default;
 
@@ -44,7 +48,8 @@ QWidget* ProviderCardDelegate::cardFor(int row, int width) const {
     std::unique_ptr<QWidget> card = buildCard(*model_, row);
     if (!card) return nullptr;
     // Laid out like a shown widget but never put on screen: it is only rendered.
-    card->setAttribute(Qt::WA_DontShowOnScreen);
+    if (!holder_->isVisible()) holder_->show();
+    card->setParent(holder_.get());
     card->show();
     found = cards_.emplace(row, Kept{std::move(card), -1}).first;
     recent_.push_front(row);

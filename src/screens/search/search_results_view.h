@@ -37,6 +37,8 @@ class ProviderCardDelegate : public QStyledItemDelegate {
   };
   SearchResultsModel* model_;
   QListView* view_;
+  // The built cards live in one never-shown window (declared first: it outlives them).
+  std::unique_ptr<QWidget> holder_;
   mutable std::unordered_map<int, Kept> cards_;
   mutable std::list<int> recent_;  // most recent first
   mutable std::unordered_map<int, int> heights_;

@@ -210,7 +210,7 @@ void SearchTypeaheadWidget::hideDropDown() {
   if (!dropDown_) return;
   const bool hadFocus = dropDown_->isAncestorOf(QApplication::focusWidget());
   dropDown_->hide();
-  if (hadFocus) lineEdit()->setFocus();
+  if (hadFocus) focusField();
 }
 
 void SearchTypeaheadWidget::placeDropDown() {
@@ -222,6 +222,13 @@ void SearchTypeaheadWidget::placeDropDown() {
   dropDown_->setGeometry(below.x(), below.y(), field_->width(), height);
 }
 
+void SearchTypeaheadWidget::focusField() {
+  // Back in the field the typed text stays as it is, the cursor at its end.
+  lineEdit()->setFocus();
+  lineEdit()->deselect();
+  lineEdit()->end(false);
+}
+
 void SearchTypeaheadWidget::chooseRow(int row) {
   SuggestionPtr suggestion = model_->suggestion(row);
   if (!suggestion) return;
@@ -229,7 +236,7 @@ void SearchTypeaheadWidget::chooseRow(int row) {
   field_->setText(QString::fromStdString(suggestion->matchString));
   model_->clear();
   hideDropDown();
-  lineEdit()->setFocus();
+  focusField();
   if (onSelected_) onSelected_(TypeaheadSelection(suggestion));
 }
 
@@ -247,7 +254,7 @@ void SearchTypeaheadWidget::clearText() {
   field_->setText(QString());
   model_->clear();
   hideDropDown();
-  lineEdit()->setFocus();
+  focusField();
   if (onSelected_) onSelected_(TypeaheadSelection());
 }
 
@@ -291,7 +298,7 @@ bool SearchTypeaheadWidget::eventFilter(QObject* watched, QEvent* event) {
         return true;
       case Qt::Key_Up:
         if (list_->currentIndex().row() <= 0) {
-          lineEdit()->setFocus();
+          focusField();
           return true;
         }
         break;

@@ -57,6 +57,7 @@ class SearchTypeaheadWidget : public QWidget {
   void placeDropDown();
   void submitText();
   void clearText();
+  void focusField();
 
   OnSelected onSelected_;
   TypeaheadSuggestionsModel* model_;
