@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <qcoro/qcorotask.h>
+
 #include "screens/search/search_results_view.h"
+#include "services/default_profile_images.h"
 #include "utilities/json_access.h"
 #include "viewmodels/search_answer.h"
 #include "viewmodels/search_results_model.h"
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
   const std::string bytes = answerBytes();
+  // As at start-up: the default pictures the cards show.
+  QCoro::waitFor(defaultProfileImages().loadDefaultProfileImages());
 
   QWidget window;
   auto* layout = new QVBoxLayout(&window);

@@ -508,7 +508,8 @@ class SearchTest : public QObject {
     }
     QCOMPARE(logos, 1);
     QVERIFY(!panel->findChildren<QWidget*>(QStringLiteral("FilterHeader")).isEmpty());
-    ui_test::saveScreenshot(panel, QStringLiteral("search_filters_") + ui_test::themeName());
+    switchTheme(ColorTheme::light);
+    ui_test::saveScreenshot(panel, QStringLiteral("search_filters_light"));
     switchTheme(ColorTheme::dark);
     ui_test::saveScreenshot(panel, QStringLiteral("search_filters_dark"));
     switchTheme(ColorTheme::light);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,7 +247,7 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
           if (child.isEmrProperty()) {
             auto* logo = new QSvgWidget;
             logo->load(healthSystemInNetworkSvg().content);
-            const QSize size = healthSystemInNetworkSvg().size;
+            const QSize size = logo->renderer()->defaultSize();
             const int height = 20;
             const int width = size.height() > 0 ? size.width() * height / size.height() : height;
             logo->setFixedSize(width, height);
