@@ -745,6 +745,7 @@ class SearchTest : public QObject {
     QTest::qWait(200);
     ui_test::saveScreenshot(page, QStringLiteral("search_doctors_light"));
     switchTheme(ColorTheme::dark);
+    QTest::qWait(300);  // the list measures its rows again in the new theme
     ui_test::saveScreenshot(page, QStringLiteral("search_doctors_dark"));
     switchTheme(ColorTheme::light);
 
@@ -762,6 +763,7 @@ class SearchTest : public QObject {
     QTest::qWait(200);
     ui_test::saveScreenshot(page, QStringLiteral("search_locations_light"));
     switchTheme(ColorTheme::dark);
+    QTest::qWait(300);  // the list measures its rows again in the new theme
     ui_test::saveScreenshot(page, QStringLiteral("search_locations_dark"));
     switchTheme(ColorTheme::light);
     const int doctorRows = doctors->resultsModel()->rowCount();
