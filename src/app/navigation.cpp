@@ -9,6 +9,7 @@
 #include "app/task_page.h"
 #include "style/theme.h"
 #include "screens/dashboard/patient_dashboard.h"
+#include "screens/search/search_matches_page.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 
@@ -38,14 +39,8 @@ void launchDashboard(QWidget* screenContext) {
 
 void launchSearch(QWidget* screenContext) {
   Navigator* navigator = navigatorFor(screenContext);
-  // The search page's content arrives with its screen; until then a titled placeholder.
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("SearchMatches"));
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new AppBar(QStringLiteral("Provider Search")));
-  layout->addStretch(1);
-  onThemeChange(page, [page] { fillBackground(page, AppConfig::colors().screenBackground); });
+  WebContext& context = webContext();
+  auto* page = new SearchMatches(QStringLiteral("Provider Search"), context.profileImageType, false);
   navigator->push(page);  // the search page has no name of its own
 }
 

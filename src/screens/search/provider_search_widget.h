@@ -1,0 +1,150 @@
+#pragma once
+
+// The search screen of one record kind: the typeahead field, the status row (count, radius,
+// order, filters), and the matches as cards. A search runs on every choice; only the newest
+// search's answer is shown and the progress indicator stays until it arrives. An answer
+// that can't be read shows a message and a retry button in place of the list.
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+#include "models/search_options.h"
+#include "models/search_parameters.h"
+#include "screens/search/search_filters.h"
+#include "viewmodels/search_answer.h"
+
+class KeyboardShortcuts;
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class SearchResultsModel;
+class SearchResultsView;
+class SearchTypeaheadWidget;
+class TapArea;
+
+enum class ProviderSearchType { doctors, locations };
+
+class ProviderSearchWidget : public QWidget {
+  Q_OBJECT
+ public:
+  // Fetches and reads one search answer (tests replace it to control timing).
+  using Fetcher = std::function<QCoro::Task<std::shared_ptr<SearchAnswer>>(
+      std::string url, std::optional<std::string> keyword, SearchResponseType type)>;
+
+  explicit ProviderSearchWidget(ProviderSearchType type, QWidget* parent = nullptr);
+  ~ProviderSearchWidget() override;
+
+  const ProviderSearchType providerSearchType;
+
+  SearchDoctorsParameters doctorParameters;
+  SearchLocationsParameters locationParameters;
+
+  // "doctors" or "locations".
+  std::string searchType() const;
+  bool searchingDoctors() const { return providerSearchType == ProviderSearchType::doctors; }
+  SearchParameters& searchParameters();
+  const SearchOptionsForType& searchOptions() const;  // "Search options not loaded"
+  bool loadingData() const { return loadingData_; }
+  const TypeaheadSelection& selectedKeyword() const { return selectedKeyword_; }
+  const SearchAnswerPtr& searchResponse() const { return searchResponse_; }
+  bool showSearchStatus() const { return matches_ != nullptr; }
+  int matchCount() const;
+  bool anyDisplayFilters() const;
+  int filterCount() const;
+  std::optional<std::string> sortOrder() const;
+  std::optional<std::string> sortOrderCode() const;
+  std::optional<std::int64_t> searchRangeMiles() const;
+  // The status row's sentence for screen readers.
+  QString statusLabel() const;
+
+  // The handler of the typeahead field: a suggestion, a typed text, or none (cleared).
+  QCoro::Task<void> typeaheadOptionSelected(TypeaheadSelection selection);
+  QCoro::Task<void> refreshMatches();
+  QCoro::Task<void> clearFilters();
+  void resetSearchParameters();
+  void showDebugJSON();
+  void openRadiusDialog();
+  void openSortDialog();
+  void openFilterPanel();
+
+  void setFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
+
+  // Parts, for tests and the page.
+  SearchTypeaheadWidget* typeahead() const { return typeahead_; }
+  SearchResultsView* resultsView() const { return results_; }
+  SearchResultsModel* resultsModel() const { return model_; }
+  KeyboardShortcuts* shortcuts() const { return shortcuts_; }
+  QWidget* statusRow() const { return statusRow_; }
+  TapArea* countLink() const { return countLink_; }
+  QLabel* withinLabel() const { return within_; }
+  TapArea* radiusLink() const { return radiusLink_; }
+  QLabel* orderedByLabel() const { return orderedBy_; }
+  TapArea* sortLink() const { return sortLink_; }
+  TapArea* filterLink() const { return filterLink_; }
+  QLabel* filterLinkText() const { return filterText_; }
+  QLabel* filterLinkIcon() const { return filterIcon_; }
+  TapArea* clearFiltersLink() const { return clearFilters_; }
+  QWidget* progressIndicator() const { return progress_; }
+  QLabel* errorMessage() const { return errorText_; }
+  QPushButton* retryButton() const { return retry_; }
+  QDialog* openDialog() const { return dialog_; }
+
+ signals:
+  // The screen shows the answer of its newest search (or its failure).
+  void searchSettled();
+
+ private:
+  QCoro::Task<void> kindOptionSelected(TypeaheadSelection selection);
+  QCoro::Task<void> getMatches();
+  void setSearchResponse(SearchAnswerPtr response);
+  void setLoading(bool loading);
+  void showFailure(const std::string& message);
+  void updateStatusRow();
+  void updateBody();
+  void readRemainingMatches(int generation);
+  void runDetached(std::function<QCoro::Task<void>()> action, const char* what);
+  void chooseFromDialog(const std::string& property, const Json& code);
+  void openRow(int row);
+  QWidget* buildFilterPanelContent(QDialog* panel);
+
+  Fetcher fetcher_;
+  bool loadingData_ = false;
+  TypeaheadSelection selectedKeyword_;
+  SearchAnswerPtr searchResponse_;
+  SearchAnswerPtr matches_;
+  int searchGeneration_ = 0;
+  std::string failure_;
+
+  KeyboardShortcuts* shortcuts_ = nullptr;
+  SearchTypeaheadWidget* typeahead_ = nullptr;
+  QWidget* statusRow_ = nullptr;
+  TapArea* countLink_ = nullptr;
+  QLabel* countText_ = nullptr;
+  QLabel* within_ = nullptr;
+  TapArea* radiusLink_ = nullptr;
+  QLabel* radiusText_ = nullptr;
+  QLabel* orderedBy_ = nullptr;
+  TapArea* sortLink_ = nullptr;
+  QLabel* sortText_ = nullptr;
+  TapArea* filterLink_ = nullptr;
+  QLabel* filterText_ = nullptr;
+  QLabel* filterIcon_ = nullptr;
+  TapArea* clearFilters_ = nullptr;
+  QStackedWidget* body_ = nullptr;
+  SearchResultsModel* model_ = nullptr;
+  SearchResultsView* results_ = nullptr;
+  QWidget* progress_ = nullptr;
+  QWidget* errorPanel_ = nullptr;
+  QLabel* errorText_ = nullptr;
+  QPushButton* retry_ = nullptr;
+  QPointer<QDialog> dialog_;
+};
