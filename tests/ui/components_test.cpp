@@ -33,6 +33,56 @@ using testing_support::LogCapture;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
+namespace {
+
+// Headers "s0.header".."s2.header" (30 high, at 0, 330 and 660) over 300 high sections
+// in a 200 high view; the header of the second section holds a button.
+struct PinnedSections {
+  PinnedSections() {
+    std::vector<QWidget*> children;
+    for (int i = 0; i < 3; ++i) {
+      SectionHeader::Options options;
+      options.offstage = false;
+      options.height = 30;
+      if (i == 1) {
+        button = new QPushButton(QStringLiteral("Filter"));
+        options.child = button;
+        options.semanticLabel = "Section 1";
+      } else {
+        options.labelText = "Section " + std::to_string(i);
+      }
+      auto* header = new SectionHeader("s" + std::to_string(i), options);
+      headers.push_back(header);
+      children.push_back(header);
+      auto* body = new QLabel(QStringLiteral("content"));
+      body->setFixedHeight(300);
+      bodies.push_back(body);
+      children.push_back(body);
+    }
+    view = std::make_unique<MultiItemView>(children, "body", false,
+                                           MultiItemViewType::sliverList);
+    view->resize(300, 200);
+    view->show();
+    QCoreApplication::processEvents();
+    scroll = view->scrollView();
+  }
+  void scrollTo(int value) {
+    scroll->verticalScrollBar()->setValue(value);
+    QCoreApplication::processEvents();  // the layout passes the pinning asks for
+  }
+  int viewportY(QWidget* widget) const {
+    return widget->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+  }
+  QRgb viewportPixel(QPoint at) const { return scroll->viewport()->grab().toImage().pixel(at); }
+  std::unique_ptr<MultiItemView> view;
+  SliverScrollView* scroll = nullptr;
+  std::vector<QWidget*> headers;
+  std::vector<QWidget*> bodies;
+  QPushButton* button = nullptr;
+};
+
+}  // namespace
+
 class ComponentsTest : public QObject {
   Q_OBJECT
  private slots:
@@ -338,52 +388,6 @@ class ComponentsTest : public QObject {
     QCOMPARE(error->text(), QStringLiteral("Render error for items, message no item 1"));
   }
 
-  // Headers "s0.header".."s2.header" (30 high, at 0, 330 and 660) over 300 high sections
-  // in a 200 high view; the header of the second section holds a button.
-  struct PinnedSections {
-    PinnedSections() {
-      std::vector<QWidget*> children;
-      for (int i = 0; i < 3; ++i) {
-        SectionHeader::Options options;
-        options.offstage = false;
-        options.height = 30;
-        if (i == 1) {
-          button = new QPushButton(QStringLiteral("Filter"));
-          options.child = button;
-          options.semanticLabel = "Section 1";
-        } else {
-          options.labelText = "Section " + std::to_string(i);
-        }
-        auto* header = new SectionHeader("s" + std::to_string(i), options);
-        headers.push_back(header);
-        children.push_back(header);
-        auto* body = new QLabel(QStringLiteral("content"));
-        body->setFixedHeight(300);
-        bodies.push_back(body);
-        children.push_back(body);
-      }
-      view = std::make_unique<MultiItemView>(children, "body", false,
-                                             MultiItemViewType::sliverList);
-      view->resize(300, 200);
-      view->show();
-      QCoreApplication::processEvents();
-      scroll = view->scrollView();
-    }
-    void scrollTo(int value) {
-      scroll->verticalScrollBar()->setValue(value);
-      QCoreApplication::processEvents();  // the layout passes the pinning asks for
-    }
-    int viewportY(QWidget* widget) const {
-      return widget->mapTo(scroll->viewport(), QPoint(0, 0)).y();
-    }
-    QRgb viewportPixel(QPoint at) const { return scroll->viewport()->grab().toImage().pixel(at); }
-    std::unique_ptr<MultiItemView> view;
-    SliverScrollView* scroll = nullptr;
-    std::vector<QWidget*> headers;
-    std::vector<QWidget*> bodies;
-    QPushButton* button = nullptr;
-  };
-
   void pinnedHeaderFollowsScroll() {
     PinnedSections sections;
     QVERIFY(sections.scroll);
@@ -420,9 +424,9 @@ class ComponentsTest : public QObject {
 
   void pinnedHeaderFollowsThemeSwitch() {
     PinnedSections sections;
-    sections.scrollTo(400);
-    QCOMPARE(sections.scroll->pinnedHeader(), sections.headers[1]);
-    // Right of the header's content, above its bottom border.
+    sections.scrollTo(700);
+    QCOMPARE(sections.scroll->pinnedHeader(), sections.headers[2]);
+    // Right of the header's text, above its bottom border.
     const QPoint inHeader(sections.scroll->viewport()->width() - 4, 15);
     QCOMPARE(QColor(sections.viewportPixel(inHeader)),
              toQColor(AppConfig::colors().sectionHeadingBackground));
