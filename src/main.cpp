@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
+#include "program_info.h"
+#include "screens/login/app_login.h"
 #include "services/app_preferences.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
@@ -18,7 +22,48 @@ PackageInfo readPackageInfo() {
                      PS_VERSION, PS_BUILD_NUMBER};
 }
 
-QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell) {
+// Prints the milliseconds from process start to the login screen's first painted frame
+// (for the start-up benchmark), and quits then when asked to.
+class FirstPaintReporter : public QObject {
+ public:
+  FirstPaintReporter(QWidget* watched, bool exitAfter) : QObject(watched), exitAfter_(exitAfter) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Queued: the rest of the frame is painted and flushed first.
+      QTimer::singleShot(0, this, [this] {
+        std::printf("%.0f\n", millisecondsSinceProcessStart());
+        std::fflush(stdout);
+        if (exitAfter_) QCoreApplication::exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool exitAfter_;
+};
+
+enum class FirstPaint { quiet, report, reportAndExit };
+
+// An option the GUI application takes itself (-platform, -style, ...; one or two dashes).
+bool isToolkitOption(const QString& argument) {
+  static const QStringList names{
+      "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+      "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title",
+      "reverse", "session", "display", "name", "style", "stylesheet", "widgetcount",
+      "nograb", "dograb", "visual", "ncols", "cmap", "sync", "qwindowscreen"};
+  if (!argument.startsWith(u'-')) return false;
+  QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+  name = name.section(u'=', 0, 0);
+  return names.contains(name);
+}
+
+QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) {
   try {
     co_await defaultProfileImages().loadDefaultProfileImages();
   } catch (const std::exception& e) {
@@ -31,21 +76,23 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell) {
   co_await webContext().loadAppPreferences();
   serviceBaseUrl = webContext().preferences.serviceHost();
   shell = std::make_unique<MyApp>(info, serviceBaseUrl);
+  if (firstPaint != FirstPaint::quiet && shell->loginScreen()) {
+    new FirstPaintReporter(shell->loginScreen(), firstPaint == FirstPaint::reportAndExit);
+  }
   shell->show();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Provider Search"));
-  QApplication::setApplicationVersion(QStringLiteral(PS_VERSION "-" PS_BUILD_NUMBER));
+  QCoreApplication::setApplicationName(QStringLiteral(PS_APP_NAME));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION "-" PS_BUILD_NUMBER));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Provider Search: find doctors and locations, book appointments."));
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   QCommandLineOption serviceUrl(
       QStringLiteral("service-url"),
       QStringLiteral("Service URL for this run (overrides the installation default)."),
@@ -56,11 +103,34 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Open only the JSON viewer on FILE (read-only unless saved to a new file)."),
       QStringLiteral("FILE"));
   parser.addOption(viewJson);
+  QCommandLineOption reportFirstPaint(
+      QStringLiteral("report-first-paint"),
+      QStringLiteral("Print the milliseconds from process start to the first painted frame of "
+                     "the login screen (or of the viewer with --view-json)."));
+  parser.addOption(reportFirstPaint);
   QCommandLineOption exitAfterFirstPaint(
       QStringLiteral("exit-after-first-paint"),
-      QStringLiteral("With --view-json: print the milliseconds from process start to the "
-                     "viewer's first painted frame, then quit."));
+      QStringLiteral("Like --report-first-paint, then quit."));
   parser.addOption(exitAfterFirstPaint);
+
+  // Usage, version and argument errors answer in a terminal without a display (over SSH,
+  // say): they are handled before the GUI application, which needs one, is created. With
+  // the toolkit's own options present, the GUI application takes them out first.
+  {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool parsed = parser.parse(arguments);
+    const bool toolkitOptions =
+        std::any_of(arguments.cbegin() + 1, arguments.cend(), isToolkitOption);
+    if (!toolkitOptions && (!parsed || parser.isSet(help) || parser.isSet(version))) {
+      QCoreApplication terminal(argc, argv);
+      parser.process(terminal);  // prints usage, version or the error, and exits
+    }
+  }
+
+  QApplication app(argc, argv);
+  // The window's application id on Wayland; it names the menu entry and the icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));
   parser.process(app);
   if (parser.isSet(viewJson)) {
     QString error;
@@ -76,17 +146,20 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(serviceUrl)) {
     overrideDefaultServiceHost(parser.value(serviceUrl).toStdString());
   }
+  const FirstPaint firstPaint = parser.isSet(exitAfterFirstPaint) ? FirstPaint::reportAndExit
+                                : parser.isSet(reportFirstPaint)  ? FirstPaint::report
+                                                                  : FirstPaint::quiet;
 
   std::unique_ptr<MyApp> shell;
-  QTimer::singleShot(0, [&shell] {
-    [](std::unique_ptr<MyApp>& target) -> QCoro::Task<void> {
+  QTimer::singleShot(0, [&shell, firstPaint] {
+    [](std::unique_ptr<MyApp>& target, FirstPaint paint) -> QCoro::Task<void> {
       try {
-        co_await startUp(target);
+        co_await startUp(target, paint);
       } catch (const std::exception& e) {
         clog.exceptionError("Error starting the application", e);
         QCoreApplication::exit(1);
       }
-    }(shell);
+    }(shell, firstPaint);
   });
   return app.exec();
 }

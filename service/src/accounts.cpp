@@ -30,6 +30,13 @@ const Account* Accounts::authenticate(const std::string& userNameOrEmail,
   return nullptr;
 }
 
+const Account* Accounts::find(const std::string& userNameOrEmail) const {
+  std::string wanted = lower(userNameOrEmail);
+  for (const auto& account : accounts_)
+    if (lower(account.email) == wanted || account.userName == userNameOrEmail) return &account;
+  return nullptr;
+}
+
 const Account* Accounts::byPatientId(const std::string& patientId) const {
   for (const auto& account : accounts_)
     if (account.patientId == patientId) return &account;

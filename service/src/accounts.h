@@ -17,6 +17,8 @@ class Accounts {
   void add(Account account, const std::string& password);
   // The account whose e-mail (any case) or user name matches and whose password is right.
   const Account* authenticate(const std::string& userNameOrEmail, const std::string& password) const;
+  // The account whose e-mail (any case) or user name matches; the password is not checked.
+  const Account* find(const std::string& userNameOrEmail) const;
   const Account* byPatientId(const std::string& patientId) const;
 
  private:

@@ -11,18 +11,43 @@ namespace ps {
 
 namespace {
 
-std::string requiredText(const Json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end() || !it->is_string() || it->get<std::string>().empty())
-    throw BadRequest(std::string("Missing required field: ") + key);
-  return it->get<std::string>();
+// Text fields are short names, codes and addresses; the reason is a sentence or two.
+constexpr std::size_t kMaxTextLength = 200;
+constexpr std::size_t kMaxReasonLength = 1000;
+
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::string typeName(const Json& value) {
+  if (value.is_number()) return "a number";
+  if (value.is_boolean()) return "true or false";
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
+  return "another type";
+}
+
+void checkLength(const std::string& text, const char* key) {
+  std::size_t limit = std::string(key) == "appointment_reason" ? kMaxReasonLength : kMaxTextLength;
+  if (characterCount(text) > limit)
+    throw BadRequest(std::string("Field ") + key + " is too long (at most " + std::to_string(limit) + " characters)");
 }
 
 std::optional<std::string> optionalText(const Json& body, const char* key) {
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw BadRequest(std::string("Field ") + key + " must be text");
+  if (!it->is_string()) throw BadRequest(std::string("Field ") + key + " must be text, not " + typeName(*it));
+  checkLength(it->get<std::string>(), key);
   return it->get<std::string>();
+}
+
+std::string requiredText(const Json& body, const char* key) {
+  auto text = optionalText(body, key);
+  if (!text || text->empty()) throw BadRequest(std::string("Missing required field: ") + key);
+  return *text;
 }
 
 Json textOrNull(const std::optional<std::string>& s) { return s ? Json(*s) : Json(nullptr); }
@@ -96,9 +121,17 @@ BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId
                    {"appointment_type", visitType->name},
                    {"appointment_reason", textOrNull(optionalText(body, "appointment_reason"))},
                    {"status", "Scheduled"}};
-  if (!ctx.bookings.book({patientId, doctor->providerId, slotUtc, std::move(appointment)}))
-    return {false, "The time slot " + *when + " is already booked"};
-  return {true, ""};
+  switch (ctx.bookings.book({patientId, doctor->providerId, slotUtc, std::move(appointment)}, now,
+                            ctx.options.maxUpcomingBookings)) {
+    case BookingStore::Result::booked:
+      return {true, ""};
+    case BookingStore::Result::taken:
+      return {false, "The time slot " + *when + " is already booked"};
+    case BookingStore::Result::tooMany:
+      break;
+  }
+  return {false, "You already have " + std::to_string(ctx.options.maxUpcomingBookings) +
+                     " upcoming appointments booked here; no more can be booked"};
 }
 
 }  // namespace ps

@@ -9,8 +9,8 @@
 
 namespace ps {
 
-void registerDetailRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/v1/provider-search/detail", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+void registerDetailRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get("/api/v1/provider-search/detail", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     auto start = std::chrono::steady_clock::now();
     auto id = queryText(req, "ID");
     if (!id || id->empty()) throw BadRequest("Parameter ID is required");
@@ -19,7 +19,7 @@ void registerDetailRoutes(httplib::Server& server, ServiceContext& ctx) {
     if (auto v = queryFloat(req, "latitude")) at.lat = *v;
     if (std::abs(at.lon) > 180 || std::abs(at.lat) > 90) throw BadRequest("longitude or latitude out of range");
     bool metadata = queryBool(req, "include_metadata").value_or(false);
-    at.now = nowSeconds();
+    at.now = ctx.clock.now();
     Json body{{"ID", *id}};
     if (const DoctorRec* d = ctx.directory.findDoctor(*id)) {
       // Physicians are "doctor"; nurse practitioners, physician assistants and others "provider".
@@ -41,15 +41,15 @@ void registerDetailRoutes(httplib::Server& server, ServiceContext& ctx) {
   }));
 }
 
-void registerScheduleRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/v1/scheduling/provider-schedule", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+void registerScheduleRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get("/api/v1/scheduling/provider-schedule", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     auto start = std::chrono::steady_clock::now();
     auto id = queryText(req, "ID");
     if (!id || id->empty()) throw BadRequest("Parameter ID is required");
     const DoctorRec* d = ctx.directory.findDoctor(*id);
     if (d == nullptr)
       return sendJson(res, 404, Json{{"ID", *id}, {"error", "No provider with ID " + *id}, {"duration", durationText(start)}});
-    Json schedule = providerScheduleJson(ctx, *d, nowSeconds());
+    Json schedule = providerScheduleJson(ctx, *d, ctx.clock.now());
     sendJson(res, 200, Json{{"ID", *id}, {"schedule", std::move(schedule)}, {"duration", durationText(start)}});
   }));
 }

@@ -30,6 +30,24 @@ httplib::Server::Handler guarded(Handler handler) {
   };
 }
 
+void Routes::get(const std::string& pattern, httplib::Server::Handler handler) {
+  server_.Get(pattern, std::move(handler));
+  patterns_.emplace_back(std::regex(pattern), "GET, HEAD");
+}
+
+void Routes::post(const std::string& pattern, httplib::Server::Handler handler) {
+  server_.Post(pattern, std::move(handler));
+  patterns_.emplace_back(std::regex(pattern), "POST");
+}
+
+std::string Routes::allowedMethods(const std::string& path) const {
+  std::string allowed;
+  for (const auto& [pattern, methods] : patterns_)
+    if (std::regex_match(path, pattern) && allowed.find(methods) == std::string::npos)
+      allowed += (allowed.empty() ? "" : ", ") + methods;
+  return allowed;
+}
+
 std::optional<std::string> queryText(const httplib::Request& req, const std::string& name) {
   auto count = req.params.count(name);
   if (count == 0) return std::nullopt;

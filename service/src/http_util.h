@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,21 @@ void sendError(httplib::Response& res, int status, const std::string& message);
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 // Turns BadRequest into 400 and any other failure into 500, never letting one escape.
 httplib::Server::Handler guarded(Handler handler);
+
+// The endpoints with their methods: registered through it, so that a request with a
+// method a path does not serve can be answered 405 with the methods it does.
+class Routes {
+ public:
+  explicit Routes(httplib::Server& server) : server_(server) {}
+  void get(const std::string& pattern, httplib::Server::Handler handler);
+  void post(const std::string& pattern, httplib::Server::Handler handler);
+  // "GET, HEAD" or "POST" for a path some endpoint serves; empty for an unknown path.
+  std::string allowedMethods(const std::string& path) const;
+
+ private:
+  httplib::Server& server_;
+  std::vector<std::pair<std::regex, std::string>> patterns_;  // pattern, method
+};
 
 // Query parameters (decoded by the HTTP library).
 std::optional<std::string> queryText(const httplib::Request& req, const std::string& name);

@@ -60,8 +60,8 @@ std::string locationSvg(const LocationRec& l) {
 
 }  // namespace
 
-void registerImageRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get(R"(/images/(doctor|location)-(\d{1,8})\.svg)", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+void registerImageRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get(R"(/images/(doctor|location)-(\d{1,8})\.svg)", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     std::string kind = req.matches[1], id = req.matches[2];
     std::string svg;
     if (kind == "doctor") {

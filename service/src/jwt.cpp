@@ -39,11 +39,13 @@ std::string base64UrlEncode(const std::string& bytes) {
 }
 
 std::optional<std::string> base64UrlDecode(const std::string& text) {
+  // Only the one form the encoder writes: no padding, no stray characters, and the
+  // unused low bits of the last character zero, so no two texts give the same bytes.
+  if (text.size() % 4 == 1) return std::nullopt;
   std::string out;
   unsigned value = 0;
   int bits = 0;
   for (char c : text) {
-    if (c == '=') break;
     int d = decodeChar(c);
     if (d < 0) return std::nullopt;
     value = (value << 6) | static_cast<unsigned>(d);
@@ -53,6 +55,7 @@ std::optional<std::string> base64UrlDecode(const std::string& text) {
       out += static_cast<char>((value >> bits) & 0xFF);
     }
   }
+  if ((value & ((1u << bits) - 1)) != 0) return std::nullopt;
   return out;
 }
 
@@ -90,6 +93,8 @@ std::optional<Json> JwtSigner::verify(const std::string& token, long long now) c
   Json p = Json::parse(*payload, nullptr, false);
   if (!h.is_object() || h.value("alg", "") != "HS256" || !p.is_object()) return std::nullopt;
   if (!p.contains("exp") || !p["exp"].is_number_integer() || p["exp"].get<long long>() <= now)
+    return std::nullopt;
+  if (!p.contains("iat") || !p["iat"].is_number_integer() || p["iat"].get<long long>() > now + kIssuedAtAllowance)
     return std::nullopt;
   return p;
 }

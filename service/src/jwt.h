@@ -9,14 +9,19 @@ namespace ps {
 using Json = nlohmann::ordered_json;
 
 std::string base64UrlEncode(const std::string& bytes);
+// Decodes only the unpadded form base64UrlEncode writes; none for any other text.
 std::optional<std::string> base64UrlDecode(const std::string& text);
+
+// How far in the future a token's "iat" may lie: room for a small step of the clock.
+constexpr long long kIssuedAtAllowance = 60;
 
 class JwtSigner {
  public:
   explicit JwtSigner(std::string key) : key_(std::move(key)) {}
   std::string sign(const Json& payload) const;
-  // The payload when the signature is right, the header names HS256 and "exp" is a
-  // whole number later than now; none otherwise.
+  // The payload when the signature is right, the header names HS256, "exp" is a
+  // whole number later than now and "iat" one not later than now (plus the
+  // allowance); none otherwise.
   std::optional<Json> verify(const std::string& token, long long now) const;
 
  private:

@@ -6,11 +6,16 @@
 #include <iostream>
 #include <thread>
 
+#include "guarded_server.h"
 #include "http_util.h"
 #include "options.h"
 #include "request_log.h"
 #include "routes.h"
 #include "service_context.h"
+
+namespace {
+constexpr std::size_t kMaxBodyBytes = 256 * 1024;
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace ps;
@@ -44,10 +49,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
-  server.set_payload_max_length(256 * 1024);
+  ConnectionLimits limits;
+  limits.maxConnections = options.maxConnections > 0 ? options.maxConnections : defaultMaxConnections();
+  GuardedServer server(limits);
+  server.set_payload_max_length(kMaxBodyBytes);
   server.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
     markRequestStart();
+    // A compressed body could unpack to far more than the body limit; none is accepted.
+    if (auto coding = req.get_header_value("Content-Encoding"); !coding.empty() && coding != "identity") {
+      closeConnectionAfterAnswer();
+      res.set_header("Connection", "close");
+      sendError(res, 413, "Compressed request bodies are not accepted");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (ctx->options.latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ctx->options.latencyMs));
     if (auto fault = ctx->faults.take(req.path)) {
       FaultInjector::apply(*fault, res);
@@ -55,15 +69,34 @@ int main(int argc, char** argv) {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  Routes routes(server);
+  server.set_error_handler([&routes](const httplib::Request& req, httplib::Response& res) {
+    // The rest of such a request is never read, so the connection ends with this answer.
+    if (currentRequestTrouble() != RequestTrouble::none) res.set_header("Connection", "close");
+    switch (currentRequestTrouble()) {
+      case RequestTrouble::tooLarge:
+        return sendError(res, 413, "The request is larger than " + std::to_string(kMaxBodyBytes / 1024) + " KiB");
+      case RequestTrouble::tooSlow:
+        return sendError(res, 408, "The request took too long to arrive");
+      case RequestTrouble::none:
+        break;
+    }
     if (!res.body.empty()) return;
+    if (res.status == 404) {
+      if (std::string allowed = routes.allowedMethods(req.path); !allowed.empty()) {
+        res.set_header("Allow", allowed);
+        return sendError(res, 405, req.method + " is not allowed here; use " + allowed);
+      }
+    }
+    if (res.status == 413)
+      return sendError(res, 413, "The request body is larger than " + std::to_string(kMaxBodyBytes / 1024) + " KiB");
     sendError(res, res.status, res.status == 404 ? "Not found" : "Request failed with status " + std::to_string(res.status));
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     sendError(res, 500, "Internal error");
   });
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) { logRequest(req, res); });
-  registerAllRoutes(server, *ctx);
+  registerAllRoutes(routes, *ctx);
 
   int port = options.port;
   if (port == 0) {

@@ -82,6 +82,13 @@ ServiceOptions parseOptions(const std::vector<std::string>& args, const char* en
       options.faults.push_back(parseFaultRule(takeValue()));
     } else if (name == "--jwt-key") {
       options.jwtKey = takeValue();
+    } else if (name == "--clock-file") {
+      options.clockFile = takeValue();
+      if (options.clockFile.empty()) throw std::invalid_argument("--clock-file needs a file");
+    } else if (name == "--max-connections") {
+      options.maxConnections = static_cast<int>(parseInteger(takeValue(), "--max-connections", 1, 4096));
+    } else if (name == "--max-bookings") {
+      options.maxUpcomingBookings = static_cast<int>(parseInteger(takeValue(), "--max-bookings", 1, 10000));
     } else {
       throw std::invalid_argument("unknown option \"" + arg + "\" (see --help)");
     }
@@ -113,6 +120,12 @@ Local reference service of Provider Search; listens on 127.0.0.1 only.
                        environment variable PS_SERVICE_JWT_KEY works too).
                        Without it a random key is made at start-up, so tokens
                        do not survive a restart.
+  --max-connections N  connections served at once (default: 16 per processor,
+                       32 to 256); more are answered 503 at once
+  --max-bookings N     upcoming appointments one patient may book (default 20)
+  --clock-file FILE    for tests: FILE holds a whole number of seconds added to
+                       this machine's clock, read at every use, so expiry and
+                       sign-in delays can be tried without waiting
   --help               show this text
 )";
 }

@@ -25,6 +25,9 @@ struct ServiceOptions {
   int latencyMs = 0;
   std::vector<FaultRule> faults;
   std::string jwtKey;  // empty: random key made at start-up
+  std::string clockFile;  // empty: this machine's clock as it is
+  int maxConnections = 0;  // 0: the default for this machine
+  int maxUpcomingBookings = 20;  // per patient
   bool help = false;
 };
 

@@ -29,22 +29,22 @@ httplib::Server::Handler withPatient(
 
 }  // namespace
 
-void registerPatientRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/v1/patient/info", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
-    sendJson(res, 200, patientInfoJson(ctx, p, nowSeconds()));
+void registerPatientRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get("/api/v1/patient/info", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, patientInfoJson(ctx, p, ctx.clock.now()));
   }));
-  server.Get("/api/v1/patient/appointments", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
-    sendJson(res, 200, Json{{"appointments", appointmentsJson(ctx, p, nowSeconds())}});
+  routes.get("/api/v1/patient/appointments", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, Json{{"appointments", appointmentsJson(ctx, p, ctx.clock.now())}});
   }));
-  server.Get("/api/v1/patient/careteam", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
-    sendJson(res, 200, Json{{"care_team", careTeamJson(ctx, p, nowSeconds())}});
+  routes.get("/api/v1/patient/careteam", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, Json{{"care_team", careTeamJson(ctx, p, ctx.clock.now())}});
   }));
-  server.Post("/api/v1/patient/appointment", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request& req, httplib::Response& res) {
+  routes.post("/api/v1/patient/appointment", withPatient(ctx, [&ctx](const PatientRecord& p, const httplib::Request& req, httplib::Response& res) {
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) throw BadRequest("The body must be a JSON object");
-    BookingOutcome outcome = bookAppointment(ctx, p.patientId, body, nowSeconds());
+    BookingOutcome outcome = bookAppointment(ctx, p.patientId, body, ctx.clock.now());
     if (!outcome.booked) return sendError(res, 409, outcome.message);
-    sendJson(res, 201, Json{{"appointments", appointmentsJson(ctx, p, nowSeconds())}});
+    sendJson(res, 201, Json{{"appointments", appointmentsJson(ctx, p, ctx.clock.now())}});
   }));
 }
 

@@ -5,23 +5,24 @@
 namespace ps {
 
 struct ServiceContext;
+class Routes;
 
-void registerAuthRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerPatientRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerSearchRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerTypeaheadRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerDetailRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerScheduleRoutes(httplib::Server& server, ServiceContext& ctx);
-void registerImageRoutes(httplib::Server& server, ServiceContext& ctx);
+void registerAuthRoutes(Routes& routes, ServiceContext& ctx);
+void registerPatientRoutes(Routes& routes, ServiceContext& ctx);
+void registerSearchRoutes(Routes& routes, ServiceContext& ctx);
+void registerTypeaheadRoutes(Routes& routes, ServiceContext& ctx);
+void registerDetailRoutes(Routes& routes, ServiceContext& ctx);
+void registerScheduleRoutes(Routes& routes, ServiceContext& ctx);
+void registerImageRoutes(Routes& routes, ServiceContext& ctx);
 
-inline void registerAllRoutes(httplib::Server& server, ServiceContext& ctx) {
-  registerAuthRoutes(server, ctx);
-  registerPatientRoutes(server, ctx);
-  registerSearchRoutes(server, ctx);
-  registerTypeaheadRoutes(server, ctx);
-  registerDetailRoutes(server, ctx);
-  registerScheduleRoutes(server, ctx);
-  registerImageRoutes(server, ctx);
+inline void registerAllRoutes(Routes& routes, ServiceContext& ctx) {
+  registerAuthRoutes(routes, ctx);
+  registerPatientRoutes(routes, ctx);
+  registerSearchRoutes(routes, ctx);
+  registerTypeaheadRoutes(routes, ctx);
+  registerDetailRoutes(routes, ctx);
+  registerScheduleRoutes(routes, ctx);
+  registerImageRoutes(routes, ctx);
 }
 
 }  // namespace ps

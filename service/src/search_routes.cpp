@@ -36,7 +36,7 @@ void keepClosest(std::vector<std::pair<const T*, Ranked>>& found) {
 void searchDoctors(const ServiceContext& ctx, const httplib::Request& req, httplib::Response& res) {
   auto start = std::chrono::steady_clock::now();
   SearchCriteria c = parseSearchCriteria(req, SearchKind::doctors);
-  Seconds now = nowSeconds();
+  Seconds now = ctx.clock.now();
   std::vector<std::pair<const DoctorRec*, Ranked>> found;
   for (const auto& d : ctx.directory.doctors) {
     double miles = doctorDistance(ctx.directory, d, c.lon, c.lat);
@@ -79,7 +79,7 @@ void searchDoctors(const ServiceContext& ctx, const httplib::Request& req, httpl
 void searchLocations(const ServiceContext& ctx, const httplib::Request& req, httplib::Response& res) {
   auto start = std::chrono::steady_clock::now();
   SearchCriteria c = parseSearchCriteria(req, SearchKind::locations);
-  Seconds now = nowSeconds();
+  Seconds now = ctx.clock.now();
   std::vector<std::pair<const LocationRec*, Ranked>> found;
   for (const auto& l : ctx.directory.locations) {
     double miles = distanceMiles(c.lon, c.lat, l.lon, l.lat);
@@ -112,17 +112,17 @@ void searchLocations(const ServiceContext& ctx, const httplib::Request& req, htt
 
 }  // namespace
 
-void registerSearchRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/v1/provider-search/doctors/options", guarded([](const httplib::Request&, httplib::Response& res) {
+void registerSearchRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get("/api/v1/provider-search/doctors/options", guarded([](const httplib::Request&, httplib::Response& res) {
     sendJson(res, 200, searchOptionsJson(SearchKind::doctors));
   }));
-  server.Get("/api/v1/provider-search/locations/options", guarded([](const httplib::Request&, httplib::Response& res) {
+  routes.get("/api/v1/provider-search/locations/options", guarded([](const httplib::Request&, httplib::Response& res) {
     sendJson(res, 200, searchOptionsJson(SearchKind::locations));
   }));
-  server.Get("/api/v1/provider-search/doctors", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+  routes.get("/api/v1/provider-search/doctors", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     searchDoctors(ctx, req, res);
   }));
-  server.Get("/api/v1/provider-search/locations", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+  routes.get("/api/v1/provider-search/locations", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     searchLocations(ctx, req, res);
   }));
 }

@@ -4,6 +4,7 @@ namespace ps {
 
 ServiceContext::ServiceContext(ServiceOptions serviceOptions, const std::string& jwtKey)
     : options(std::move(serviceOptions)),
+      clock(options.clockFile),
       directory(generateDirectory(options.seed)),
       signer(jwtKey),
       accounts(demoAccounts()),

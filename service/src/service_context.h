@@ -8,8 +8,11 @@
 #include "directory.h"
 #include "faults.h"
 #include "jwt.h"
+#include "login_throttle.h"
 #include "options.h"
 #include "patients.h"
+#include "service_clock.h"
+#include "sessions.h"
 
 namespace ps {
 
@@ -20,12 +23,15 @@ struct ServiceContext {
   ServiceContext& operator=(const ServiceContext&) = delete;
 
   ServiceOptions options;
+  ServiceClock clock;
   Directory directory;
   JwtSigner signer;
   Accounts accounts;
   PatientData patients;
   BookingStore bookings;
   FaultInjector faults;
+  LoginThrottle throttle;
+  Sessions sessions;
   std::string baseUrl;  // "http://127.0.0.1:PORT", for links to the service itself
 };
 

@@ -56,8 +56,8 @@ std::vector<std::string> matchingNames(const std::set<std::string>& names, const
 
 }  // namespace
 
-void registerTypeaheadRoutes(httplib::Server& server, ServiceContext& ctx) {
-  server.Get("/api/v1/provider-search/typeahead", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
+void registerTypeaheadRoutes(Routes& routes, ServiceContext& ctx) {
+  routes.get("/api/v1/provider-search/typeahead", guarded([&ctx](const httplib::Request& req, httplib::Response& res) {
     auto start = std::chrono::steady_clock::now();
     auto keyword = queryText(req, "keyword");
     if (!keyword) throw BadRequest("Parameter keyword is required");

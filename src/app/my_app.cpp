@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 
 #include "style/fonts.h"
@@ -32,6 +33,8 @@ void MyApp::build() {
   QApplication::setPalette(palette);
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));
+  // The same drawing is installed as the menu entry's icon.
+  setWindowIcon(QIcon(QStringLiteral(":/assets/svg/app-icon.svg")));
   resize(1024, 768);
   navigator_ = new Navigator(this);
   Navigator::setRoot(navigator_);

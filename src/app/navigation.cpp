@@ -8,7 +8,7 @@
 #include "app/navigator.h"
 #include "app/task_page.h"
 #include "style/theme.h"
-#include "screens/dashboard_placeholder/dashboard_placeholder.h"
+#include "screens/dashboard/patient_dashboard.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 

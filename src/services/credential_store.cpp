@@ -8,7 +8,9 @@
 QCoro::Task<std::optional<std::string>> MemoryCredentialStore::read(std::string key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) co_return std::nullopt;
-  co_return it->second;
+  // A copy: QCoro moves from an lvalue of another type than the task's.
+  std::optional<std::string> value = it->second;
+  co_return value;
 }
 
 QCoro::Task<void> MemoryCredentialStore::write(std::string key, std::string value) {

@@ -1,10 +1,51 @@
 #include "services/http_client.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
 #include <QCoro/QCoroNetworkReply>
+
+#include "services/network_session.h"
+#include "utilities/app_log.h"
+
+namespace {
+
+int defaultTimeout = 30000;
+
+// Cookies would carry state from one call to the next; none are kept.
+class NoCookieJar : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+};
+
+bool isTlsFailure(QNetworkReply::NetworkError error) {
+  return error == QNetworkReply::SslHandshakeFailedError;
+}
+
+std::string requestText(const HttpRequest& request) {
+  return request.method.toStdString() + " " +
+         request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
+}
+
+}  // namespace
+
+QNetworkAccessManager& sharedNetworkAccessManager() {
+  // Owned by the application object, so it goes before the event dispatcher does.
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) {
+    manager = new QNetworkAccessManager(QCoreApplication::instance());
+    manager->setCookieJar(new NoCookieJar(manager));
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  }
+  return *manager;
+}
 
 void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
   for (auto& header : headers) {
@@ -18,6 +59,13 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 
 QByteArray HttpRequest::header(const QByteArray& name) const {
   for (const auto& header : headers) {
+    if (header.first.compare(name, Qt::CaseInsensitive) == 0) return header.second;
+  }
+  return {};
+}
+
+QByteArray HttpError::header(const QByteArray& name) const {
+  for (const auto& header : headers_) {
     if (header.first.compare(name, Qt::CaseInsensitive) == 0) return header.second;
   }
   return {};
@@ -37,11 +85,13 @@ QCoro::Task<HttpResponse> HttpInterceptor::onError(HttpClient& client, HttpReque
   co_return HttpResponse{};
 }
 
-HttpClient::HttpClient() : manager_(std::make_unique<QNetworkAccessManager>()) {
-  manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+HttpClient::HttpClient()
+    : manager_(&sharedNetworkAccessManager()), timeoutMs_(defaultTimeout) {}
 
 HttpClient::~HttpClient() = default;
+
+int HttpClient::defaultTimeoutMs() { return defaultTimeout; }
+void HttpClient::setDefaultTimeoutMs(int ms) { defaultTimeout = ms; }
 
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) {
   interceptors_.push_back(std::move(interceptor));
@@ -98,10 +148,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 
 QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
   if (!request.url.isValid() || request.url.scheme().isEmpty()) {
-    throw HttpError(0, {}, "Invalid URL: " + request.url.toString().toStdString());
+    throw HttpError(0, {}, "Invalid URL: " + request.url.toString().toStdString(),
+                    HttpFailure::invalidUrl);
   }
   QNetworkRequest networkRequest(request.url);
-  networkRequest.setTransferTimeout(timeoutMs_);
+  const bool credentials = request.carriesCredentials();
+  // With credentials every hop is checked here; without, no redirect may downgrade.
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                              credentials ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
   QNetworkReply* reply = nullptr;
   if (request.method == "GET") {
@@ -110,25 +165,62 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
     reply = manager_->sendCustomRequest(networkRequest, request.method, request.body);
   }
   std::unique_ptr<QNetworkReply> owned(reply);
+  std::optional<QUrl> refusedRedirect;
+  if (credentials) {
+    const QString origin = originOf(request.url);
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, origin, &refusedRedirect](const QUrl& target) {
+                       if (originOf(target) == origin) {
+                         emit reply->redirectAllowed();
+                         return;
+                       }
+                       refusedRedirect = target;
+                       reply->abort();
+                     });
+  }
+  bool timedOut = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
+    timedOut = true;
+    reply->abort();
+  });
+  timer.start(timeoutMs_);
   co_await qCoro(reply).waitForFinished();
+  timer.stop();
+
+  if (refusedRedirect) {
+    const std::string message = requestText(request) + ": redirect to " +
+                                originOf(*refusedRedirect).toStdString() +
+                                " refused: credentials never leave " +
+                                originOf(request.url).toStdString();
+    clog.error("Redirect refused: " + message);
+    throw HttpError(0, {}, message, HttpFailure::redirectRefused, {},
+                    "redirected to " + originOf(*refusedRedirect).toStdString());
+  }
+  if (timedOut) {
+    throw HttpError(0, {}, requestText(request) + ": no answer within " +
+                               std::to_string(timeoutMs_) + " ms",
+                    HttpFailure::timedOut, {}, "time-out");
+  }
   HttpResponse response;
   response.url = request.url;
   response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   response.body = reply->readAll();
+  for (const auto& [name, value] : reply->rawHeaderPairs()) response.headers.append({name, value});
   // A 2xx whose body was cut off (connection dropped mid-answer) is no answer either.
   const bool incomplete = response.status >= 200 && response.status <= 299 &&
                           reply->error() != QNetworkReply::NoError;
   if (response.status == 0 || incomplete) {
-    response.status = 0;
-    throw HttpError(0, {}, request.method.toStdString() + " " +
-                              request.url.toString(QUrl::RemoveQuery).toStdString() +
-                              ": no answer (" + reply->errorString().toStdString() + ")");
+    const std::string reason = reply->errorString().toStdString();
+    throw HttpError(0, {}, requestText(request) + ": no answer (" + reason + ")",
+                    isTlsFailure(reply->error()) ? HttpFailure::tls : HttpFailure::noAnswer, {},
+                    reason);
   }
   if (response.status < 200 || response.status > 299) {
     throw HttpError(response.status, response.body,
-                    request.method.toStdString() + " " +
-                        request.url.toString(QUrl::RemoveQuery).toStdString() + ": status " +
-                        std::to_string(response.status));
+                    requestText(request) + ": status " + std::to_string(response.status),
+                    HttpFailure::status, response.headers);
   }
   co_return response;
 }
@@ -140,6 +232,15 @@ bool isSecureOrLoopback(const QUrl& url) {
   if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
   QHostAddress address;
   return address.setAddress(host) && address.isLoopback();
+}
+
+QString originOf(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  const int defaultPort = scheme == QLatin1String("https")  ? 443
+                          : scheme == QLatin1String("http") ? 80
+                                                            : -1;
+  return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
+         QString::number(url.port(defaultPort));
 }
 
 QByteArray formEncode(const std::string& value) {

@@ -2,7 +2,9 @@
 
 // One HTTP client per service call. Interceptors get a step before each request and
 // a step after each failure; a status outside 200-299 or no answer is a failure
-// (HttpError). TLS errors are never ignored.
+// (HttpError). TLS errors are never ignored. Every client sends through the one network
+// session of the program (services/network_session.h), so connections and TLS sessions
+// are reused between calls.
 
 #include <QByteArray>
 #include <QList>
@@ -25,32 +27,65 @@ struct HttpRequest {
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
   bool withCredentials = false;
+  // The body holds secrets (a password or a refresh token).
+  bool secretBody = false;
 
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;
+  // Credentials never follow a redirect to another origin.
+  bool carriesCredentials() const { return secretBody || !header("Authorization").isEmpty(); }
 };
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpResponse {
   int status = 0;
   QByteArray body;
   QUrl url;
+  HttpHeaders headers;
   // The decoded body; throws JsonFormatError when it is not JSON.
   Json json() const;
+};
+
+// Why a request failed.
+enum class HttpFailure {
+  status,           // an answer with a status outside 200-299
+  noAnswer,         // refused, dropped, cut off, unknown host
+  timedOut,         // no complete answer within the client's time-out
+  tls,              // the secure connection could not be made
+  redirectRefused,  // credentials would have followed a redirect to another origin
+  invalidUrl,
 };
 
 // A failed request: no answer (status 0) or a status outside 200-299.
 class HttpError : public std::runtime_error {
  public:
-  HttpError(int status, QByteArray body, const std::string& message)
-      : std::runtime_error(message), status_(status), body_(std::move(body)) {}
+  HttpError(int status, QByteArray body, const std::string& message,
+            HttpFailure failure = HttpFailure::status, HttpHeaders headers = {},
+            std::string reason = {})
+      : std::runtime_error(message),
+        status_(status),
+        body_(std::move(body)),
+        failure_(status == 0 && failure == HttpFailure::status ? HttpFailure::noAnswer
+                                                               : failure),
+        headers_(std::move(headers)),
+        reason_(std::move(reason)) {}
   int status() const { return status_; }
   const QByteArray& body() const { return body_; }
   bool hasResponse() const { return status_ != 0; }
+  HttpFailure failure() const { return failure_; }
+  // A header of the failed answer (empty when absent or without answer).
+  QByteArray header(const QByteArray& name) const;
+  // The transport's own words for a failure without answer.
+  const std::string& reason() const { return reason_; }
   static constexpr const char* typeName = "HttpError";
 
  private:
   int status_;
   QByteArray body_;
+  HttpFailure failure_;
+  HttpHeaders headers_;
+  std::string reason_;
 };
 
 class HttpClient;
@@ -74,6 +109,11 @@ class HttpClient {
   void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
   void setDefaultHeader(const QByteArray& name, const QByteArray& value);
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+  int timeoutMs() const { return timeoutMs_; }
+  // The time-out new clients start with (30 s; tests shorten it).
+  static int defaultTimeoutMs();
+  static void setDefaultTimeoutMs(int ms);
+  QNetworkAccessManager& networkAccessManager() const { return *manager_; }
 
   QCoro::Task<HttpResponse> get(const QString& url);
   QCoro::Task<HttpResponse> post(const QString& url, QByteArray body);
@@ -83,14 +123,17 @@ class HttpClient {
   QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
 
  private:
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  QNetworkAccessManager* manager_;
   std::vector<std::shared_ptr<HttpInterceptor>> interceptors_;
   QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
-  int timeoutMs_ = 30000;
+  int timeoutMs_;
 };
 
 // True for https URLs and for plain http to a loopback host.
 bool isSecureOrLoopback(const QUrl& url);
+
+// "scheme://host:port" with the scheme's default port filled in, lower case.
+QString originOf(const QUrl& url);
 
 // application/x-www-form-urlencoded value encoding.
 QByteArray formEncode(const std::string& value);

@@ -16,8 +16,10 @@
 #include "services/geolocation.h"
 #include "services/oauth_token.h"
 #include "services/session_events.h"
+#include "services/sign_in_result.h"
 
 class CredentialStore;
+class TokenRenewal;
 class HttpClient;
 class Patient;
 class SearchOptions;
@@ -42,6 +44,8 @@ class WebContext {
 
   OAuthToken bearerToken{OAuthTokenType::bearerToken};
   OAuthToken refreshToken{OAuthTokenType::refreshToken};
+  // The name the tokens were issued to, as typed at sign-in (kept with the stored tokens).
+  std::optional<std::string> tokenAccount;
   std::optional<GeoLocation> coordinates;
   std::optional<PackageInfo> packageInfoValue;
   ProfileImageType profileImageType = ProfileImageType::square;
@@ -72,6 +76,8 @@ class WebContext {
   CredentialStore& credentialStore();
   void setCredentialStore(std::shared_ptr<CredentialStore> store);
 
+  // The tokens are stored with the origin of the service that issued them and the name
+  // they were issued to; loading drops (and removes) tokens of another service.
   QCoro::Task<void> saveTokensToPreferences();
   QCoro::Task<void> loadTokensFromPreferences();
   QCoro::Task<void> clearTokensFromPreferences();
@@ -84,6 +90,17 @@ class WebContext {
   QCoro::Task<bool> login(std::string email, std::string password);
   QCoro::Task<bool> refreshLogin();
   QCoro::Task<bool> initializeTokens(const Json& response);
+  // login and refreshLogin with the reason of a failure.
+  QCoro::Task<SignInResult> signIn(std::string email, std::string password);
+  QCoro::Task<SignInResult> renewSignIn();
+  // The Login button: the stored sign-in when the e-mail field is empty or names its
+  // account, otherwise the typed credentials.
+  QCoro::Task<SignInResult> signInFromLoginForm(std::string email, std::string password);
+  // True when `email` is empty or names the account of the current tokens.
+  bool namesTokenAccount(const std::string& email) const;
+  // One renewal at a time: callers that arrive while one runs wait for its result.
+  QCoro::Task<bool> renewTokensOnce();
+  bool isRenewingTokens() const { return renewal_ != nullptr; }
   // A new client on each read that adds the bearer token and renews it once on 401.
   std::unique_ptr<HttpClient> authenticatedClient();
 
@@ -105,6 +122,7 @@ class WebContext {
   std::shared_ptr<SearchOptions> searchOptions_;
   std::shared_ptr<CredentialStore> credentialStore_;
   SessionEvents session_;
+  std::shared_ptr<TokenRenewal> renewal_;
 };
 
 // The one context of the program, created on first use.

@@ -1,7 +1,10 @@
 // Sign-in, token renewal and the authenticated client of the context.
 // Token texts and passwords never reach the log: only claims and expiry dates do.
 
+#include <QObject>
 #include <QUrl>
+#include <QCoro/QCoroSignal>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -63,9 +66,17 @@ class BearerTokenInterceptor : public HttpInterceptor {
 
   QCoro::Task<HttpResponse> onError(HttpClient& client, HttpRequest request,
                                     HttpError error) override {
-    if (error.status() != 401 || !tokenIsValid(context_.refreshToken)) throw error;
-    const bool renewed = co_await context_.refreshLogin();
-    if (!renewed) throw error;
+    if (error.status() != 401) throw error;
+    // A request sent before a renewal that has since finished only needs the new token;
+    // one that fails while a renewal runs waits for it instead of starting another.
+    const bool renewedSince = isSecureOrLoopback(request.url) &&
+                              context_.bearerToken.tokenValue &&
+                              request.header("Authorization") != bearerHeader();
+    if (!renewedSince) {
+      if (!context_.isRenewingTokens() && !tokenIsValid(context_.refreshToken)) throw error;
+      const bool renewed = co_await context_.renewTokensOnce();
+      if (!renewed) throw error;
+    }
     setBearer(request);
     // Sent as is: a failure of the repeat, a second 401 included, goes to the caller.
     co_return co_await client.sendDirect(std::move(request));
@@ -80,46 +91,108 @@ class BearerTokenInterceptor : public HttpInterceptor {
                  " is neither HTTPS nor a loopback host");
       return;
     }
-    request.setHeader("Authorization",
-                      QByteArray("Bearer ") +
-                          QByteArray::fromStdString(context_.bearerToken.tokenValue.value_or("")));
+    request.setHeader("Authorization", bearerHeader());
+  }
+
+  QByteArray bearerHeader() const {
+    return QByteArray("Bearer ") +
+           QByteArray::fromStdString(context_.bearerToken.tokenValue.value_or(""));
   }
 
   WebContext& context_;
 };
 
+// Sends a form that holds secrets; such a request never follows a redirect elsewhere.
+QCoro::Task<HttpResponse> postSecretForm(HttpClient& client, const QString& url, QByteArray body) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = QUrl(url);
+  request.body = std::move(body);
+  request.secretBody = true;
+  co_return co_await client.send(std::move(request));
+}
+
+SignInResult requestFailure(const std::exception& failure, const HttpClient& client) {
+  if (const auto* error = dynamic_cast<const HttpError*>(&failure)) {
+    return SignInResult::fromHttpError(*error, client.timeoutMs());
+  }
+  SignInResult result = SignInResult::of(SignInResult::Outcome::unreachable);
+  result.reason = failure.what();
+  return result;
+}
+
+SignInResult statusFailure(int status) {
+  SignInResult result = SignInResult::of(SignInResult::Outcome::serviceFailed);
+  result.status = status;
+  return result;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  return QString::fromStdString(text).trimmed().toStdString();
+}
+
 }  // namespace
 
+// Emits the result of the renewal in progress to the requests that wait for it.
+class TokenRenewal : public QObject {
+  Q_OBJECT
+ signals:
+  void finished(bool renewed);
+};
+
 QCoro::Task<bool> WebContext::login(std::string email, std::string password) {
+  const SignInResult result = co_await signIn(std::move(email), std::move(password));
+  co_return result.ok();
+}
+
+QCoro::Task<bool> WebContext::refreshLogin() {
+  const SignInResult result = co_await renewSignIn();
+  co_return result.ok();
+}
+
+QCoro::Task<SignInResult> WebContext::signIn(std::string email, std::string password) {
   const QString url = urlOf("/api/v1/authenticate");
-  if (!mayCarryCredentials(url, "Sign-in")) co_return false;
+  if (!mayCarryCredentials(url, "Sign-in")) co_return SignInResult::of(SignInResult::Outcome::insecure);
   HttpClient client;
   client.setDefaultHeader("Content-Type", kFormContentType);
   QByteArray body = "userNameOrEmail=" + formEncode(email) + "&password=" + formEncode(password) +
                     coordinatesForm(coordinates);
   HttpResponse response;
   try {
-    response = co_await client.post(url, std::move(body));
+    response = co_await postSecretForm(client, url, std::move(body));
   } catch (const std::exception& e) {
     clog.warning(std::string("Sign-in request failed: ") + e.what());
-    co_return false;
+    co_return requestFailure(e, client);
   }
   if (response.status != 200) {
     clearPatient();
-    co_return false;
+    co_return statusFailure(response.status);
   }
-  co_return co_await initializeTokens(bodyOrNull(response));
+  std::optional<std::string> previousAccount = tokenAccount;
+  tokenAccount = trimmed(email);
+  const bool initialized = co_await initializeTokens(bodyOrNull(response));
+  if (!initialized) {
+    tokenAccount = std::move(previousAccount);
+    co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
+  }
+  co_return SignInResult::success();
 }
 
-QCoro::Task<bool> WebContext::refreshLogin() {
+QCoro::Task<SignInResult> WebContext::renewSignIn() {
   if (!tokenIsValid(refreshToken)) {
     clearPatient();
-    co_return false;
+    co_return SignInResult::of(SignInResult::Outcome::invalidCredentials);
   }
   const QString url = urlOf("/api/v1/authenticate/refresh");
   if (!mayCarryCredentials(url, "Token refresh")) {
     clearPatient();
-    co_return false;
+    co_return SignInResult::of(SignInResult::Outcome::insecure);
   }
   HttpClient client;
   client.setDefaultHeader("Content-Type", kFormContentType);
@@ -129,17 +202,81 @@ QCoro::Task<bool> WebContext::refreshLogin() {
                     coordinatesForm(coordinates);
   HttpResponse response;
   try {
-    response = co_await client.post(url, std::move(body));
+    response = co_await postSecretForm(client, url, std::move(body));
   } catch (const std::exception& e) {
     clog.warning(std::string("Token refresh request failed: ") + e.what());
     clearPatient();
-    co_return false;
+    co_return requestFailure(e, client);
   }
   if (response.status != 200) {
     clearPatient();
-    co_return false;
+    co_return statusFailure(response.status);
   }
-  co_return co_await initializeTokens(bodyOrNull(response));
+  const bool initialized = co_await initializeTokens(bodyOrNull(response));
+  if (!initialized) {
+    co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
+  }
+  co_return SignInResult::success();
+}
+
+bool WebContext::namesTokenAccount(const std::string& email) const {
+  const std::string typed = trimmed(email);
+  if (typed.empty()) return true;
+  if (tokenAccount && lowerCase(*tokenAccount) == lowerCase(typed)) return true;
+  const Json claims = refreshToken.claims();
+  if (!claims.is_object()) return false;
+  // The service takes the e-mail address in any case and the user name as written.
+  if (auto userName = claims.find("userName");
+      userName != claims.end() && userName->is_string() && *userName == typed) {
+    return true;
+  }
+  if (auto mail = claims.find("email"); mail != claims.end() && mail->is_string() &&
+                                         lowerCase(mail->get<std::string>()) == lowerCase(typed)) {
+    return true;
+  }
+  return false;
+}
+
+QCoro::Task<SignInResult> WebContext::signInFromLoginForm(std::string email,
+                                                          std::string password) {
+  co_await loadTokensFromPreferences();
+  co_await loadCoordinates();
+  if (tokenIsValid(refreshToken)) {
+    if (namesTokenAccount(email)) {
+      const bool renewed = co_await renewTokensOnce();
+      if (renewed) co_return SignInResult::success();
+      // Waited for, so it cannot remove the tokens of the sign-in that follows.
+      co_await clearTokensFromPreferences();
+    } else {
+      // Another patient's stored sign-in stays stored but is not used by this one.
+      clog.info("Stored sign-in is of another account; signing in with the typed credentials");
+      bearerToken = OAuthToken(OAuthTokenType::bearerToken);
+      refreshToken = OAuthToken(OAuthTokenType::refreshToken);
+      tokenAccount.reset();
+    }
+  }
+  if (email.empty()) co_return SignInResult::of(SignInResult::Outcome::emailRequired);
+  if (password.empty()) co_return SignInResult::of(SignInResult::Outcome::passwordRequired);
+  co_return co_await signIn(std::move(email), std::move(password));
+}
+
+QCoro::Task<bool> WebContext::renewTokensOnce() {
+  if (renewal_) {
+    // Kept alive here: the result arrives through a queued connection.
+    std::shared_ptr<TokenRenewal> pending = renewal_;
+    co_return co_await qCoro(pending.get(), &TokenRenewal::finished);
+  }
+  auto renewal = std::make_shared<TokenRenewal>();
+  renewal_ = renewal;
+  bool renewed = false;
+  try {
+    renewed = co_await refreshLogin();
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error renewing the sign-in", e);
+  }
+  if (renewal_ == renewal) renewal_.reset();
+  emit renewal->finished(renewed);
+  co_return renewed;
 }
 
 QCoro::Task<bool> WebContext::initializeTokens(const Json& response) {
@@ -175,3 +312,5 @@ std::unique_ptr<HttpClient> WebContext::authenticatedClient() {
   client->addInterceptor(std::make_shared<BearerTokenInterceptor>(*this));
   return client;
 }
+
+#include "web_context_auth.moc"

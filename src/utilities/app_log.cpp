@@ -69,7 +69,11 @@ std::string currentStackTrace() {
 std::string relativeSourcePath(std::string_view file) {
   std::string_view root = PS_SOURCE_ROOT;
   if (file.starts_with(root)) file.remove_prefix(root.size());
-  while (file.starts_with("./")) file.remove_prefix(2);
+  // Compilers run from the build folder (or through a cache that rewrites paths) may see
+  // the source as a relative path such as "../src/main.cpp".
+  while (file.starts_with("./") || file.starts_with("../")) {
+    file.remove_prefix(file.starts_with("./") ? 2 : 3);
+  }
   return "./" + std::string(file);
 }
 

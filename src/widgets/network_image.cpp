@@ -12,6 +12,7 @@
 #include "style/theme.h"
 #include "models/search_base.h"
 #include "services/default_profile_images.h"
+#include "services/network_session.h"
 #include "utilities/app_log.h"
 
 AvatarImage avatarImageFor(const SearchBase& record) {
@@ -30,7 +31,7 @@ NetworkImageCache& NetworkImageCache::instance() {
 NetworkImageCache::NetworkImageCache() = default;
 
 QNetworkAccessManager* NetworkImageCache::manager() {
-  if (!manager_) manager_ = new QNetworkAccessManager(this);
+  if (!manager_) manager_ = &sharedNetworkAccessManager();
   return manager_;
 }
 

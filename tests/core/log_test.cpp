@@ -84,6 +84,9 @@ TEST(CallerText, MemberNamesAndPaths) {
   EXPECT_EQ(relativeSourcePath(std::string(PS_SOURCE_ROOT) + "src/utilities/web_context.cpp"),
             "./src/utilities/web_context.cpp");
   EXPECT_EQ(relativeSourcePath("src/app/x.cpp"), "./src/app/x.cpp");
+  // Seen from the build folder, e.g. when a compiler cache rewrites absolute paths.
+  EXPECT_EQ(relativeSourcePath("../src/main.cpp"), "./src/main.cpp");
+  EXPECT_EQ(relativeSourcePath("./../../src/app/x.cpp"), "./src/app/x.cpp");
 }
 
 }  // namespace

@@ -98,16 +98,6 @@ TEST_F(AuthTest, RefreshRenewsBothTokensAndRejectsWrongOnes) {
     return "patientID=" + patient + "&token=" + token + "&refreshToken=" + refreshToken +
            "&longitude=-118.18131&latitude=33.78091";
   };
-  auto r = post(c, "/api/v1/authenticate/refresh", form("100234", bearer, refresh));
-  ASSERT_TRUE(r);
-  ASSERT_EQ(r->status, 200);
-  Json renewed = body(r);
-  EXPECT_NE(renewed["token"], tokens["token"]);
-  EXPECT_EQ(payloadOf(renewed["token"])["claims"]["patientId"], "100234");
-  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", renewed["token"])->status, 200);
-  // The client writes "null" when it holds no patient id or bearer token.
-  EXPECT_EQ(post(c, "/api/v1/authenticate/refresh", form("null", "null", refresh))->status, 200);
-
   std::string tampered = refresh;
   tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
   struct Case {
@@ -127,6 +117,17 @@ TEST_F(AuthTest, RefreshRenewsBothTokensAndRejectsWrongOnes) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, k.status);
   }
+
+  // Refused attempts leave the refresh token usable.
+  auto r = post(c, "/api/v1/authenticate/refresh", form("100234", bearer, refresh));
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  Json renewed = body(r);
+  EXPECT_NE(renewed["token"], tokens["token"]);
+  EXPECT_EQ(payloadOf(renewed["token"])["claims"]["patientId"], "100234");
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", renewed["token"])->status, 200);
+  // The client writes "null" when it holds no patient id or bearer token.
+  EXPECT_EQ(post(c, "/api/v1/authenticate/refresh", form("null", "null", renewed["refreshToken"]))->status, 200);
 }
 
 TEST_F(AuthTest, PatientEndpointsNeedAValidBearerToken) {
@@ -158,29 +159,188 @@ TEST_F(AuthTest, RequestLogNamesRequestsButNeverSecrets) {
   EXPECT_EQ(log.find(tokens["refreshToken"].get<std::string>().substr(0, 60)), std::string::npos);
 }
 
+std::string refreshForm(const std::string& refreshToken, const std::string& bearer = "null") {
+  return "patientID=null&token=" + bearer + "&refreshToken=" + refreshToken;
+}
+
 TEST(TokenLifetimeTest, ExpiredBearerIsRefusedAndRefreshStillWorks) {
-  ServiceProcess service({"--token-ttl", "1", "--refresh-ttl", "600"});
+  TestClock clock;
+  ServiceProcess service({"--token-ttl", "60", "--refresh-ttl", "600", "--clock-file", clock.path()});
   auto c = service.client();
   Json tokens = signIn(c, kRichEmail, kRichPassword);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/careteam", tokens["token"])->status, 200);
+  clock.advance(61);
   EXPECT_EQ(getWithToken(c, "/api/v1/patient/careteam", tokens["token"])->status, 401);
-  auto r = post(c, "/api/v1/authenticate/refresh",
-                "patientID=100234&token=" + tokens["token"].get<std::string>() + "&refreshToken=" +
-                    tokens["refreshToken"].get<std::string>());
+  auto r = post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"], tokens["token"]));
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200);
   EXPECT_EQ(getWithToken(c, "/api/v1/patient/careteam", body(r)["token"])->status, 200);
 }
 
 TEST(TokenLifetimeTest, ExpiredRefreshTokenIsRefused) {
-  ServiceProcess service({"--refresh-ttl", "1"});
+  TestClock clock;
+  ServiceProcess service({"--refresh-ttl", "600", "--clock-file", clock.path()});
   auto c = service.client();
   Json tokens = signIn(c, kRichEmail, kRichPassword);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  auto r = post(c, "/api/v1/authenticate/refresh",
-                "patientID=100234&token=null&refreshToken=" + tokens["refreshToken"].get<std::string>());
+  clock.advance(601);
+  auto r = post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"]));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 401);
+}
+
+TEST_F(AuthTest, RefreshTokensRotateAndAReusedOneEndsTheSession) {
+  auto c = service->client();
+  Json first = signIn(c, kRichEmail, kRichPassword);
+  Json other = signIn(c, kRichEmail, kRichPassword);
+  auto refresh = [&](const Json& tokens) { return post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"])); };
+  // Two refreshes in a row, each with the newest refresh token.
+  auto r1 = refresh(first);
+  ASSERT_EQ(r1->status, 200);
+  Json second = body(r1);
+  EXPECT_NE(second["refreshToken"], first["refreshToken"]);
+  auto r2 = refresh(second);
+  ASSERT_EQ(r2->status, 200);
+  Json third = body(r2);
+  EXPECT_NE(third["refreshToken"], second["refreshToken"]);
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", third["token"])->status, 200);
+
+  // A refresh token that was already used reveals a copy: the whole session ends.
+  EXPECT_EQ(refresh(first)->status, 401);
+  EXPECT_EQ(refresh(third)->status, 401);
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", third["token"])->status, 401);
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", first["token"])->status, 401);
+  // Another sign-in of the same patient is a session of its own.
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", other["token"])->status, 200);
+  EXPECT_EQ(refresh(other)->status, 200);
+}
+
+std::string wrongSignIn(const std::string& user) {
+  return "userNameOrEmail=" + formEncode(user) + "&password=Wrong-Password-1";
+}
+
+std::string rightSignIn(const std::string& user, const std::string& password) {
+  return "userNameOrEmail=" + formEncode(user) + "&password=" + formEncode(password);
+}
+
+long long retryAfter(const httplib::Result& r) {
+  if (!r || !r->has_header("Retry-After")) return -1;
+  return std::stoll(r->get_header_value("Retry-After"));
+}
+
+TEST(SignInThrottleTest, FiveFailuresInAMinuteHoldTheAccountForAGrowingDelay) {
+  TestClock clock;
+  ServiceProcess service({"--clock-file", clock.path()});
+  auto c = service.client();
+  // Failures spread over more than a minute do not add up.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn(kRichEmail))->status, 401);
+  clock.advance(61);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn(kRichEmail))->status, 401);
+  // The fifth failure within a minute holds the account, whatever name it is given by.
+  EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn("Maria.Garcia@example.com"))->status, 401);
+  auto held = post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->status, 429);
+  EXPECT_TRUE(body(held)["error"].is_string());
+  long long firstDelay = retryAfter(held);
+  EXPECT_GT(firstDelay, 0);
+  EXPECT_EQ(post(c, "/api/v1/authenticate", rightSignIn("maria.garcia", kRichPassword))->status, 429);
+  EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn(kRichEmail))->status, 429);
+  // Other accounts are not held.
+  EXPECT_EQ(post(c, "/api/v1/authenticate", rightSignIn(kNewEmail, kNewPassword))->status, 200);
+
+  clock.advance(firstDelay - 1);
+  auto stillHeld = post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword));
+  EXPECT_EQ(stillHeld->status, 429);
+  EXPECT_EQ(retryAfter(stillHeld), 1);
+  clock.advance(1);
+  // Five more failures hold it again, for longer.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn(kRichEmail))->status, 401);
+  auto heldLonger = post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword));
+  EXPECT_EQ(heldLonger->status, 429);
+  long long secondDelay = retryAfter(heldLonger);
+  EXPECT_GT(secondDelay, firstDelay);
+  clock.advance(secondDelay);
+  // The right password works once the delay has passed.
+  EXPECT_EQ(post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword))->status, 200);
+}
+
+TEST(SignInThrottleTest, UnknownNamesAreHeldLikeAccounts) {
+  TestClock clock;
+  ServiceProcess service({"--clock-file", clock.path()});
+  auto c = service.client();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn("nobody@example.com"))->status, 401);
+  auto held = post(c, "/api/v1/authenticate", wrongSignIn("nobody@example.com"));
+  EXPECT_EQ(held->status, 429);
+  EXPECT_GT(retryAfter(held), 0);
+  EXPECT_EQ(post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword))->status, 200);
+}
+
+// The token with its signature part changed by change.
+std::string withSignature(const std::string& token, const std::function<std::string(std::string)>& change) {
+  auto dot = token.rfind('.');
+  return token.substr(0, dot + 1) + change(token.substr(dot + 1));
+}
+
+TEST_F(AuthTest, SignaturesMustBeWrittenExactlyAsIssued) {
+  auto c = service->client();
+  Json tokens = signIn(c, kRichEmail, kRichPassword);
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  struct Case {
+    std::string name;
+    std::function<std::string(std::string)> change;
+  };
+  const std::vector<Case> cases = {
+      {"padding", [](std::string s) { return s + "="; }},
+      {"double padding", [](std::string s) { return s + "=="; }},
+      {"garbage after padding", [](std::string s) { return s + "=garbage"; }},
+      {"last character with the same bytes", [](std::string s) {
+         s.back() = alphabet[alphabet.find(s.back()) ^ 1];
+         return s;
+       }},
+      {"one character more", [](std::string s) { return s + "A"; }},
+      {"a character outside the alphabet", [](std::string s) { return s + "*"; }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string bearer = withSignature(tokens["token"], k.change);
+    ASSERT_NE(bearer, tokens["token"]);
+    EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", bearer)->status, 401);
+    EXPECT_EQ(post(c, "/api/v1/authenticate/refresh",
+                   refreshForm(formEncode(withSignature(tokens["refreshToken"], k.change))))->status, 401);
+  }
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", tokens["token"])->status, 200);
+  EXPECT_EQ(post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"]))->status, 200);
+}
+
+TEST(TokenClaimsTest, TokensIssuedInTheFutureAreRefused) {
+  const std::string key = "test-signing-key-0123456789";
+  ServiceProcess service({"--jwt-key", key});
+  auto c = service.client();
+  Json issued = payloadOf(signIn(c, kRichEmail, kRichPassword)["token"]);
+  JwtSigner signer(key);
+  long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  struct Case {
+    std::string name;
+    long long iat;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"issued now", now, 200},
+      {"issued an hour ago", now - 3600, 200},
+      {"issued in an hour", now + 3600, 401},
+      {"issued in a day", now + 86400, 401},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Json p = issued;
+    p["iat"] = k.iat;
+    p["exp"] = now + 7200 + 86400;
+    EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", signer.sign(p))->status, k.status);
+  }
+  Json noIat = issued;
+  noIat.erase("iat");
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", signer.sign(noIat))->status, 401);
 }
 
 TEST(TokenKeyTest, TokensSurviveARestartOnlyWithAGivenKey) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "clock.h"
@@ -202,6 +203,127 @@ TEST(BookingTest, BookingsSurviveARestartWithTheSameDataDirectory) {
   EXPECT_EQ(found, 1);
   EXPECT_FALSE(scheduleOffers(c, slot));
   EXPECT_EQ(book(c, token, appointment)->status, 409);
+}
+
+// Open slots of count different doctors.
+std::vector<OpenSlot> openSlots(httplib::Client& c, int count, int firstId = 10001) {
+  std::vector<OpenSlot> out;
+  for (int id = firstId; static_cast<int>(out.size()) < count && id < firstId + 400;) {
+    OpenSlot s = findOpenSlot(c, id);
+    if (!s.doctor.is_object()) break;
+    out.push_back(s);
+    id = std::stoi(s.doctor["provider_id"].get<std::string>()) + 1;
+  }
+  return out;
+}
+
+TEST(BookingTest, FieldErrorsSayWhatIsWrongAndTextsHaveLimits) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+  OpenSlot slot = findOpenSlot(c, 10030);
+  Json good = appointmentFor(slot);
+  std::string eAcute = "\xc3\xa9";
+  auto repeat = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Json&)> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"numeric provider_id", [](Json& a) { a["provider_id"] = 10001; }, "Field provider_id must be text, not a number"},
+      {"city as a list", [](Json& a) { a["department_city"] = Json::array({"Long Beach"}); },
+       "Field department_city must be text, not a list"},
+      {"reason as true", [](Json& a) { a["appointment_reason"] = true; }, "Field appointment_reason must be text"},
+      {"no provider_id", [](Json& a) { a.erase("provider_id"); }, "Missing required field: provider_id"},
+      {"empty location_id", [](Json& a) { a["location_id"] = ""; }, "Missing required field: location_id"},
+      {"provider name of 201 characters", [](Json& a) { a["provider_name"] = std::string(201, 'x'); },
+       "Field provider_name is too long (at most 200 characters)"},
+      {"address of 5000 characters", [](Json& a) { a["department_address_line1"] = std::string(5000, 'x'); },
+       "Field department_address_line1 is too long"},
+      {"reason of 1001 characters", [&](Json& a) { a["appointment_reason"] = repeat(eAcute, 1001); },
+       "Field appointment_reason is too long (at most 1000 characters)"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Json a = good;
+    k.change(a);
+    auto r = book(c, token, a);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_NE(body(r)["error"].get<std::string>().find(k.message), std::string::npos) << body(r)["error"];
+  }
+  EXPECT_TRUE(appointmentsOf(c, token).empty());
+  // Characters are counted, not bytes: a reason of 1000 two-byte characters is fine.
+  Json a = good;
+  a["appointment_reason"] = repeat(eAcute, 1000);
+  auto r = book(c, token, a);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 201) << r->body;
+}
+
+TEST(BookingTest, APatientHoldsABoundedNumberOfUpcomingBookings) {
+  ServiceProcess service({"--max-bookings", "2"});
+  auto c = service.client();
+  std::string sam = signIn(c, kNewEmail, kNewPassword)["token"];
+  std::vector<OpenSlot> slots = openSlots(c, 3, 10060);
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_EQ(book(c, sam, appointmentFor(slots[0]))->status, 201);
+  EXPECT_EQ(book(c, sam, appointmentFor(slots[1]))->status, 201);
+  auto refused = book(c, sam, appointmentFor(slots[2]));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 409);
+  EXPECT_NE(body(refused)["error"].get<std::string>().find("upcoming"), std::string::npos);
+  EXPECT_EQ(appointmentsOf(c, sam).size(), 2u);
+  EXPECT_TRUE(scheduleOffers(c, slots[2]));
+  // The limit is per patient.
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  EXPECT_EQ(book(c, maria, appointmentFor(slots[2]))->status, 201);
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(BookingTest, BookingsGoToAJournalThatSurvivesACrash) {
+  TempDir data;
+  std::vector<OpenSlot> slots;
+  {
+    ServiceProcess service({"--data", data.path().string()});
+    auto c = service.client();
+    std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+    slots = openSlots(c, 2, 10080);
+    ASSERT_EQ(slots.size(), 2u);
+    for (const auto& slot : slots) ASSERT_EQ(book(c, token, appointmentFor(slot))->status, 201);
+    // Each booking adds a line; nothing is rewritten.
+    EXPECT_EQ(linesOf(data.path() / "bookings.journal").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "bookings.json"));
+    service.crash();
+  }
+  // A line cut off by the crash was never confirmed; it is dropped, the rest kept.
+  { std::ofstream(data.path() / "bookings.journal", std::ios::app) << R"({"entry": 3, "patient_id": "100)"; }
+  {
+    ServiceProcess restarted({"--data", data.path().string()});
+    auto c = restarted.client();
+    std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+    EXPECT_EQ(appointmentsOf(c, token).size(), 2u);
+    EXPECT_NE(restarted.errorOutput().find("unfinished last line"), std::string::npos) << restarted.errorOutput();
+    // Start-up folds the journal into the snapshot.
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "bookings.json"));
+    EXPECT_TRUE(linesOf(data.path() / "bookings.journal").empty());
+    for (const auto& slot : slots) EXPECT_EQ(book(c, token, appointmentFor(slot))->status, 409);
+    EXPECT_EQ(restarted.stop(), 0);
+  }
+  ServiceProcess again({"--data", data.path().string()});
+  auto c = again.client();
+  EXPECT_EQ(appointmentsOf(c, signIn(c, kNewEmail, kNewPassword)["token"]).size(), 2u);
 }
 
 TEST(PatientTest, RichPatientHasAFullRecordAndAppointmentsAroundToday) {

@@ -45,8 +45,12 @@ TEST(FaultRuleTest, RejectsMalformedRules) {
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
   ServiceOptions o = parseOptions({"--port", "0", "--data=/tmp/x", "--seed", "7", "--token-ttl", "5",
                                    "--refresh-ttl=9", "--latency-ms", "30", "--fail", "/a=500", "--fail=/b=drop",
-                                   "--jwt-key", "0123456789abcdef0123"},
+                                   "--jwt-key", "0123456789abcdef0123", "--clock-file", "/tmp/clock",
+                                   "--max-connections=12", "--max-bookings", "3"},
                                   nullptr);
+  EXPECT_EQ(o.clockFile, "/tmp/clock");
+  EXPECT_EQ(o.maxConnections, 12);
+  EXPECT_EQ(o.maxUpcomingBookings, 3);
   EXPECT_EQ(o.port, 0);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.seed, 7u);
@@ -68,7 +72,7 @@ TEST(OptionsTest, RejectsBadValues) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port", "65536"}, {"--port", "-1"},        {"--port"},          {"--token-ttl", "0"},
       {"--seed", "x"},     {"--latency-ms", "1.5"}, {"--jwt-key", "short"}, {"--verbose"},
-      {"--data", ""},
+      {"--data", ""},      {"--clock-file", ""}, {"--max-connections", "0"}, {"--max-bookings", "0"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -90,16 +94,49 @@ TEST(CommandLineTest, StopsCleanlyOnTerminate) {
   EXPECT_EQ(service.stop(), 0);
 }
 
-TEST(CommandLineTest, RefusesADamagedBookingsFileAndKeepsIt) {
+TEST(CommandLineTest, RefusesADamagedDataFileNamingItAndKeepsIt) {
+  struct Case {
+    std::string file, content;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"bookings.json", "{\"bookings\": [ {\"patient_id\": 1", {"bookings.json is damaged", "line 1"}},
+      {"bookings.json", "[1, 2]", {"bookings.json is damaged", "no list \"bookings\""}},
+      {"bookings.json", "{\"bookings\": [{\"patient_id\": 1}]}",
+       {"bookings.json is damaged", "booking 1 has no text \"patient_id\""}},
+      {"bookings.journal", "not json\n", {"bookings.journal is damaged at line 1"}},
+      {"bookings.journal",
+       "{\"entry\": 1, \"sequence\": 1, \"patient_id\": \"100871\", \"provider_id\": \"10001\", \"slot_utc\": 1, "
+       "\"appointment\": {}}\n{\"entry\": 2}\n",
+       {"bookings.journal is damaged at line 2", "has no text \"patient_id\""}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.file + ": " + k.content);
+    test::TempDir dir;
+    auto file = dir.path() / k.file;
+    { std::ofstream(file) << k.content; }
+    std::string out;
+    EXPECT_EQ(test::runService({"--port", "0", "--data", dir.path().string()}, &out, std::chrono::seconds(20)), 1);
+    for (const auto& text : k.said) EXPECT_NE(out.find(text), std::string::npos) << out;
+    EXPECT_NE(out.find(file.string()), std::string::npos) << out;
+    std::ifstream in(file);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, k.content);
+  }
+}
+
+TEST(CommandLineTest, ADataDirectoryServesOneServiceAtATime) {
   test::TempDir dir;
-  auto file = dir.path() / "bookings.json";
-  { std::ofstream(file) << "{\"bookings\": [ {\"patient_id\": 1"; }
-  std::string out;
-  EXPECT_EQ(test::runService({"--port", "0", "--data", dir.path().string()}, &out), 1);
-  EXPECT_NE(out.find("bookings"), std::string::npos);
-  std::ifstream in(file);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "{\"bookings\": [ {\"patient_id\": 1");
+  {
+    test::ServiceProcess first({"--data", dir.path().string()});
+    ASSERT_GT(first.port(), 0);
+    std::string out;
+    EXPECT_EQ(test::runService({"--port", "0", "--data", dir.path().string()}, &out, std::chrono::seconds(20)), 1);
+    EXPECT_NE(out.find("is in use by another provider-search-service"), std::string::npos) << out;
+    EXPECT_NE(out.find(dir.path().string()), std::string::npos) << out;
+  }
+  test::ServiceProcess afterwards({"--data", dir.path().string()});
+  EXPECT_GT(afterwards.port(), 0);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -99,6 +103,14 @@ int ServiceProcess::stop() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void ServiceProcess::crash() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 httplib::Client ServiceProcess::client() const {
   httplib::Client c("127.0.0.1", port_);
   c.set_read_timeout(std::chrono::seconds(20));
@@ -112,7 +124,7 @@ std::string ServiceProcess::errorOutput() const {
   return text.str();
 }
 
-int runService(const std::vector<std::string>& args, std::string* output) {
+int runService(const std::vector<std::string>& args, std::string* output, std::chrono::seconds limit) {
   std::vector<std::string> all = {PS_SERVICE_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   int out[2];
@@ -133,13 +145,90 @@ int runService(const std::vector<std::string>& args, std::string* output) {
   }
   std::string text;
   char buf[4096];
-  ssize_t n;
-  while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  auto end = std::chrono::steady_clock::now() + limit;
+  bool killed = false;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TestClock::TestClock() { advance(0); }
+
+void TestClock::advance(long long seconds) {
+  offset_ += seconds;
+  // Written to a temporary file and renamed, so the service never reads half a number.
+  auto temp = dir_.path() / "clock.tmp";
+  { std::ofstream(temp) << offset_ << "\n"; }
+  std::filesystem::rename(temp, path());
+}
+
+RawConnection::RawConnection(int port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ < 0) ADD_FAILURE() << "cannot connect to port " << port;
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::send(const std::string& bytes) {
+  if (fd_ < 0 || closed_) return false;
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string RawConnection::readUntilClosed(std::chrono::milliseconds limit) {
+  std::string text;
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (fd_ >= 0 && !closed_) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      closed_ = true;
+      break;
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+bool RawConnection::closedWithin(std::chrono::milliseconds limit) {
+  readUntilClosed(limit);
+  return closed_;
 }
 
 Json body(const httplib::Result& result) {

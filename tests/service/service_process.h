@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class ServiceProcess {
   httplib::Client client() const;
   // Stops the service (SIGTERM) and waits for it; returns its exit status.
   int stop();
+  // Kills the service (SIGKILL), as a crash or power cut would end it.
+  void crash();
   // Everything the service wrote to standard error so far.
   std::string errorOutput() const;
 
@@ -48,9 +51,45 @@ class ServiceProcess {
   std::unique_ptr<TempDir> logDir_;
 };
 
+// A clock file for --clock-file: the service adds the seconds written in it to its
+// own clock, so a test moves time forward instead of sleeping.
+class TestClock {
+ public:
+  TestClock();
+  std::string path() const { return (dir_.path() / "clock").string(); }
+  // Moves the service's clock forward by seconds (in total since the start).
+  void advance(long long seconds);
+  long long offset() const { return offset_; }
+
+ private:
+  TempDir dir_;
+  long long offset_ = 0;
+};
+
+// A plain TCP connection to the service, for requests no HTTP client would send.
+class RawConnection {
+ public:
+  explicit RawConnection(int port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool isOpen() const { return fd_ >= 0; }
+  // False when the service has closed the connection.
+  bool send(const std::string& bytes);
+  // Reads until the service closes the connection or the limit passes; the bytes read.
+  std::string readUntilClosed(std::chrono::milliseconds limit);
+  // True when the service closed the connection within the limit (bytes it sent first are read).
+  bool closedWithin(std::chrono::milliseconds limit);
+
+ private:
+  int fd_ = -1;
+  bool closed_ = false;
+};
+
 // Runs the executable with arguments to completion; returns the exit status and
-// standard output.
-int runService(const std::vector<std::string>& args, std::string* output = nullptr);
+// standard output. A run longer than the limit is killed and answers -1.
+int runService(const std::vector<std::string>& args, std::string* output = nullptr,
+               std::chrono::seconds limit = std::chrono::seconds(60));
 
 // JSON body of a response; fails the test when it is not JSON.
 Json body(const httplib::Result& result);

@@ -4,6 +4,7 @@
 
 #include "auth_test_tokens.h"
 #include "services/http_client.h"
+#include "services/network_session.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -175,6 +176,105 @@ class AuthClientTest : public QObject {
     QCOMPARE(recorder->authorization == withBearer, carriesBearer);
     QCOMPARE(log.contains("Bearer token withheld"), !carriesBearer);
     QVERIFY(!log.contains(bearer_));
+  }
+
+  // Three requests fail with 401 together: one renewal, then each repeats once.
+  void concurrentUnauthorizedRequestsShareOneRenewal_data() {
+    QTest::addColumn<int>("refreshStatus");
+    QTest::newRow("renewal succeeds") << 200;
+    QTest::newRow("renewal refused") << 401;
+  }
+
+  void concurrentUnauthorizedRequestsShareOneRenewal() {
+    QFETCH(int, refreshStatus);
+    server_.script(kPath, {{401, {}}, {401, {}}, {401, {}}, {200, kOkBody}});
+    // The renewal answers late, so the other two failures arrive while it runs.
+    ScriptedReply renewal{refreshStatus, tokenAnswer(newBearer_, refresh_)};
+    renewal.delayMs = 300;
+    server_.script(kRefresh, {renewal});
+
+    auto fetch = [](QString target, int& status) -> QCoro::Task<void> {
+      auto client = webContext().authenticatedClient();
+      try {
+        status = (co_await client->get(target)).status;
+      } catch (const HttpError& error) {
+        status = -error.status();
+      }
+    };
+    int statuses[3] = {0, 0, 0};
+    std::vector<QCoro::Task<void>> tasks;
+    for (int& status : statuses) tasks.push_back(fetch(url(), status));
+    for (auto& task : tasks) runTask(std::move(task));
+
+    QCOMPARE(server_.requestsTo(kRefresh).size(), 1);
+    const auto sent = server_.requestsTo(kPath);
+    if (refreshStatus == 200) {
+      for (int status : statuses) QCOMPARE(status, 200);
+      QCOMPARE(sent.size(), 6);
+      for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sent[i].headers.value("authorization"),
+                 "Bearer " + QByteArray::fromStdString(bearer_));
+        QCOMPARE(sent[i + 3].headers.value("authorization"),
+                 "Bearer " + QByteArray::fromStdString(newBearer_));
+      }
+    } else {
+      for (int status : statuses) QCOMPARE(status, -401);
+      QCOMPARE(sent.size(), 3);
+    }
+    QVERIFY(!webContext().isRenewingTokens());
+  }
+
+  // A 401 to a request sent before a renewal that has finished needs no second renewal.
+  void staleBearerIsRepeatedWithoutAnotherRenewal() {
+    server_.script(kPath, {{401, {}}, {200, kOkBody}});
+    // Sends with the token that a renewal has replaced meanwhile.
+    struct StaleBearer : HttpInterceptor {
+      QByteArray value;
+      void onRequest(HttpRequest& request) override { request.setHeader("Authorization", value); }
+    };
+    auto stale = std::make_shared<StaleBearer>();
+    stale->value = "Bearer " + QByteArray::fromStdString(bearer_);
+    auto client = webContext().authenticatedClient();
+    client->addInterceptor(stale);
+    webContext().bearerToken.tokenValue = newBearer_;
+    QCOMPARE(runTask(client->get(url())).status, 200);
+    QVERIFY(server_.requestsTo(kRefresh).isEmpty());
+    const auto sent = server_.requestsTo(kPath);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1].headers.value("authorization"),
+             "Bearer " + QByteArray::fromStdString(newBearer_));
+  }
+
+  void clientsShareOneSessionWithoutCookies() {
+    auto first = webContext().authenticatedClient();
+    HttpClient plain;
+    QCOMPARE(&first->networkAccessManager(), &sharedNetworkAccessManager());
+    QCOMPARE(&plain.networkAccessManager(), &sharedNetworkAccessManager());
+    ScriptedReply withCookie{200, kOkBody};
+    withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
+    server_.script(kPath, {withCookie, {200, kOkBody}});
+    QCOMPARE(getStatus(), 200);
+    QCOMPARE(getStatus(), 200);
+    const auto sent = server_.requestsTo(kPath);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent[1].headers.contains("cookie"));
+  }
+
+  void requestTimeOutIsReported() {
+    HttpClient::setDefaultTimeoutMs(200);
+    HttpClient client;
+    HttpClient::setDefaultTimeoutMs(30000);
+    QCOMPARE(client.timeoutMs(), 200);
+    ScriptedReply slow{200, kOkBody};
+    slow.delayMs = 5000;
+    server_.script(kPath, {slow});
+    try {
+      runTask(client.get(url()));
+      QFAIL("a late answer must fail");
+    } catch (const HttpError& error) {
+      QCOMPARE(error.failure(), HttpFailure::timedOut);
+      QVERIFY(QString::fromUtf8(error.what()).endsWith("no answer within 200 ms"));
+    }
   }
 };
 

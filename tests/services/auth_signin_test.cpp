@@ -1,10 +1,14 @@
 // Sign-in and token renewal against a scripted server on 127.0.0.1.
 
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
 
 #include "auth_test_tokens.h"
 #include "models/patient.h"
+#include "services/http_client.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -62,7 +66,10 @@ class AuthSignInTest : public QObject {
     refresh_ = token(patientClaims("maria", "P-1"), 86400);
   }
 
-  void cleanup() { clockx::setNow({}); }
+  void cleanup() {
+    clockx::setNow({});
+    HttpClient::setDefaultTimeoutMs(30000);
+  }
 
   void loginSendsFormEncodedCredentials_data() {
     QTest::addColumn<QString>("password");
@@ -287,6 +294,249 @@ class AuthSignInTest : public QObject {
     QVERIFY(!runTask(webContext().refreshLogin()));
     QVERIFY(!webContext().hasPatient());
     QCOMPARE(webContext().refreshToken.tokenValue.value_or(""), refresh_);
+  }
+
+  // The Login button: stored sign-in or typed credentials.
+  void typedCredentialsWinOverAnotherAccount_data() {
+    QTest::addColumn<QString>("storedHost");  // "this", "other", "none"
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("signInStatus");
+    QTest::addColumn<bool>("refreshUsed");
+    QTest::addColumn<QString>("signInAs");  // the e-mail sent to sign in, or empty
+    QTest::addColumn<QString>("message");   // empty when signed in
+    QTest::addColumn<QString>("storedAccount");  // whose sign-in is stored afterwards
+    const QString maria = "maria.garcia@example.com";
+    const QString sam = "sam.lee@example.com";
+    QTest::newRow("empty e-mail uses the stored sign-in")
+        << "this" << "" << 200 << true << "" << "" << maria;
+    QTest::newRow("the same account, other case")
+        << "this" << "Maria.Garcia@Example.com" << 200 << true << "" << "" << maria;
+    QTest::newRow("the user name of the stored claims")
+        << "this" << "maria" << 200 << true << "" << "" << maria;
+    QTest::newRow("another account, wrong password")
+        << "this" << sam << 401 << false << sam << "Invalid email address or password" << maria;
+    QTest::newRow("another account, right password")
+        << "this" << sam << 200 << false << sam << "" << sam;
+    QTest::newRow("tokens of another service, empty e-mail")
+        << "other" << "" << 200 << false << "" << "Email address is required" << "";
+    QTest::newRow("tokens of another service, same account")
+        << "other" << maria << 200 << false << maria << "" << maria;
+    QTest::newRow("tokens without their service")
+        << "none" << maria << 200 << false << maria << "" << maria;
+  }
+
+  void typedCredentialsWinOverAnotherAccount() {
+    QFETCH(QString, storedHost);
+    QFETCH(QString, email);
+    QFETCH(int, signInStatus);
+    QFETCH(bool, refreshUsed);
+    QFETCH(QString, signInAs);
+    QFETCH(QString, message);
+    QFETCH(QString, storedAccount);
+    // Maria signed in earlier; her tokens are stored.
+    runTask(store_->write("token", bearer_));
+    runTask(store_->write("refreshToken", refresh_));
+    runTask(store_->write("tokenAccount", "maria.garcia@example.com"));
+    if (storedHost == "this") {
+      runTask(store_->write("tokenHost", originOf(QUrl(server_.baseUrl())).toStdString()));
+    } else if (storedHost == "other") {
+      runTask(store_->write("tokenHost", "https://provider-search.example.org:443"));
+    }
+    const std::string samBearer = token(patientClaims("sam", "P-2"), 900);
+    const std::string samRefresh = token(patientClaims("sam", "P-2"), 86400);
+    const std::string mariaRefresh = token(patientClaims("maria", "P-1"), 7200);
+    server_.script("/api/v1/authenticate/refresh", {{200, tokenAnswer(bearer_, mariaRefresh)}});
+    server_.script("/api/v1/authenticate",
+                   {{signInStatus, signInAs.startsWith("sam") ? tokenAnswer(samBearer, samRefresh)
+                                                             : tokenAnswer(bearer_, refresh_)}});
+
+    const SignInResult result = runTask(
+        webContext().signInFromLoginForm(email.toStdString(), "typed-password"));
+
+    QCOMPARE(QString::fromStdString(result.message()), message);
+    QCOMPARE(server_.requestsTo("/api/v1/authenticate/refresh").size(), refreshUsed ? 1 : 0);
+    const auto signIns = server_.requestsTo("/api/v1/authenticate");
+    QCOMPARE(signIns.size(), signInAs.isEmpty() ? 0 : 1);
+    if (!signInAs.isEmpty()) {
+      QCOMPARE(field(signIns[0].body, "userNameOrEmail"), signInAs);
+      QCOMPARE(field(signIns[0].body, "password"), QString("typed-password"));
+    }
+    // The stored refresh token never goes to a service that did not issue it.
+    for (const auto& request : server_.requests()) {
+      QVERIFY(!request.body.contains(QByteArray::fromStdString(refresh_)) || storedHost == "this");
+    }
+    const auto& stored = store_->entries();
+    if (storedAccount.isEmpty()) {
+      QVERIFY(stored.empty());
+    } else {
+      QCOMPARE(QString::fromStdString(stored.at("tokenAccount")), storedAccount);
+      QCOMPARE(stored.at("tokenHost"), originOf(QUrl(server_.baseUrl())).toStdString());
+    }
+    if (result.ok()) {
+      QCOMPARE(stored.at("refreshToken"), *webContext().refreshToken.tokenValue);
+    } else {
+      // A failed typed sign-in leaves no other patient's tokens in use.
+      QVERIFY(!webContext().isValidContext());
+      if (!storedAccount.isEmpty()) QCOMPARE(stored.at("refreshToken"), refresh_);
+    }
+  }
+
+  void failedRenewalFallsBackToTheTypedCredentials() {
+    runTask(store_->write("token", bearer_));
+    runTask(store_->write("refreshToken", refresh_));
+    runTask(store_->write("tokenHost", originOf(QUrl(server_.baseUrl())).toStdString()));
+    runTask(store_->write("tokenAccount", "maria.garcia@example.com"));
+    server_.script("/api/v1/authenticate/refresh", {{401, R"({"error":"revoked"})"}});
+    server_.script("/api/v1/authenticate", {{200, tokenAnswer(bearer_, refresh_)}});
+    const SignInResult result =
+        runTask(webContext().signInFromLoginForm("maria.garcia@example.com", "pw"));
+    QVERIFY(result.ok());
+    QCOMPARE(server_.requestsTo("/api/v1/authenticate/refresh").size(), 1);
+    QCOMPARE(server_.requestsTo("/api/v1/authenticate").size(), 1);
+    // The clearing of the refused tokens finished before the new ones were stored.
+    QCOMPARE(store_->entries().at("refreshToken"), refresh_);
+    QCOMPARE(store_->entries().count("tokenHost"), std::size_t(1));
+  }
+
+  void readingAStoredEntryKeepsIt() {
+    runTask(store_->write("refreshToken", refresh_));
+    QCOMPARE(runTask(store_->read("refreshToken")).value_or(""), refresh_);
+    QCOMPARE(runTask(store_->read("refreshToken")).value_or(""), refresh_);
+    QCOMPARE(store_->entries().at("refreshToken"), refresh_);
+  }
+
+  void signingOutRemovesEverythingStored() {
+    server_.script("/api/v1/authenticate", {{200, tokenAnswer(bearer_, refresh_)}});
+    QVERIFY(runTask(webContext().login("maria.garcia@example.com", "pw")));
+    QCOMPARE(store_->entries().size(), std::size_t(4));
+    runTask(webContext().clearTokensFromPreferences());
+    QVERIFY(store_->entries().empty());
+    QVERIFY(!webContext().refreshToken.tokenValue);
+    QVERIFY(!webContext().tokenAccount);
+  }
+
+  // What the login screen says for each way a sign-in can fail.
+  void signInMessages_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<QString>("special");  // "drop", "slow", "insecure", "tls", "refused"
+    QTest::addColumn<QString>("message");  // a trailing "…" compares the beginning only
+    const QByteArray good = tokenAnswer(token(patientClaims("maria", "P-1")),
+                                        token(patientClaims("maria", "P-1")));
+    const QByteArray error = R"({"error":"x"})";
+    QTest::newRow("401") << 401 << error << QByteArray() << ""
+                         << "Invalid email address or password";
+    QTest::newRow("400") << 400 << error << QByteArray() << ""
+                         << "The service failed to sign you in (status 400)";
+    QTest::newRow("500") << 500 << error << QByteArray() << ""
+                         << "The service failed to sign you in (status 500)";
+    QTest::newRow("503") << 503 << error << QByteArray() << ""
+                         << "The service failed to sign you in (status 503)";
+    QTest::newRow("204") << 204 << QByteArray() << QByteArray() << ""
+                         << "The service failed to sign you in (status 204)";
+    QTest::newRow("429 with Retry-After") << 429 << error << QByteArray("42") << ""
+                                          << "Too many attempts, try again in 42 seconds";
+    QTest::newRow("429 with a date") << 429 << error
+                                     << QByteArray("Tue, 11 Mar 2025 00:02:00 GMT") << ""
+                                     << "Too many attempts, try again in 120 seconds";
+    QTest::newRow("429 without Retry-After") << 429 << error << QByteArray() << ""
+                                             << "Too many attempts, try again later";
+    QTest::newRow("malformed 200") << 200 << QByteArray("<html>busy</html>") << QByteArray()
+                                   << "" << "The service sent an answer that could not be read";
+    QTest::newRow("dropped") << 200 << good << QByteArray() << "drop"
+                             << "The service could not be reached (…";
+    QTest::newRow("refused") << 200 << good << QByteArray() << "refused"
+                             << "The service could not be reached (…";
+    QTest::newRow("time-out") << 200 << good << QByteArray() << "slow"
+                              << "The service did not answer within 0.3 seconds";
+    QTest::newRow("insecure URL") << 200 << good << QByteArray() << "insecure"
+                                  << "The connection to the service is not secure; nothing was sent";
+    QTest::newRow("TLS failure") << 200 << good << QByteArray() << "tls"
+                                 << "The service could not be reached: the secure connection "
+                                    "failed (…";
+  }
+
+  void signInMessages() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(QString, special);
+    QFETCH(QString, message);
+    clockx::setNow([] { return std::int64_t(1'741'651'200'000); });  // 2025-03-11 00:00:00 UTC
+    ScriptedReply reply{status, body, "application/json", special == "drop"};
+    if (!retryAfter.isEmpty()) reply.headers = {{"Retry-After", retryAfter}};
+    if (special == "slow") {
+      HttpClient::setDefaultTimeoutMs(300);
+      reply.delayMs = 5000;
+    }
+    server_.script("/api/v1/authenticate", {reply});
+    QTcpServer notTls;
+    if (special == "insecure") {
+      serviceBaseUrl = "http://provider-search.example.org";
+    } else if (special == "refused") {
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost));
+      serviceBaseUrl = "http://127.0.0.1:" + std::to_string(closed.serverPort());
+    } else if (special == "tls") {
+      if (!QSslSocket::supportsSsl()) QSKIP("no TLS backend");
+      // Answers a TLS hello with plain text.
+      QVERIFY(notTls.listen(QHostAddress::LocalHost));
+      connect(&notTls, &QTcpServer::newConnection, &notTls, [&notTls] {
+        while (QTcpSocket* socket = notTls.nextPendingConnection()) {
+          socket->write("HTTP/1.1 400 Plain\r\nContent-Length: 0\r\n\r\n");
+          socket->disconnectFromHost();
+        }
+      });
+      serviceBaseUrl = "https://127.0.0.1:" + std::to_string(notTls.serverPort());
+    }
+    LogCapture log;
+    const SignInResult result =
+        runTask(webContext().signInFromLoginForm("maria.garcia@example.com", "secret-pw"));
+    const QString shown = QString::fromStdString(result.message());
+    if (message.endsWith(QStringLiteral("…"))) {
+      QVERIFY2(shown.startsWith(message.chopped(1)) && shown.endsWith(')'), qPrintable(shown));
+    } else {
+      QCOMPARE(shown, message);
+    }
+    QVERIFY(!result.ok());
+    QVERIFY(!log.contains("secret-pw"));
+  }
+
+  // A service that rotates refresh tokens: each refresh answers a new pair, and a refresh
+  // token that was already used is refused.
+  void twoRefreshesInARowWithRotatingTokens() {
+    int issued = 0;
+    std::string current = token(patientClaims("maria", "P-1"), 86400);
+    std::vector<std::string> presented;
+    server_.setHandler([&](const RecordedRequest& request) {
+      const std::string sent = field(request.body, "refreshToken").toStdString();
+      presented.push_back(sent);
+      if (request.path != "/api/v1/authenticate/refresh" || sent != current) {
+        return ScriptedReply{401, R"({"error":"Invalid or expired refresh token"})"};
+      }
+      Json claims = patientClaims("maria", "P-1");
+      claims["rotation"] = ++issued;
+      current = token(claims, 86400);
+      return ScriptedReply{200, tokenAnswer(token(claims, 900), current)};
+    });
+    webContext().bearerToken.tokenValue = bearer_;
+    webContext().refreshToken.tokenValue = current;
+    const std::string first = current;
+
+    QVERIFY(runTask(webContext().refreshLogin()));
+    const std::string second = current;
+    QCOMPARE(*webContext().refreshToken.tokenValue, second);
+    QCOMPARE(store_->entries().at("refreshToken"), second);
+    QVERIFY(runTask(webContext().refreshLogin()));
+    QCOMPARE(*webContext().refreshToken.tokenValue, current);
+    QCOMPARE(store_->entries().at("refreshToken"), current);
+    QVERIFY(presented == (std::vector<std::string>{first, second}));
+
+    // The service refuses a used one; the client never presents it again on its own.
+    webContext().refreshToken.tokenValue = first;
+    QVERIFY(!runTask(webContext().refreshLogin()));
+    QCOMPARE(issued, 2);
   }
 };
 

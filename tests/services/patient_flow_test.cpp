@@ -132,6 +132,49 @@ class PatientFlowTest : public QObject {
     QCOMPARE(store_->entries().at("token"), *webContext().bearerToken.tokenValue);
   }
 
+  // The log names the patient only in the sign-in line: no address, birth date, SSN,
+  // phone or e-mail address of the record reaches it.
+  void logKeepsNoPersonalDataOfTheRecord() {
+    std::vector<std::string> lines;
+    {
+      LogCapture log;
+      QVERIFY(runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
+      QVERIFY(runTask(webContext().initializePatientContext()));
+      QVERIFY(runTask(webContext().refreshAppointments()));
+      QVERIFY(runTask(webContext().refreshCareTeam()));
+      lines = log.plainEntries();
+    }
+    const Patient& patient = webContext().patient();
+    std::vector<std::string> personal;
+    QVERIFY(patient.dob);
+    personal.push_back(patient.dob->toIso8601String().substr(0, 10));
+    personal.push_back(patient.dob->toDisplayString().substr(0, 10));
+    QVERIFY(patient.ssn);
+    personal.push_back(*patient.ssn);
+    QVERIFY(patient.phoneNumbers.isNotEmpty());
+    for (const auto& phone : patient.phoneNumbers.phoneNumbers) {
+      personal.push_back(phone.phoneNumber.value_or(""));
+    }
+    QVERIFY(patient.addresses.isNotEmpty());
+    for (const auto& address : patient.addresses.addresses) {
+      personal.push_back(address.address1.value_or(""));
+      if (address.zip) personal.push_back(*address.zip);
+    }
+    for (const auto& mail : patient.emailAddresses.emailAddresses) {
+      personal.push_back(mail.emailAddress.value_or(""));
+    }
+    bool signInLine = false;
+    for (const auto& line : lines) {
+      signInLine |= line.starts_with("Logged In - maria.garcia::");
+      for (const auto& value : personal) {
+        QVERIFY2(value.empty() || line.find(value) == std::string::npos,
+                 (value + " in the log line: " + line).c_str());
+      }
+    }
+    QVERIFY(signInLine);
+    QVERIFY(personal.size() >= 8);
+  }
+
   void wrongPasswordFailsQuietly() {
     LogCapture log;
     QVERIFY(!runTask(webContext().login("maria.garcia@example.com", "not-the-password")));

@@ -1,6 +1,7 @@
 #include "support/scripted_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedServer::ScriptedServer() {
   connect(&server_, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
@@ -76,10 +77,18 @@ void ScriptedServer::onConnection() {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += reply.body;
-        socket->write(out);
-        socket->disconnectFromHost();
+        auto answer = [socket, out] {
+          socket->write(out);
+          socket->disconnectFromHost();
+        };
+        if (reply.delayMs > 0) {
+          QTimer::singleShot(reply.delayMs, socket, answer);
+        } else {
+          answer();
+        }
         return;
       }
     });

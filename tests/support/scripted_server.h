@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QTcpServer>
 #include <deque>
@@ -28,6 +29,8 @@ struct ScriptedReply {
   QByteArray body;
   QByteArray contentType = "application/json";
   bool dropConnection = false;  // close without answering
+  QList<QPair<QByteArray, QByteArray>> headers = {};  // extra headers (Location, Retry-After, ...)
+  int delayMs = 0;                                // answer after this long
 };
 
 class ScriptedServer : public QObject {

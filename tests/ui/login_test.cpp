@@ -1,10 +1,14 @@
 // The login screen against the reference service: validation messages, wrong password,
-// sign-in to the dashboard page, silent renewal with a stored refresh token, logout, the
-// version line, and screenshots in both themes.
+// sign-in to the dashboard page, silent renewal with a stored refresh token, another
+// patient's stored sign-in, logout, the busy indicator and time-out, the version line,
+// and screenshots in both themes.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 #include <cstdlib>
 
@@ -13,9 +17,13 @@
 #include "app/navigator.h"
 #include "app/task_page.h"
 #include "models/patient.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
 #include "services/credential_store.h"
+#include "services/http_client.h"
 #include "support/reference_service.h"
+#include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
 
@@ -101,6 +109,8 @@ class LoginTest : public QObject {
     const std::string expired = tokenExpiringAt(1000);
     testing_support::runTask(store_->write("refreshToken", expired));
     testing_support::runTask(store_->write("token", expired));
+    testing_support::runTask(
+        store_->write("tokenHost", originOf(QUrl(service_.baseUrl())).toStdString()));
     login_->emailController()->clear();
     login_->passwordController()->setText(QStringLiteral("anything"));
     pressLogin();
@@ -124,7 +134,10 @@ class LoginTest : public QObject {
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
     QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
-    auto* name = page->findChild<QLabel*>(QStringLiteral("patientName"));
+    auto* dashboard = qobject_cast<PatientDashboard*>(page->content());
+    QVERIFY(dashboard);
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->offstage(), 10000);
+    auto* name = dashboard->findChild<QLabel*>(QStringLiteral("patientName"));
     QVERIFY(name);
     QCOMPARE(name->text(), QString::fromStdString(webContext().patient().wholeName()));
     QVERIFY(name->text().contains(QStringLiteral("Garcia")));
@@ -132,14 +145,16 @@ class LoginTest : public QObject {
     webContext().preferences.setTheme(ColorTheme::light);
     testing_support::runTask(webContext().saveAppPreferences());
     switchTheme(ColorTheme::dark);
-    auto* logoutButton = page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
-    QVERIFY(logoutButton);
-    logoutButton->click();
+    // Logout from the side menu.
+    dashboard->menuButton()->click();
+    QPushButton* logoutEntry = dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"));
+    QVERIFY(logoutEntry);
+    logoutEntry->click();
     QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->pageCount(), 1, 10000);
     QVERIFY(currentTheme() == ColorTheme::light);
     QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QVERIFY(!webContext().refreshToken.tokenValue);
-    QCOMPARE(store_->entries().count("refreshToken"), std::size_t(0));
+    QVERIFY(store_->entries().empty());
   }
 
   void validStoredTokenSkipsTheFields() {
@@ -151,6 +166,67 @@ class LoginTest : public QObject {
     login_->passwordController()->clear();
     pressLogin();
     QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+  }
+
+  void anotherPatientsStoredSignInIsNotUsed() {
+    QVERIFY(testing_support::runTask(
+        webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
+    login_->emailController()->setText(QStringLiteral("sam.lee@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Not-Sams-Password"));
+    pressLogin();
+    QCOMPARE(snackbarText(), QStringLiteral("Invalid email address or password"));
+    QCOMPARE(app_->navigator()->pageCount(), 1);
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-2"));
+    pressLogin();
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+    auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
+    QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
+    QVERIFY(!webContext().patient().wholeName().empty());
+    QVERIFY(QString::fromStdString(webContext().patient().wholeName()).contains("Lee"));
+    QCOMPARE(store_->entries().at("tokenAccount"), std::string("sam.lee@example.com"));
+  }
+
+  void busyWhileSigningInThenTimeOut() {
+    ScriptedServer slow;
+    QVERIFY(slow.listen());
+    ScriptedReply late{200, "{}"};
+    late.delayMs = 10000;
+    slow.script("/api/v1/authenticate", {late});
+    const std::string reference = serviceBaseUrl;
+    serviceBaseUrl = slow.baseUrl().toStdString();
+    HttpClient::setDefaultTimeoutMs(1500);
+    QProgressBar* busy = login_->busyIndicator();
+    QVERIFY(!busy->isVisible());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(busy);
+    QVERIFY(access);
+    QCOMPARE(access->role(), QAccessible::ProgressBar);
+    QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Signing in"));
+    QVERIFY(!access->text(QAccessible::Description).isEmpty());
+
+    login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+    login_->loginButton()->setFocus();
+    QTest::keyClick(login_->loginButton(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(slow.requestsTo("/api/v1/authenticate").size() == 1, 5000);
+    QVERIFY(login_->isLoggingIn());
+    QVERIFY(busy->isVisible());
+    QVERIFY(!login_->loginButton()->isEnabled());
+    // A second press while busy starts nothing.
+    login_->loginButton()->click();
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("login_busy_") + ui_test::themeName());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 10000);
+    HttpClient::setDefaultTimeoutMs(30000);
+    serviceBaseUrl = reference;
+    QCOMPARE(snackbarText(), QStringLiteral("The service did not answer within 1.5 seconds"));
+    QCOMPARE(slow.requestsTo("/api/v1/authenticate").size(), 1);
+    QVERIFY(!busy->isVisible());
+    QVERIFY(login_->loginButton()->isEnabled());
+    QVERIFY(login_->loginButton()->hasFocus());
+    QCOMPARE(app_->navigator()->pageCount(), 1);
   }
 
   void returnToDashboardPopsAndRedraws() {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -85,7 +86,22 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
       "QPushButton:focus { border: 2px solid white; }"
       "QPushButton:disabled { background: rgba(0, 128, 186, 160); }"));
   column->addWidget(loginButton_, 0, Qt::AlignHCenter);
-  column->addSpacing(60);
+
+  // Inside the gap below the button; it keeps its place while hidden.
+  busy_ = new QProgressBar;
+  busy_->setObjectName(QStringLiteral("signInProgress"));
+  busy_->setRange(0, 0);
+  busy_->setTextVisible(false);
+  busy_->setFixedSize(250, 6);
+  busy_->setAccessibleName(QStringLiteral("Signing in"));
+  busy_->setAccessibleDescription(QStringLiteral("Waiting for the service to answer"));
+  QSizePolicy keepPlace = busy_->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  busy_->setSizePolicy(keepPlace);
+  busy_->hide();
+  column->addSpacing(12);
+  column->addWidget(busy_, 0, Qt::AlignHCenter);
+  column->addSpacing(42);
 
   auto* signUpRow = new QHBoxLayout;
   signUpRow->addStretch(1);
@@ -186,30 +202,30 @@ void AppLogin::applyColors() {
   updateLogo();
 }
 
+void AppLogin::setBusy(bool busy) {
+  running_ = busy;
+  if (busy) {
+    // Focus waits on the indicator while the button is disabled, then goes back.
+    busy_->show();
+    refocusButton_ = loginButton_->hasFocus();
+    if (refocusButton_) busy_->setFocus();
+    loginButton_->setEnabled(false);
+  } else {
+    loginButton_->setEnabled(true);
+    if (refocusButton_ && busy_->hasFocus()) loginButton_->setFocus();
+    busy_->hide();
+  }
+}
+
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
-  screen->running_ = true;
+  screen->setBusy(true);
   try {
     WebContext& context = webContext();
-    co_await context.loadTokensFromPreferences();
-    co_await context.loadCoordinates();
-    bool signedIn = false;
-    if (context.refreshToken.isValid()) {
-      signedIn = co_await context.refreshLogin();
-      if (!signedIn) context.clearTokensFromPreferences();  // not waited for
-    }
-    if (!signedIn) {
-      if (!screen) co_return;
-      const std::string email = screen->emailController()->text().toStdString();
-      const std::string password = screen->passwordController()->text().toStdString();
-      if (email.empty()) {
-        showSnackbar(screen, "Email address is required");
-      } else if (password.empty()) {
-        showSnackbar(screen, "Password is required");
-      } else {
-        signedIn = co_await context.login(email, password);
-        if (!signedIn && screen) showSnackbar(screen, "Invalid email address or password");
-      }
-    }
+    const std::string email = screen->emailController()->text().toStdString();
+    const std::string password = screen->passwordController()->text().toStdString();
+    const SignInResult result = co_await context.signInFromLoginForm(email, password);
+    const bool signedIn = result.ok();
+    if (!signedIn && screen) showSnackbar(screen, result.message());
     if (signedIn && screen) {
       screen->setDefaults();
       try {
@@ -225,7 +241,7 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
     if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
   }
   if (screen) {
-    screen->running_ = false;
+    screen->setBusy(false);
     emit screen->loginFinished();
   }
 }

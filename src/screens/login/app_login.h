@@ -10,6 +10,7 @@
 #include "services/web_context.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QLineEdit;
 class DecoratedTextField;
@@ -25,6 +26,8 @@ class AppLogin : public QWidget {
   QLineEdit* passwordController() const;
   QPushButton* loginButton() const { return loginButton_; }
   QLabel* versionLabel() const { return version_; }
+  // Shown, with the Login button disabled, while a sign-in runs.
+  QProgressBar* busyIndicator() const { return busy_; }
   bool isLoggingIn() const { return running_; }
 
   // Fields back to the installation defaults.
@@ -42,6 +45,7 @@ class AppLogin : public QWidget {
  private:
   void applyColors();
   void updateLogo();
+  void setBusy(bool busy);
   static QCoro::Task<void> runLogin(QPointer<AppLogin> screen);
 
   DecoratedTextField* email_;
@@ -49,10 +53,12 @@ class AppLogin : public QWidget {
   QPushButton* loginButton_;
   QPushButton* forgotPassword_;
   QPushButton* signUp_;
+  QProgressBar* busy_;
   QLabel* logo_;
   QLabel* newUser_;
   QLabel* version_;
   QWidget* frame_;
   bool firstShown_ = false;
   bool running_ = false;
+  bool refocusButton_ = false;
 };

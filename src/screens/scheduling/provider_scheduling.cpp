@@ -1,30 +1,863 @@
-// The scheduling page's content until the booking flow exists: the doctor and the number of
-// departments of the loaded schedule.
-
 #include "screens/scheduling/provider_scheduling.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <qcoro/qcorosignal.h>
 
+#include "app/navigation.h"
+#include "app/navigator.h"
+#include "json_viewer/keyboard_shortcuts.h"
+#include "screens/scheduling/card_drop_down.h"
+#include "models/patient.h"
+#include "services/provider_schedule_service.h"
+#include "services/session_events.h"
+#include "services/web_context.h"
+#include "style/fonts.h"
 #include "style/theme.h"
+#include "utilities/app_log.h"
+#include "utilities/extensions.h"
+#include "viewmodels/time_slot_model.h"
 #include "widgets/app_bar.h"
+#include "widgets/month_calendar.h"
+#include "widgets/multi_item_view.h"
+#include "widgets/network_image.h"
+#include "widgets/round_icon.h"
+#include "widgets/section_heading.h"
+#include "widgets/snackbar.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+constexpr Argb slotBlue = 0xFF0080BA;
+const auto calendarIcon = static_cast<MaterialIcon>(0xe935);  // calendar_today
+
+std::string doctorName(const Doctor& doctor) {
+  if (doctor.name && doctor.name->wholeName) return *doctor.name->wholeName;
+  return doctor.wholeName;
+}
+
+QLabel* textLabel(const std::string& text, const TextStyle& style, bool wrap = true) {
+  auto* label = new QLabel(QString::fromStdString(text));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(wrap);
+  applyTextStyle(label, style);
+  return label;
+}
+
+std::string stateText(ScheduleStepState state) {
+  switch (state) {
+    case ScheduleStepState::complete: return "done";
+    case ScheduleStepState::indexed: return "to choose";
+    case ScheduleStepState::disabled: break;
+  }
+  return "not yet available";
+}
+
+std::string colorText(Argb color) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "Color(0x%08x)", color);
+  return buffer;
+}
+
+// Raises a builder's failure again with the section's name.
+template <typename F>
+QWidget* guarded(const std::string& name, F&& build) {
+  try {
+    return build();
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error building " + name + " widget", e);
+    throw std::runtime_error("Error building " + name + " widget: " + e.what());
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& ProviderSchedulingHeightsCalculator::stepSections() {
+  static const std::vector<std::string> names{"body.provider",  "body.department",
+                                              "body.specialty", "body.visitType",
+                                              "body.timeSlot",  "body.scheduleAppointment"};
+  return names;
+}
+
+ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor doctor,
+                                       QWidget* parent)
+    : QWidget(parent),
+      doctor_(std::make_shared<const Doctor>(std::move(doctor))),
+      response_(std::move(response)),
+      selections_(std::make_unique<ScheduleSelections>(doctor_)),
+      cycle_(this,
+             MeasuringCycle::Hooks{
+                 "ProviderScheduling ", [this] { recalcHeights(); }, [this] { redraw(); }, {},
+                 [this] { return bodyHeights_.section("body.sizer").key; },
+                 [this] { return static_cast<double>(window()->height()); }}),
+      timeSlots_(new TimeSlotModel(this)) {
+  setObjectName(QStringLiteral("ProviderScheduling"));
+  setWindowTitle(QStringLiteral("Schedule an appointment"));
+  const AppColors colors = AppConfig::colors();
+  regularStyle_ = colors.bodyTextStyle();
+  regularStyle_.size = 12;
+  selectedSlotStyle_ = regularStyle_;
+  selectedSlotStyle_.color = NamedColors::white;
+  boldStyle_ = regularStyle_;
+  boldStyle_.weight = 700;
+  cardStyle_ = boldStyle_;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* appBar = new AppBar(QStringLiteral("Schedule an appointment"));
+  appBar->setAutomaticallyImplyLeading(false);
+  auto* close = new QToolButton;
+  close->setObjectName(QStringLiteral("closeScheduling"));
+  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleDescription(QStringLiteral("Back to the doctor's details"));
+  close->setToolTip(QStringLiteral("Close"));
+  close->setAutoRaise(true);
+  close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 24));
+  connect(close, &QToolButton::clicked, this, [this] {
+    if (Navigator* navigator = Navigator::of(this)) navigator->popPageOf(this);
+  });
+  appBar->addActionWidget(close);
+  bodyHeights_.section("appBar").key->attach(appBar);
+  bodyHeights_.section("safeArea").key->attach(this);
+  layout->addWidget(appBar);
+
+  bodyHost_ = new QWidget;
+  bodyHost_->setObjectName(QStringLiteral("body"));
+  bodyLayout_ = new QVBoxLayout(bodyHost_);
+  bodyLayout_->setContentsMargins(5, 0, 5, 10);
+  bodyHeights_.section("body").key->attach(bodyHost_);
+  const std::string title = "Scheduling Data for " + doctor_->wholeName;
+  shortcuts_ = new KeyboardShortcuts(
+      bodyHost_, QString::fromStdString(title),
+      [this]() -> std::optional<Json> {
+        if (!response_.schedule) return std::nullopt;
+        return response_.toJson();
+      },
+      [this](const Json& map) { onEditedJson(map); }, {}, true);
+  layout->addWidget(shortcuts_, 1);
+
+  onThemeChange(this, [this] {
+    fillBackground(this, AppConfig::colors().screenBackground);
+    const AppColors themed = AppConfig::colors();
+    regularStyle_.color = themed.bodyText;
+    boldStyle_.color = themed.bodyText;
+    cardStyle_.color = themed.bodyText;
+    if (built_) setSelections({.offstage = true});
+  });
+}
+
+ProviderScheduling::~ProviderScheduling() { selections_->offstage = true; }
+
+ProviderSchedule& ProviderScheduling::schedule() {
+  if (!response_.schedule) throw std::runtime_error("No schedule loaded");
+  return *response_.schedule;
+}
+
+bool ProviderScheduling::isWide() const { return width() > 540; }
+
+SliverScrollView* ProviderScheduling::stepList() const {
+  auto* view = content_ ? content_->findChild<MultiItemView*>(
+                              QStringLiteral("body.providerSchedulingMV"))
+                        : nullptr;
+  return view ? view->scrollView() : nullptr;
+}
+
+void ProviderScheduling::setSelections(const ScheduleSelectionUpdates& updates) {
+  try {
+    if (updates.offstage) cycle_.offstage = *updates.offstage;
+    selections_->updateSelections(updates);
+    requestRedraw();
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error setting selections", e);
+    throw std::runtime_error(std::string("Error setting selections: ") + e.what());
+  }
+}
+
+void ProviderScheduling::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (built_) return;
+  built_ = true;
+  ScheduleSelectionUpdates first{.doctor = doctor_, .offstage = true};
+  if (response_.schedule) {
+    first.schedule = response_.schedule;
+    first.department = response_.schedule->defaultDepartment();
+    first.specialty = response_.schedule->defaultSpecialty();
+  }
+  setSelections(first);
+}
+
+void ProviderScheduling::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!laidOut_) return;
+  cycle_.reportResize(QSizeF(bodyHost_->size()));
+  cycle_.registerCallbacks();
+}
+
+void ProviderScheduling::requestRedraw() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    redrawPending_ = false;
+    redraw();
+  });
+}
+
+void ProviderScheduling::recalcHeights() {
+  if (!response_.schedule) return;
+  bodyHeights_.calculateBodyHeight();
+  measured_.clear();
+  for (const auto& [name, entry] : bodyHeights_.sections) measured_[name] = entry.height();
+}
+
+void ProviderScheduling::redraw() {
+  ++redraws_;
+  selections_->offstage = cycle_.offstage;
+  cycle_.registerCallbacks();
+  // Heights of the previous layout, read before it goes.
+  if (lastPassMeasuring_ && !cycle_.offstage) {
+    try {
+      recalcHeights();
+    } catch (...) {
+    }
+  }
+  // Where the keyboard was, to give it back after the rebuild.
+  if (QWidget* focus = QApplication::focusWidget(); focus && content_ && content_->isAncestorOf(focus)) {
+    QString name = focus->objectName();
+    if (qobject_cast<CalendarDayButton*>(focus)) name = QStringLiteral("calendarPickedDay");
+    if (!name.isEmpty()) pendingFocus_ = name;
+    shortcuts_->setFocus(Qt::OtherFocusReason);
+  }
+  if (content_) {
+    bodyLayout_->removeWidget(content_);
+    delete content_;
+    content_ = nullptr;
+  }
+  const bool offstage = cycle_.offstage;
+  try {
+    QWidget* steps = buildSteps();
+    auto* container = new QWidget;
+    container->setObjectName(QStringLiteral("body.providerScheduling"));
+    auto* containerLayout = new QVBoxLayout(container);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    containerLayout->addWidget(steps);
+    if (offstage) {
+      content_ = new ListViewColumn({container}, true);
+    } else {
+      container->setFixedHeight(static_cast<int>(std::max(0.0, bodyHeights_.bodyDetailHeight -
+                                                               bodyLayout_->contentsMargins().bottom())));
+      content_ = container;
+    }
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error in ProviderScheduling.build", e);
+    content_ = new QWidget;
+  }
+  if (offstage) {
+    bodyLayout_->addWidget(content_, 1);
+  } else {
+    bodyLayout_->addWidget(content_, 1, Qt::AlignTop);
+  }
+  lastPassMeasuring_ = offstage;
+  laidOut_ = true;
+  if (!offstage) {
+    QTimer::singleShot(0, this, [this] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      scrollToBottom();
+      restoreFocus();
+    });
+  }
+  emit redrawn();
+}
+
+void ProviderScheduling::restoreFocus() {
+  if (pendingFocus_.isEmpty() || !content_) return;
+  for (QWidget* widget : content_->findChildren<QWidget*>(pendingFocus_)) {
+    if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus) {
+      widget->setFocus(Qt::OtherFocusReason);
+      pendingFocus_.clear();
+      return;
+    }
+  }
+}
+
+void ProviderScheduling::scrollToBottom() {
+  if (SliverScrollView* view = stepList()) {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  }
+}
+
+QWidget* ProviderScheduling::buildSteps() {
+  std::vector<QWidget*> children;
+  const ScheduleSelections& s = *selections_;
+  addStep(children, ScheduleStep::doctor, "body.provider",
+          doctor_->wholeName.empty() ? "Provider" : "Provider - " + doctor_->wholeName,
+          [this] { return displayProvider(); });
+  addStep(children, ScheduleStep::location, "body.department",
+          s.department && s.department->address.address
+              ? "Location - " + *s.department->address.address
+              : "Location",
+          [this] { return selectDepartment(); });
+  addStep(children, ScheduleStep::specialty, "body.specialty",
+          s.specialty ? "Specialty - " + s.specialty->epicSpecialtyName : "Specialty",
+          [this] { return selectSpecialty(); });
+  addStep(children, ScheduleStep::visitType, "body.visitType",
+          s.visitType ? "Visit Type - " + s.visitType->visitTypeName : "Visit Type",
+          [this] { return selectVisitType(); });
+  addStep(children, ScheduleStep::timeSlot, "body.timeSlot",
+          s.timeSlot ? "Appointment Date - " + toSchedulingFormat(toPST(s.timeSlot->utc))
+                     : "Appointment Date",
+          [this] { return selectTimeSlot(); });
+  addStep(children, ScheduleStep::scheduleAppointment, "body.scheduleAppointment",
+          "Confirm and Schedule Appointment", [this] { return confirmAndSchedule(); });
+  if (!cycle_.offstage && bodyHeights_.bottomPadding) {
+    auto* padding = new QWidget;
+    padding->setObjectName(QStringLiteral("body.padding"));
+    padding->setFixedHeight(static_cast<int>(*bodyHeights_.bottomPadding));
+    children.push_back(padding);
+  }
+  return new MultiItemView(children, "body.providerSchedulingMV", cycle_.offstage,
+                           MultiItemViewType::sliverList);
+}
+
+void ProviderScheduling::addStep(std::vector<QWidget*>& children, const ScheduleStep& step,
+                                 const std::string& name, const std::string& label,
+                                 const std::function<QWidget*()>& section) {
+  // Asked when the step is reached: automatic choices above may have just changed it.
+  if (!selections_->canDisplayStep(step)) return;
+  const bool offstage = cycle_.offstage;
+  const std::string headerName = name + ".sectionHeader";
+  SectionHeader::Options header;
+  header.key = bodyHeights_.section(headerName).key;
+  header.offstage = offstage;
+  header.height = measured_.count(headerName) && measured_[headerName] > 0 ? measured_[headerName]
+                                                                           : 30;
+  header.child = new HeaderWidget(label, stateIcon(*selections_, step), QMargins(6, 0, 8, 0));
+  header.semanticLabel = "Step " + std::to_string(step.number()) + " of 6, " + label + ", " +
+                         stateText(selections_->stepState(step));
+  children.push_back(new SectionHeader(headerName, header));
+  children.push_back(new MultiViewOffstage(section(), name, true, offstage, true,
+                                           MultiItemViewType::sliverList));
+}
+
+QWidget* ProviderScheduling::sectionContainer(const std::string& name, QWidget* content,
+                                              std::optional<Argb> fill) {
+  auto* container = new QWidget;
+  container->setObjectName(QString::fromStdString(name) + QStringLiteral(".container"));
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+  if (fill) fillBackground(container, *fill);
+  bodyHeights_.section(name).key->attach(container);
+  if (!cycle_.offstage && measured_.count(name) && measured_[name] > 0) {
+    container->setMinimumHeight(static_cast<int>(measured_[name]));
+  }
+  return container;
+}
+
+QWidget* ProviderScheduling::displayProvider() {
+  return guarded("displayProvider", [&]() -> QWidget* {
+    const std::string name = doctorName(*doctor_);
+    const std::string specialties = schedule().specialtyNames();
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("providerCard"));
+    card->setFixedSize(310, 110);
+    card->setAccessibleName(QString::fromStdString("Doctor " + name + ", " + specialties));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(5, 5, 0, 5);
+    row->setSpacing(10);
+    row->addWidget(new SquareAvatar(avatarImageFor(*doctor_), 100));
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(10, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(textLabel(name, boldStyle_));
+    column->addWidget(textLabel(specialties, regularStyle_));
+    column->addStretch(1);
+    row->addLayout(column, 1);
+    return sectionContainer("body.provider", card, std::nullopt);
+  });
+}
+
+QWidget* ProviderScheduling::departmentCard(Argb color, const ScheduleDepartment& department) {
+  return guarded("departmentCard", [&]() -> QWidget* {
+    std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
+    if (!location) {
+      throw std::runtime_error("Failed to find location for ID: " + department.locationId);
+    }
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("departmentCard"));
+    card->setFixedHeight(110);
+    fillBackground(card, color);
+    const std::string address = department.address.toStringMultiline(true);
+    card->setAccessibleName(QString::fromStdString("Location " + department.address.toString()));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(5, 5, 5, 5);
+    row->setSpacing(10);
+    row->addWidget(new SquareAvatar(avatarImageFor(*location), 100));
+    auto* text = textLabel(address, regularStyle_);
+    text->setFixedWidth(200);
+    row->addWidget(text);
+    row->addStretch(1);
+    return card;
+  });
+}
+
+QWidget* ProviderScheduling::selectDepartment() {
+  return guarded("selectDepartment", [&]() -> QWidget* {
+    const AppColors colors = AppConfig::colors();
+    std::vector<ScheduleDepartment*> offered = schedule().openSchedulableDepartments();
+    QWidget* content = nullptr;
+    if (offered.empty()) {
+      content = textLabel("No locations available", regularStyle_);
+    } else if (offered.size() == 1) {
+      selections_->updateSelections({.department = offered.front()});
+      content = departmentCard(colors.dropdownBackground, *offered.front());
+    } else {
+      auto* dropDown = new CardDropDown(QStringLiteral("Select a location"), 120);
+      dropDown->setObjectName(QStringLiteral("departmentDropDown"));
+      int current = -1;
+      for (size_t i = 0; i < offered.size(); ++i) {
+        const ScheduleDepartment& department = *offered[i];
+        std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
+        if (!location) {
+          throw std::runtime_error("Failed to find location for ID: " + department.locationId);
+        }
+        dropDown->addCard(QString::fromStdString(department.address.toStringMultiline(true)),
+                          avatarImageFor(*location));
+        if (offered[i] == selections_->department) current = static_cast<int>(i);
+      }
+      dropDown->setCurrentIndex(current);
+      connect(dropDown, &QComboBox::activated, this, [this](int index) {
+        std::vector<ScheduleDepartment*> now = schedule().openSchedulableDepartments();
+        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+        setSelections({.department = now[static_cast<size_t>(index)], .offstage = true});
+      });
+      content = dropDown;
+    }
+    return sectionContainer("body.department", content, colors.dropdownBackground);
+  });
+}
+
+QWidget* ProviderScheduling::specialtyCard(Argb color, const ScheduleSpecialty& specialty) {
+  auto* card = textLabel(specialty.epicSpecialtyName, cardStyle_, false);
+  card->setObjectName(QStringLiteral("specialtyCard"));
+  card->setFixedHeight(48);
+  card->setContentsMargins(8, 0, 8, 0);
+  fillBackground(card, color);
+  return card;
+}
+
+QWidget* ProviderScheduling::selectSpecialty() {
+  return guarded("selectSpecialty", [&]() -> QWidget* {
+    const AppColors colors = AppConfig::colors();
+    QWidget* content = nullptr;
+    ScheduleDepartment* department = selections_->department;
+    if (!department) {
+      content = textLabel("Must select a valid location first", regularStyle_);
+    } else if (department->specialties.empty()) {
+      content = textLabel("No specialties available", regularStyle_);
+    } else if (department->specialties.size() == 1) {
+      selections_->updateSelections({.specialty = &department->specialties.front()});
+      content = specialtyCard(colors.dropdownBackground, department->specialties.front());
+    } else {
+      auto* dropDown = new CardDropDown(QStringLiteral("Select a specialty"), 48);
+      dropDown->setObjectName(QStringLiteral("specialtyDropDown"));
+      int current = -1;
+      for (size_t i = 0; i < department->specialties.size(); ++i) {
+        dropDown->addCard(QString::fromStdString(department->specialties[i].epicSpecialtyName));
+        if (&department->specialties[i] == selections_->specialty) current = static_cast<int>(i);
+      }
+      dropDown->setCurrentIndex(current);
+      connect(dropDown, &QComboBox::activated, this, [this](int index) {
+        ScheduleDepartment* now = selections_->department;
+        if (!now || index < 0 || static_cast<size_t>(index) >= now->specialties.size()) return;
+        setSelections({.specialty = &now->specialties[static_cast<size_t>(index)], .offstage = true});
+      });
+      content = dropDown;
+    }
+    return sectionContainer("body.specialty", content, colors.dropdownBackground);
+  });
+}
+
+QWidget* ProviderScheduling::visitTypeCard(Argb color, const ScheduleVisitType& visitType) {
+  clog.info("Building visitTypeCard,  bgColor: " + colorText(color) +
+            ", visitType: " + visitType.visitTypeName + ", height: 48.0, width: Infinity");
+  auto* card = textLabel(visitType.visitTypeName, cardStyle_, false);
+  card->setObjectName(QStringLiteral("visitTypeCard"));
+  card->setFixedHeight(48);
+  card->setContentsMargins(8, 0, 8, 0);
+  fillBackground(card, color);
+  return card;
+}
+
+QWidget* ProviderScheduling::selectVisitType() {
+  return guarded("selectVisitType", [&]() -> QWidget* {
+    const AppColors colors = AppConfig::colors();
+    TextStyle plain = colors.bodyTextStyle();
+    plain.size = 12;
+    QWidget* content = nullptr;
+    ScheduleSpecialty* specialty = selections_->specialty;
+    std::vector<ScheduleVisitType*> offered =
+        specialty ? specialty->newVisitTypes() : std::vector<ScheduleVisitType*>{};
+    if (!specialty) {
+      content = textLabel("Must select a valid specialty first", plain);
+    } else if (offered.empty()) {
+      content = textLabel("No visit types for selected specialty", plain);
+    } else if (offered.size() == 1) {
+      selections_->updateSelections({.visitType = offered.front()});
+      content = visitTypeCard(colors.dropdownBackground, *offered.front());
+    } else {
+      auto* dropDown = new CardDropDown(QStringLiteral("What type of appointment?"), 48);
+      dropDown->setObjectName(QStringLiteral("visitTypeDropDown"));
+      int current = -1;
+      for (size_t i = 0; i < offered.size(); ++i) {
+        dropDown->addCard(QString::fromStdString(offered[i]->visitTypeName));
+        if (offered[i] == selections_->visitType) current = static_cast<int>(i);
+      }
+      dropDown->setCurrentIndex(current);
+      connect(dropDown, &QComboBox::activated, this, [this](int index) {
+        if (!selections_->specialty) return;
+        std::vector<ScheduleVisitType*> now = selections_->specialty->newVisitTypes();
+        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+        setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
+      });
+      content = dropDown;
+    }
+    return sectionContainer("body.visitType", content, colors.dropdownBackground);
+  });
+}
+
+QWidget* ProviderScheduling::timeSlotCard(int row) {
+  return guarded("timeSlotCard", [&]() -> QWidget* {
+    const QModelIndex index = timeSlots_->index(row);
+    const ScheduleTimeSlot slot = timeSlots_->slotAt(row);
+    const bool chosen = index.data(TimeSlotModel::ChosenRole).toBool();
+    const QString time = index.data(TimeSlotModel::TimeTextRole).toString();
+    auto* card = new TapArea;
+    const QString name = index.data(TimeSlotModel::AccessibleNameRole).toString();
+    card->setObjectName(name);
+    card->setAccessibleName(name);
+    card->setAccessibleDescription(time + (chosen ? QStringLiteral(", selected") : QString()));
+    card->setFace(toQColor(chosen ? slotBlue : AppConfig::colors().screenBackground), 0);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(time);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(100, 16);
+    applyTextStyle(label, chosen ? selectedSlotStyle_ : regularStyle_);
+    bodyHeights_.section("body.timeSlot." + time.toStdString()).key->attach(label);
+    layout->addWidget(label, 0, Qt::AlignCenter);
+    connect(card, &TapArea::tapped, this, [this, slot] {
+      setSelections({.timeSlot = slot, .offstage = true});
+    });
+    return card;
+  });
+}
+
+QWidget* ProviderScheduling::selectTimeSlot() {
+  return guarded("timeSlotWidget", [&]() -> QWidget* {
+    const AppColors colors = AppConfig::colors();
+    TextStyle plain = colors.bodyTextStyle();
+    plain.size = 12;
+    ScheduleVisitType* visitType = selections_->visitType;
+    if (!visitType) {
+      return sectionContainer("body.timeSlot", textLabel("Must select a valid visit type first", plain),
+                              std::nullopt);
+    }
+    if (!visitType->hasTimeSlots()) {
+      return sectionContainer("body.timeSlot", textLabel("No time slots available", plain),
+                              std::nullopt);
+    }
+    std::optional<ScheduleTimeSlot> first = visitType->firstFutureTimeSlot();
+    std::optional<ScheduleTimeSlot> last = visitType->lastFutureTimeSlot();
+    // Only slots within two hours: the calendar still spans the days that hold them.
+    if (!first) first = visitType->timeSlots.front();
+    if (!last) last = visitType->timeSlots.back();
+    const DateTime firstPst = toPST(first->utc);
+    if (!selections_->focusedDay) selections_->focusedDay = firstPst;
+    const QDate picked = schedulingDate(*selections_->focusedDay);
+
+    MonthCalendar::Options options;
+    options.firstDay = schedulingDate(firstPst);
+    options.lastDay = schedulingDate(toPST(last->utc));
+    options.pickedDay = picked;
+    options.currentDay = schedulingDate(toPST(DateTime::now()));
+    options.isSelectable = [visitType](const QDate& day) {
+      return visitType->hasSlotsForDay(schedulingDay(day));
+    };
+    options.dayName = [visitType](const QDate& day, bool today, bool isPicked) {
+      const int count = static_cast<int>(visitType->timeSlotsForDay(schedulingDay(day)).size());
+      return calendarDayName(day, today, isPicked, count);
+    };
+    auto* calendar = new MonthCalendar(options);
+    calendar->setFixedSize(270, 280);
+    bodyHeights_.section("calendar").key->attach(calendar);
+    connect(calendar, &MonthCalendar::dayPicked, this, [this](const QDate& day) {
+      const DateTime value = schedulingDay(day);
+      clog.info("Selected day: " + value.toDisplayString() + "Z");
+      pendingFocus_ = QStringLiteral("calendarPickedDay");
+      setSelections({.offstage = true, .focusedDay = value});
+    });
+    auto* calendarColumn = new QWidget;
+    calendarColumn->setFixedWidth(270);
+    auto* calendarLayout = new QVBoxLayout(calendarColumn);
+    calendarLayout->setContentsMargins(0, 0, 0, 0);
+    calendarLayout->addWidget(calendar);
+    auto* bolded = textLabel("Bolded dates have available appointments", regularStyle_);
+    bolded->setAlignment(Qt::AlignCenter);
+    calendarLayout->addWidget(bolded);
+
+    timeSlots_->setSlots(visitType->timeSlotsForDay(*selections_->focusedDay),
+                         selections_->timeSlot);
+    const std::string dateText = toSchedulingDateFormat(*selections_->focusedDay);
+
+    auto* section = new QWidget;
+    section->setObjectName(isWide() ? QStringLiteral("timeSlotsWide")
+                                    : QStringLiteral("timeSlotsNarrow"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(textLabel("Select a date, then an available appointment time", boldStyle_));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(calendarColumn);
+    if (isWide()) {
+      row->addSpacing(20);
+      auto* divider = new QFrame;
+      divider->setFrameShape(QFrame::VLine);
+      divider->setContentsMargins(0, 50, 0, 15);
+      row->addWidget(divider);
+      row->addSpacing(20);
+      auto* slotColumn = new QWidget;
+      slotColumn->setFixedSize(120, 300);
+      auto* slotLayout = new QVBoxLayout(slotColumn);
+      slotLayout->setContentsMargins(0, 7, 0, 0);
+      slotLayout->setSpacing(0);
+      auto* heading = textLabel("Available Times for", boldStyle_, false);
+      heading->setFixedHeight(14);
+      auto* date = textLabel(dateText, regularStyle_, false);
+      date->setObjectName(QStringLiteral("availableTimesDate"));
+      date->setFixedHeight(14);
+      slotLayout->addWidget(heading);
+      slotLayout->addWidget(date);
+      slotLayout->addSpacing(10);
+      auto* list = new QWidget;
+      list->setObjectName(QStringLiteral("timeSlotsListView"));
+      auto* listLayout = new QVBoxLayout(list);
+      listLayout->setContentsMargins(0, 0, 0, 0);
+      listLayout->setSpacing(0);
+      for (int i = 0; i < timeSlots_->rowCount(); ++i) {
+        auto* padded = new QWidget;
+        auto* paddedLayout = new QVBoxLayout(padded);
+        paddedLayout->setContentsMargins(5, 8, 5, 8);
+        paddedLayout->addWidget(timeSlotCard(i));
+        listLayout->addWidget(padded);
+      }
+      listLayout->addStretch(1);
+      auto* scroller = new QScrollArea;
+      scroller->setObjectName(QStringLiteral("timeSlotScroller"));
+      scroller->setFrameShape(QFrame::NoFrame);
+      scroller->setWidgetResizable(true);
+      scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scroller->setFocusPolicy(Qt::NoFocus);
+      scroller->setFixedHeight(255);
+      scroller->setWidget(list);
+      slotLayout->addWidget(scroller);
+      slotLayout->addStretch(1);
+      row->addWidget(slotColumn);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    if (!isWide()) {
+      auto* heading = textLabel("Available Times for " + dateText, boldStyle_);
+      heading->setObjectName(QStringLiteral("availableTimesDate"));
+      heading->setContentsMargins(0, 10, 0, 10);
+      column->addWidget(heading);
+      auto* gridBox = new QFrame;
+      gridBox->setObjectName(QStringLiteral("timeSlotsGridView"));
+      gridBox->setStyleSheet(QStringLiteral("QFrame#timeSlotsGridView { border: 1px solid %1; }")
+                                 .arg(cssColor(colors.panelShadow)));
+      auto* grid = new QGridLayout(gridBox);
+      grid->setContentsMargins(1, 1, 21, 1);
+      grid->setSpacing(2);
+      const int columns = timeSlotGridColumns(width());
+      const int cellWidth = std::max(
+          30, (width() - 10 - 2 - 20 - 2 * (columns - 1)) / columns);
+      for (int i = 0; i < timeSlots_->rowCount(); ++i) {
+        QWidget* card = timeSlotCard(i);
+        card->setFixedHeight(std::max(18, cellWidth / 3));
+        grid->addWidget(card, i / columns, i % columns);
+      }
+      for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+      column->addWidget(gridBox);
+    }
+    return sectionContainer("body.timeSlot", section, std::nullopt);
+  });
+}
+
+QWidget* ProviderScheduling::confirmAndSchedule() {
+  return guarded("confirmAndSchedule", [&]() -> QWidget* {
+    const ScheduleSelections& s = *selections_;
+    if (!s.doctor || !s.location || !s.schedule || !s.department || !s.specialty ||
+        !s.visitType || !s.timeSlot) {
+      TextStyle plain = AppConfig::colors().bodyTextStyle();
+      plain.size = 12;
+      return sectionContainer("body.scheduleAppointment",
+                              textLabel("Must select a valid time slot first", plain),
+                              std::nullopt);
+    }
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(10, 10, 0, 0);
+    column->setSpacing(0);
+    const std::string when = toSchedulingFormat(toPST(s.timeSlot->utc));
+    const std::pair<std::string, std::string> parts[] = {
+        {"Doctor", doctorName(*s.doctor) + "\n" + s.specialty->epicSpecialtyName},
+        {"Location", s.location->address.toStringMultiline(true)},
+        {"Appointment", s.visitType->visitTypeName + "\n" + when}};
+    for (const auto& [label, value] : parts) {
+      column->addWidget(textLabel(label, regularStyle_));
+      column->addWidget(textLabel(value, boldStyle_));
+      column->addSpacing(20);
+    }
+    auto* button = new QPushButton(QStringLiteral("Schedule Appointment"));
+    button->setObjectName(QStringLiteral("scheduleAppointmentButton"));
+    button->setAccessibleName(QStringLiteral("Schedule Appointment"));
+    button->setAccessibleDescription(
+        QString::fromStdString(s.visitType->visitTypeName + " with " + doctorName(*s.doctor) +
+                               " on " + when));
+    button->setIcon(materialIcon(calendarIcon, Qt::white, 16));
+    button->setFont(robotoFont(12, 800));
+    button->setFixedSize(170, 30);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: 4px; }"
+                                         "QPushButton:disabled { background: %2; }"
+                                         "QPushButton:focus { border: 2px solid %3; }")
+                              .arg(cssColor(slotBlue), cssColor(NamedColors::grey),
+                                   cssColor(AppConfig::colors().bodyText)));
+    button->setEnabled(!booking_);
+    connect(button, &QPushButton::clicked, this, [this] { scheduleAppointment(); });
+    scheduleButton_ = button;
+    auto* box = new QWidget;
+    box->setFixedSize(220, 40);
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(button, 0, Qt::AlignCenter);
+    column->addWidget(box);
+    return sectionContainer("body.scheduleAppointment", section, std::nullopt);
+  });
+}
+
+QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
+  // One booking per press: the button stays disabled until this one is handled.
+  if (booking_) co_return;
+  booking_ = true;
+  if (scheduleButton_) scheduleButton_->setEnabled(false);
+  QPointer<ProviderScheduling> self(this);
+  ScheduleDialog::SaveFunction save = saveOverride_;
+  if (!save) save = [this] { return saveAppointment(*selections_); };
+  QPointer<ScheduleDialog> dialog =
+      new ScheduleDialog(*selections_, regularStyle_, boldStyle_, save, this);
+  dialog_ = dialog;
+  dialog->open();
+  co_await qCoro(dialog.data(), &QDialog::finished);
+  if (!self || !dialog) co_return;
+  clog.info("Confirm button pressed");
+  const bool sawOutcome = dialog->saveDone();
+  if (!dialog->saveDone()) co_await qCoro(dialog.data(), &ScheduleDialog::saveFinished);
+  if (!self || !dialog) co_return;
+  const SaveResult result = dialog->result();
+  dialog->deleteLater();
+  if (result.saved) {
+    co_await webContext().refreshAppointments();
+    co_await webContext().refreshCareTeam();
+    if (!webContext().hasPatient()) {
+      clog.error("Patient not loaded");
+      if (self) {
+        booking_ = false;
+        emit bookingFinished(true);
+      }
+      co_return;
+    }
+    webContext().setPatient(std::make_shared<Patient>(webContext().patient()));
+    if (!self) co_return;
+    booking_ = false;
+    emit bookingFinished(true);
+    returnToDashboard(this);
+    co_return;
+  }
+  if (!sawOutcome) showSnackbar(this, "Appointment not scheduled. " + result.reason, 4.0);
+  co_await reloadSchedule();
+  if (!self) co_return;
+  booking_ = false;
+  if (scheduleButton_) scheduleButton_->setEnabled(true);
+  emit bookingFinished(false);
+}
+
+QCoro::Task<void> ProviderScheduling::reloadSchedule() {
+  QPointer<ProviderScheduling> self(this);
+  const Doctor doctor = *doctor_;
+  ProviderScheduleResponse fresh;
+  try {
+    fresh = co_await ProviderScheduleService().getProviderSchedule(
+        ProviderScheduleServiceParameters(doctor));
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error reloading the schedule", e);
+  }
+  if (!self) co_return;
+  pendingFocus_ = QStringLiteral("calendarPickedDay");
+  const ScheduleSelections& s = *selections_;
+  if (!fresh.schedule || fresh.statusCode.value_or(0) != 200) {
+    // The old schedule stays; the refused time is no longer chosen.
+    setSelections({.offstage = true, .focusedDay = s.focusedDay});
+    co_return;
+  }
+  // The same location, specialty and visit type in the new schedule.
+  ScheduleSelectionUpdates updates{.schedule = fresh.schedule, .doctor = doctor_};
+  for (auto& department : fresh.schedule->departments) {
+    if (!s.department || department.epicDepartmentId != s.department->epicDepartmentId ||
+        department.locationId != s.department->locationId) {
+      continue;
+    }
+    updates.department = &department;
+    for (auto& specialty : department.specialties) {
+      if (!s.specialty || specialty.epicSpecialtyId != s.specialty->epicSpecialtyId) continue;
+      updates.specialty = &specialty;
+      for (auto& visitType : specialty.visitTypes) {
+        if (s.visitType && visitType.epicVisitTypeId == s.visitType->epicVisitTypeId &&
+            visitType.providerVisitTypeId == s.visitType->providerVisitTypeId) {
+          updates.visitType = &visitType;
+        }
+      }
+    }
+  }
+  updates.offstage = true;
+  updates.focusedDay = s.focusedDay;
+  response_ = fresh;
+  setSelections(updates);
+}
+
+void ProviderScheduling::onEditedJson(const Json& map) {
+  // A schedule that can't be read leaves the page as it is; the viewer reports the failure.
+  ProviderScheduleResponse next = ProviderScheduleResponse::fromJson(map, *doctor_);
+  response_ = next;
+  setSelections({.schedule = next.schedule,
+                 .doctor = doctor_,
+                 .department = next.schedule->defaultDepartment(),
+                 .specialty = next.schedule->defaultSpecialty(),
+                 .offstage = true});
+  clog.debug("ProviderScheduleResponse set from JSON");
+}
 
 QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor) {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("ProviderScheduling"));
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new AppBar(QStringLiteral("Schedule an appointment")));
-  const std::size_t departments = response.schedule ? response.schedule->departments.size() : 0;
-  auto* summary = new QLabel(QString::fromStdString(
-      doctor.wholeName + ": " + std::to_string(departments) + " locations with open times"));
-  summary->setObjectName(QStringLiteral("scheduleSummary"));
-  summary->setAlignment(Qt::AlignCenter);
-  layout->addWidget(summary, 1);
-  onThemeChange(page, [page, summary] {
-    const AppColors colors = AppConfig::colors();
-    fillBackground(page, colors.screenBackground);
-    applyTextStyle(summary, colors.bodyTextStyle());
-  });
-  return page;
+  return new ProviderScheduling(std::move(response), std::move(doctor));
 }

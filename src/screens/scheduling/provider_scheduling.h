@@ -1,11 +1,128 @@
 #pragma once
 
-// The scheduling page's content: the guided booking flow for one doctor on a loaded
-// schedule.
+// The scheduling page ("ScheduleAppointment"): the guided booking flow for one doctor on a
+// loaded schedule. A list of steps grows downwards as the patient chooses the location, the
+// specialty, the visit type, a day and a time, then confirms; every choice goes through
+// ScheduleSelections and is followed by a measuring pass and the real render, after which
+// the list shows its newest step. Booking opens the ScheduleDialog; a booked appointment
+// refreshes the patient's appointments and care team and returns to the dashboard, a
+// refused one returns to the time step with the schedule reloaded.
 
+#include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
 
 #include "models/doctor.h"
 #include "models/provider_schedule.h"
+#include "models/schedule_selections.h"
+#include "screens/scheduling/schedule_dialog.h"
+#include "utilities/app_config.h"
+#include "widgets/section_measurement.h"
 
+class KeyboardShortcuts;
+class MonthCalendar;
+class QPushButton;
+class QVBoxLayout;
+class SliverScrollView;
+class TimeSlotModel;
+
+class ProviderSchedulingHeightsCalculator : public BodyHeightsCalculatorBase {
+ public:
+  // The six steps, each its header row plus its section.
+  static const std::vector<std::string>& stepSections();
+  void calculateBodyHeight() { calculateFromSections(stepSections()); }
+};
+
+class ProviderScheduling : public QWidget {
+  Q_OBJECT
+ public:
+  // `response` must hold a schedule.
+  ProviderScheduling(ProviderScheduleResponse response, Doctor doctor, QWidget* parent = nullptr);
+  ~ProviderScheduling() override;
+
+  // Applies one change message and redraws (a measuring pass first when it says offstage).
+  void setSelections(const ScheduleSelectionUpdates& updates);
+  const ScheduleSelections& selections() const { return *selections_; }
+  ProviderSchedule& schedule();
+  const ProviderScheduleResponse& response() const { return response_; }
+  MeasuringCycle& measuring() { return cycle_; }
+  ProviderSchedulingHeightsCalculator& bodyHeights() { return bodyHeights_; }
+  TimeSlotModel* timeSlots() const { return timeSlots_; }
+  KeyboardShortcuts* shortcuts() const { return shortcuts_; }
+  // Window wider than 540: calendar and times side by side.
+  bool isWide() const;
+  // The scroll view of the steps in the real pass, else nullptr.
+  SliverScrollView* stepList() const;
+  ScheduleDialog* dialog() const { return dialog_; }
+  bool isBooking() const { return booking_; }
+  int redrawCount() const { return redraws_; }
+  // Drawn for real with no redraw pending.
+  bool isSettled() const {
+    return built_ && !cycle_.offstage && !redrawPending_ && !lastPassMeasuring_;
+  }
+  void scrollToBottom();
+
+  // Replaces the save of the booking dialog (tests); empty uses saveAppointment.
+  void setSaveFunction(ScheduleDialog::SaveFunction save) { saveOverride_ = std::move(save); }
+
+ signals:
+  // After every build of the body (measuring or real pass).
+  void redrawn();
+  // After a booking attempt was handled: saved (dashboard next) or not (back to the times).
+  void bookingFinished(bool saved);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void requestRedraw();
+  void redraw();
+  void recalcHeights();
+  QWidget* buildSteps();
+  void addStep(std::vector<QWidget*>& children, const ScheduleStep& step, const std::string& name,
+               const std::string& label, const std::function<QWidget*()>& section);
+  QWidget* sectionContainer(const std::string& name, QWidget* content, std::optional<Argb> fill);
+  QWidget* displayProvider();
+  QWidget* selectDepartment();
+  QWidget* departmentCard(Argb color, const ScheduleDepartment& department);
+  QWidget* selectSpecialty();
+  QWidget* specialtyCard(Argb color, const ScheduleSpecialty& specialty);
+  QWidget* selectVisitType();
+  QWidget* visitTypeCard(Argb color, const ScheduleVisitType& visitType);
+  QWidget* selectTimeSlot();
+  QWidget* timeSlotCard(int row);
+  QWidget* confirmAndSchedule();
+  QCoro::Task<void> scheduleAppointment();
+  QCoro::Task<void> reloadSchedule();
+  void onEditedJson(const Json& map);
+  void restoreFocus();
+
+  std::shared_ptr<const Doctor> doctor_;
+  ProviderScheduleResponse response_;
+  std::unique_ptr<ScheduleSelections> selections_;
+  ProviderSchedulingHeightsCalculator bodyHeights_;
+  MeasuringCycle cycle_;
+  TimeSlotModel* timeSlots_;
+  KeyboardShortcuts* shortcuts_ = nullptr;
+  QWidget* bodyHost_ = nullptr;
+  QVBoxLayout* bodyLayout_ = nullptr;
+  QWidget* content_ = nullptr;
+  QPointer<QPushButton> scheduleButton_;
+  QPointer<ScheduleDialog> dialog_;
+  ScheduleDialog::SaveFunction saveOverride_;
+  std::map<std::string, double> measured_;  // heights of the last measuring pass
+  QString pendingFocus_;
+  TextStyle regularStyle_, selectedSlotStyle_, boldStyle_, cardStyle_;
+  bool built_ = false;
+  bool laidOut_ = false;
+  bool redrawPending_ = false;
+  bool lastPassMeasuring_ = true;
+  bool booking_ = false;
+  int redraws_ = 0;
+};
+
+// The page for `doctor` on its loaded schedule (the detail screen pushes it as
+// "ScheduleAppointment").
 QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor);

@@ -1,0 +1,27 @@
+#pragma once
+
+// An appointment as a calendar event: its instant in UTC, its length, the texts of the
+// event and the name of the file it is saved in.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/appointment.h"
+#include "utilities/icalendar.h"
+
+// Minutes of a visit of this type; 30 for a type the service's schedules do not name.
+int visitLengthMinutes(const std::optional<std::string>& appointmentType);
+
+// The instant of an appointment time. Values marked UTC carry the wall clock of the
+// scheduling zone (PST, a fixed UTC-8, as the booking writes them); local values are
+// instants already.
+DateTime appointmentInstant(const DateTime& value);
+
+// Throws std::invalid_argument("Appointment has no date") for an undated appointment.
+CalendarEvent appointmentCalendarEvent(const PatientAppointment& appointment,
+                                       std::string_view serviceUrl, const DateTime& stamp);
+
+// "2025-01-05 Dr Jane Smith.ics": the date and the doctor, without characters that file
+// systems reject.
+std::string calendarFileName(const PatientAppointment& appointment);

@@ -1,0 +1,117 @@
+#include "screens/appointments/followup_handling.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "app/navigation.h"
+#include "models/appointment_calendar.h"
+#include "services/web_context.h"
+#include "utilities/app_log.h"
+#include "utilities/icalendar.h"
+
+namespace {
+
+CalendarFileChooser& chooser() {
+  static CalendarFileChooser instance;
+  return instance;
+}
+
+QString askWithDialog(QWidget* screenContext, const QString& suggestedPath) {
+  return QFileDialog::getSaveFileName(screenContext, QStringLiteral("Add to Calendar"),
+                                      suggestedPath,
+                                      QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+}
+
+std::string unavailableText(FollowupAction action) {
+  switch (action) {
+    case FollowupAction::viewAfterVisitSummary:
+      return "After visit summaries are not offered by the service yet";
+    case FollowupAction::viewNotes: return "Visit notes are not offered by the service yet";
+    case FollowupAction::manageAppointment:
+      return "Managing appointments is not offered by the service yet";
+    case FollowupAction::addToCalendar: break;
+  }
+  return "";
+}
+
+void addToCalendar(QWidget* screenContext, const PatientAppointment& appointment) {
+  const QString suggested = QDir(defaultCalendarFolder())
+                                .filePath(QString::fromStdString(calendarFileName(appointment)));
+  QPointer<QWidget> context(screenContext);
+  const CalendarFileChooser& ask = chooser();
+  const QString path = ask ? ask(screenContext, suggested) : askWithDialog(screenContext, suggested);
+  if (path.isEmpty() || !context) return;
+  const QString error = writeCalendarFile(path, appointment);
+  if (!error.isEmpty()) {
+    clog.error("Error saving calendar file " + path.toStdString() + ": " + error.toStdString());
+    showSnackbar(context, "Could not save the calendar file: " + error.toStdString(), 4.0);
+    return;
+  }
+  clog.info("Saved calendar file " + path.toStdString());
+  showNotice(context, "Saved to " + QFileInfo(path).fileName().toStdString(), 2000,
+             AppConfig::colors().actionButtonBackground);
+}
+
+}  // namespace
+
+void setCalendarFileChooser(CalendarFileChooser chooserFunction) {
+  chooser() = std::move(chooserFunction);
+}
+
+QString defaultCalendarFolder() {
+  for (const auto location :
+       {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QDir(folder).exists()) return folder;
+  }
+  return QDir::homePath();
+}
+
+QString writeCalendarFile(const QString& path, const PatientAppointment& appointment) {
+  std::string text;
+  try {
+    text = icalendar::write(
+        appointmentCalendarEvent(appointment, serviceBaseUrl, DateTime::now().toUtc()));
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const QByteArray bytes = QByteArray::fromStdString(text);
+  if (file.write(bytes) != bytes.size()) {
+    const QString error = file.errorString();
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+void handleFollowupAction(QWidget* screenContext, FollowupAction action,
+                          const PatientAppointment& appointment) {
+  if (action == FollowupAction::addToCalendar) {
+    addToCalendar(screenContext, appointment);
+    return;
+  }
+  showNotice(screenContext, unavailableText(action), 2000,
+             AppConfig::colors().actionButtonBackground);
+}
+
+void connectAppointmentCard(AppointmentCard* card) {
+  QObject::connect(card, &AppointmentCard::doctorRequested, card,
+                   [card](const Doctor& doctor, const std::string& returnLabel) {
+                     launchDetail(card, doctor, returnLabel);
+                   });
+  QObject::connect(card, &AppointmentCard::locationRequested, card,
+                   [card](const Location& location, const std::string& returnLabel) {
+                     launchDetail(card, location, returnLabel);
+                   });
+  QObject::connect(card, &AppointmentCard::followupTriggered, card,
+                   [card](FollowupAction action, const PatientAppointment& appointment) {
+                     handleFollowupAction(card, action, appointment);
+                   });
+}

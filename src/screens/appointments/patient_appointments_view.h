@@ -1,0 +1,40 @@
+#pragma once
+
+// The appointment history (page "PatientAppointments"): every appointment of the patient as
+// a card, grouped by placement in time, under a title bar with back and close.
+
+#include <optional>
+#include <string>
+
+#include "models/appointment.h"
+#include "screens/appointments/patient_body_screen.h"
+#include "viewmodels/appointment_history_model.h"
+#include "widgets/card_size.h"
+
+class AppointmentCard;
+
+// The items of an appointment list (headings, cards, the 30-high gap) in one column; the
+// cards' links and actions are connected.
+QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
+                          std::optional<AppointmentCardSize> cardSize, double windowWidth);
+
+class PatientAppointmentsView : public PatientBodyScreen {
+  Q_OBJECT
+ public:
+  // Shows `appointments` (loaded when the page opened) with the rest of the context's
+  // patient. Throws "Patient not loaded" without one.
+  explicit PatientAppointmentsView(PatientAppointments appointments, QWidget* parent = nullptr);
+
+  const AppointmentHistoryModel& model() const { return model_; }
+
+ protected:
+  std::vector<QWidget*> buildSections(bool offstage) override;
+  std::string drawingFailureText() const override { return "Error drawing the appointment history"; }
+
+ private:
+  AppointmentHistoryModel model_;
+};
+
+// Pushes "PatientAppointments": "Loading your appointment history" while the appointments
+// load, then the history.
+void openAppointmentHistory(QWidget* screenContext);

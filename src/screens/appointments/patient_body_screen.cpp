@@ -1,0 +1,172 @@
+#include "screens/appointments/patient_body_screen.h"
+
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "json_viewer/keyboard_shortcuts.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+#include "widgets/multi_item_view.h"
+
+PatientBodyScreen::PatientBodyScreen(Patient patient, std::string prefix,
+                                     std::vector<std::string> sectionNames, QWidget* parent)
+    : QWidget(parent),
+      patient_(std::move(patient)),
+      bodyHeights_(std::make_unique<PatientSectionsHeightsCalculator>(sectionNames)),
+      sectionNames_(std::move(sectionNames)) {
+  MeasuringCycle::Hooks hooks;
+  hooks.prefix = std::move(prefix);
+  hooks.recalcHeights = [this] { recalcHeights(); };
+  hooks.requestRedraw = [this] { redraw(); };
+  hooks.sizerKey = [this] { return bodyHeights_->section("body.sizer").key; };
+  hooks.windowHeight = [this] { return static_cast<double>(window()->height()); };
+  cycle_ = std::make_unique<MeasuringCycle>(this, std::move(hooks));
+  cycle_->resizeKey->attach(this);
+}
+
+PatientBodyScreen::~PatientBodyScreen() = default;
+
+void PatientBodyScreen::setUp(AppBar* appBar) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  safeArea_ = new QWidget;
+  safeArea_->setObjectName(QStringLiteral("safeArea"));
+  bodyHeights_->section("safeArea").key->attach(safeArea_);
+  outer->addWidget(safeArea_);
+  auto* column = new QVBoxLayout(safeArea_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  appBar_ = appBar;
+  bodyHeights_->section("appBar").key->attach(appBar_);
+  column->addWidget(appBar_);
+
+  auto* frame = new QWidget;
+  frame->setObjectName(QStringLiteral("bodyFrame"));
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->setContentsMargins(5, 0, 5, 10);
+  body_ = new QWidget;
+  body_->setObjectName(QStringLiteral("body"));
+  bodyHeights_->section("body").key->attach(body_);
+  bodyLayout_ = new QVBoxLayout(body_);
+  bodyLayout_->setContentsMargins(0, 0, 0, 0);
+  frameLayout->addWidget(body_);
+  shortcuts_ = new KeyboardShortcuts(
+      frame, QString::fromStdString("Scheduling Data for " + patient_.wholeName()),
+      [this]() -> std::optional<Json> { return patient_.toJson(); },
+      [this](const Json& map) {
+        setPatient(Patient::fromJson(map));
+        clog.debug("Patient set from JSON");
+      },
+      {}, true);
+  column->addWidget(shortcuts_, 1);
+  onThemeChange(this, [this] { fillBackground(this, AppConfig::colors().screenBackground); });
+}
+
+void PatientBodyScreen::setPatient(Patient patient) {
+  patient_ = std::move(patient);
+  refreshDisplay();
+}
+
+void PatientBodyScreen::refreshDisplay() {
+  cycle_->offstage = true;
+  cycle_->calculatedHeightsVerticalSize.reset();
+  redraw();
+}
+
+QScrollArea* PatientBodyScreen::scrollView() const { return scroll_.data(); }
+
+double PatientBodyScreen::measuredHeaderHeight(const std::string& section) const {
+  const auto it = headerHeights_.find(section);
+  return it == headerHeights_.end() ? 0 : it->second;
+}
+
+double PatientBodyScreen::windowWidth() const { return window()->width(); }
+
+void PatientBodyScreen::recalcHeights() {
+  bodyHeights_->calculateBodyHeight();
+  ++measurements_;
+  // The real pass pins each header at the height it had while measuring.
+  for (const std::string& name : sectionNames_) {
+    headerHeights_[name] = bodyHeights_->height(name + ".sectionHeader");
+  }
+}
+
+void PatientBodyScreen::redraw() {
+  cycle_->registerCallbacks();
+  rebuildBody();
+}
+
+void PatientBodyScreen::rebuildBody() {
+  if (scroll_) scrollValue_ = scroll_->verticalScrollBar()->value();
+  if (bodyContent_) {
+    // Out of the tree at once; deleted later, as a handler inside it may be running.
+    bodyContent_->hide();
+    bodyLayout_->removeWidget(bodyContent_);
+    bodyContent_->setParent(nullptr);
+    bodyContent_->deleteLater();
+  }
+  scroll_.clear();
+  const bool measuring = cycle_->offstage;
+  builtMeasuring_ = measuring;
+  QWidget* content = nullptr;
+  try {
+    std::vector<QWidget*> sections = buildSections(measuring);
+    auto* sectionList =
+        new MultiItemView(std::move(sections), "body.patientMV", measuring, MultiItemViewType::sliverList);
+    auto* patientBox = new QWidget;
+    patientBox->setObjectName(QStringLiteral("body.patient"));
+    auto* patientLayout = new QVBoxLayout(patientBox);
+    patientLayout->setContentsMargins(0, 0, 0, 0);
+    patientLayout->addWidget(sectionList);
+    if (!measuring) {
+      // At most the measured body height, and never a minimum: the window may still shrink.
+      patientBox->setMaximumHeight(static_cast<int>(bodyHeights_->bodyDetailHeight));
+      patientBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    }
+    content = new ListViewColumn({patientBox}, measuring);
+    if (SliverScrollView* view = sectionList->scrollView()) {
+      scroll_ = view;
+      view->verticalScrollBar()->setValue(scrollValue_);
+    }
+  } catch (const std::exception& e) {
+    // The whole body stays an empty area; the next redraw tries again.
+    clog.exceptionError(drawingFailureText() + ": " + e.what(), e);
+    delete content;
+    content = new QWidget;
+  }
+  content->setObjectName(QStringLiteral("bodyContent"));
+  bodyContent_ = content;
+  bodyLayout_->addWidget(content);
+  // Shown at once, not after the queued show of a widget added to a visible parent.
+  if (isVisible()) content->show();
+  if (scroll_) {
+    // The range exists once the new content is laid out.
+    QPointer<QScrollArea> view = scroll_;
+    const int value = scrollValue_;
+    QMetaObject::invokeMethod(this, [view, value] {
+      if (view) view->verticalScrollBar()->setValue(value);
+    }, Qt::QueuedConnection);
+  }
+}
+
+void PatientBodyScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    redraw();
+  } else if (cycle_->offstage) {
+    // A measurement that ran while hidden may have been cut short.
+    cycle_->registerCallbacks();
+  }
+}
+
+void PatientBodyScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!shownOnce_ || !event->oldSize().isValid() || event->oldSize() == event->size()) return;
+  const auto size = bodyHeights_->section("body.sizer").size();
+  cycle_->reportResize(size.value_or(QSizeF(event->size())));
+  cycle_->registerCallbacks();
+}

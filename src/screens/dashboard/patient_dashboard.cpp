@@ -1,0 +1,290 @@
+#include "screens/dashboard/patient_dashboard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/card_navigation.h"
+#include "app/navigation.h"
+#include "screens/about/about_dialog.h"
+#include "screens/appointments/patient_appointments_view.h"
+#include "screens/dashboard/side_menu.h"
+#include "style/fonts.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/app_bar.h"
+#include "widgets/elided_label.h"
+#include "widgets/multi_item_view.h"
+#include "widgets/provider_cards.h"
+#include "widgets/section_heading.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+constexpr auto kHome = static_cast<MaterialIcon>(0xe88a);
+constexpr auto kSettings = static_cast<MaterialIcon>(0xe8b8);
+constexpr auto kInfo = static_cast<MaterialIcon>(0xe88e);
+constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
+
+const char* const kDemographics = "body.patient.demographics";
+const char* const kAppointments = "body.patient.appointments";
+const char* const kCareTeam = "body.patient.careteam";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::function<QIcon()> menuIcon(MaterialIcon icon) {
+  return [icon] { return materialIcon(icon, toQColor(AppConfig::colors().bodyText), 24); };
+}
+
+QLabel* styledLabel(const QString& text, std::function<TextStyle()> style) {
+  auto* label = new QLabel(text);
+  onThemeChange(label, [label, style = std::move(style)] { applyTextStyle(label, style()); });
+  return label;
+}
+
+}  // namespace
+
+PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
+    : PatientBodyScreen(webContext().patient(), "Patient Dashboard ",
+                        {kDemographics, kAppointments, kCareTeam}, parent),
+      packageInfo_(std::move(packageInfo)) {
+  setObjectName(PageNames::patientDashboard);
+  auto* bar = new AppBar(QString());
+  bar->setAutomaticallyImplyLeading(false);
+  auto* titleRow = new QWidget;
+  auto* row = new QHBoxLayout(titleRow);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  menuButton_ = new QToolButton;
+  menuButton_->setObjectName(QStringLiteral("menuButton"));
+  menuButton_->setAccessibleName(QStringLiteral("Open Provider Search Menu"));
+  menuButton_->setToolTip(QStringLiteral("Open Provider Search Menu"));
+  menuButton_->setAutoRaise(true);
+  menuButton_->setFixedSize(40, 40);
+  menuButton_->setIconSize(QSize(24, 24));
+  menuButton_->setFocusPolicy(Qt::StrongFocus);
+  onThemeChange(menuButton_, [this] {
+    menuButton_->setIcon(materialIcon(MaterialIcon::menu, Qt::white, 24));
+  });
+  row->addWidget(menuButton_);
+  // The title is the context patient's whole name.
+  const Patient& contextPatient = webContext().patient();
+  const std::string name =
+      contextPatient.name ? contextPatient.name->wholeName.value_or("") : std::string();
+  auto* title = styledLabel(qs(name), [] {
+    TextStyle style = AppConfig::colors().appBarTextStyle();
+    style.size = 20;
+    return style;
+  });
+  title->setObjectName(QStringLiteral("dashboardTitle"));
+  title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
+  title->setAccessibleDescription(title->text());
+  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(title, 1);
+  bar->setTitleWidget(titleRow);
+  bar->setAccessibleName(title->text());
+  setUp(bar);
+  buildMenu();
+  connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::open);
+
+  SessionEvents& session = webContext().session();
+  connect(&session, &SessionEvents::dashboardRedrawRequested, this,
+          &PatientDashboard::refreshDisplay);
+  connect(&session, &SessionEvents::patientChanged, this, [this] {
+    if (webContext().hasPatient()) setPatient(webContext().patient());
+  });
+  connect(&session, &SessionEvents::appointmentsChanged, this, [this] {
+    if (webContext().hasPatient()) setPatient(webContext().patient());
+  });
+}
+
+void PatientDashboard::buildMenu() {
+  const PackageInfo& info = webContext().packageInfo();  // "Package info not loaded"
+  const QString versionLine =
+      qs("Version " + packageInfo_.version + " - Build " + packageInfo_.buildNumber);
+  const QString spoken =
+      qs("Provider Search Test, version " + info.version + " - Build " + info.buildNumber);
+  menu_ = new SideMenu(QStringLiteral("Provider Search Test"), versionLine, spoken, this);
+  auto themeText = [](ColorTheme theme) {
+    return [theme] {
+      const bool dark = theme == ColorTheme::dark;
+      // Dark is current while no theme is set.
+      const bool current = dark ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
+                                : (isCurrentThemeSet() && currentTheme() == ColorTheme::light);
+      return QString(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")) +
+             (current ? QStringLiteral(" (Current)") : QString());
+    };
+  };
+  // One line per entry; another entry is one more addEntry call.
+  menu_->addEntry({QStringLiteral("homeEntry"), menuIcon(kHome),
+                   [] { return QStringLiteral("Home"); }, [this] { menu_->close(); }});
+  menu_->addEntry({QStringLiteral("settingsEntry"), menuIcon(kSettings),
+                   [] { return QStringLiteral("Settings"); }, [this] { menu_->close(); }});
+  menu_->addEntry({QStringLiteral("darkModeEntry"), menuIcon(MaterialIcon::darkMode),
+                   themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
+  menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
+                   themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
+  menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
+                   [] { return QStringLiteral("About Provider Search"); }, [this] {
+                     menu_->close();
+                     showAboutDialog(this);
+                   }});
+  menu_->addEntry({QStringLiteral("logoutEntry"), menuIcon(MaterialIcon::logout),
+                   [] { return QStringLiteral("Logout"); }, [this] {
+                     menu_->close();
+                     logout(this);
+                   }});
+}
+
+void PatientDashboard::chooseTheme(ColorTheme theme) {
+  webContext().preferences.setTheme(theme);
+  switchTheme(theme);
+  menu_->refreshTexts();
+  refreshDisplay();
+  [](ColorTheme chosen) -> QCoro::Task<void> {
+    try {
+      co_await webContext().saveAppPreferences();
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error saving the theme " + toString(chosen), e);
+    }
+  }(theme);
+}
+
+void PatientDashboard::openAppointmentHistory() {
+  clog.info("Viewing all appointments for " + patient().wholeName());
+  ::openAppointmentHistory(this);
+}
+
+QWidget* PatientDashboard::sectionHeader(const std::string& section, const std::string& label,
+                                         bool hasData, bool offstage, QWidget* child) {
+  SectionHeader::Options options;
+  options.hasData = hasData;
+  options.key = bodyHeights().section(section + ".sectionHeader").key;
+  options.offstage = offstage;
+  options.showSection = true;
+  options.height = measuredHeaderHeight(section);
+  if (child) {
+    options.child = child;
+    options.semanticLabel = label;
+  } else {
+    options.labelText = label;
+  }
+  return new SectionHeader(section, options);
+}
+
+QWidget* PatientDashboard::careTeamItems() {
+  auto* column = new QWidget;
+  column->setObjectName(QString::fromLatin1(kCareTeam));
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* searchRow = new QWidget;
+  auto* searchLayout = new QHBoxLayout(searchRow);
+  searchLayout->setContentsMargins(0, 10, 0, 10);
+  auto* search = new QPushButton(QStringLiteral("Search for more providers"));
+  search->setObjectName(QStringLiteral("searchButton"));
+  search->setAccessibleName(search->text());
+  search->setFixedSize(250, 18);
+  search->setIconSize(QSize(16, 16));
+  search->setFocusPolicy(Qt::StrongFocus);
+  onThemeChange(search, [search] {
+    search->setIcon(materialIcon(kCalendarToday, Qt::white, 16));
+    search->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
+                       " font-weight: 800; border: none; border-radius: 3px; }"
+                       " QPushButton:focus { border: 1px solid white; }")
+            .arg(cssColor(AppConfig::colors().actionButtonBackground)));
+  });
+  connect(search, &QPushButton::clicked, this, [this] {
+    clog.info("pressed");
+    launchSearch(this);
+  });
+  searchLayout->addWidget(search);
+  searchLayout->addStretch(1);
+  layout->addWidget(searchRow);
+  for (const Doctor& doctor : patient().careTeam.careTeam) {
+    auto* card = new DoctorCard(doctor, "Home");
+    openDetailOnActivation(card);
+    layout->addWidget(card);
+  }
+  return column;
+}
+
+std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
+  const Patient& p = patient();
+  std::vector<QWidget*> sections;
+  const auto view = MultiItemViewType::sliverList;
+
+  // Patient.
+  const bool demographics = p.hasDemographics();
+  sections.push_back(sectionHeader(kDemographics, "Patient", demographics, offstage));
+  auto* nameBox = new QWidget;
+  auto* nameLayout = new QVBoxLayout(nameBox);
+  nameLayout->setContentsMargins(0, 4, 0, 4);
+  if (p.hasName()) {
+    auto* name = styledLabel(qs(p.wholeName()), [] { return AppConfig::colors().bodyTextStyle(); });
+    name->setObjectName(QStringLiteral("patientName"));
+    name->setAccessibleName(name->text());
+    nameLayout->addWidget(name);
+  }
+  sections.push_back(new MultiViewOffstage(nameBox, "body.patient.name", demographics, offstage,
+                                           true, view));
+
+  // Appointments.
+  model_.setAppointments(p.appointments.dashboardAppointments());
+  const bool hasAppointments = model_.rowCount() > 0;
+  viewAll_ = nullptr;
+  if (hasAppointments) {
+    auto* viewAll = new TapArea;
+    viewAll->setObjectName(QStringLiteral("viewAllLink"));
+    viewAll->setAccessibleName(QStringLiteral("Appointments - View All"));
+    viewAll->setAccessibleDescription(QStringLiteral("Opens the appointment history"));
+    auto* viewAllRow = new QHBoxLayout(viewAll);
+    viewAllRow->setContentsMargins(0, 0, 0, 0);
+    viewAllRow->setSpacing(0);
+    viewAllRow->addWidget(styledLabel(QStringLiteral("Appointments - "), [] {
+      return TextStyle{AppConfig::colors().sectionHeadingText, 14, 700, false, "", false};
+    }));
+    auto* viewAllText = styledLabel(QStringLiteral("View All"), [] {
+      return TextStyle{AppConfig::colors().linkText, 11, 700, false, "", false};
+    });
+    onThemeChange(viewAllText, [viewAllText] {
+      QFont font = viewAllText->font();
+      font.setUnderline(true);
+      viewAllText->setFont(font);
+    });
+    viewAllRow->addWidget(viewAllText);
+    viewAllRow->addStretch(1);
+    connect(viewAll, &TapArea::tapped, this, &PatientDashboard::openAppointmentHistory);
+    viewAll_ = viewAll;
+    sections.push_back(sectionHeader(kAppointments, "Appointments - View All", true, offstage,
+                                     viewAll));
+  } else {
+    sections.push_back(sectionHeader(kAppointments, "Appointments", false, offstage));
+  }
+  QWidget* items = appointmentItems(model_, "Home", AppointmentCardSize::dashboard, windowWidth());
+  items->setObjectName(QString::fromLatin1(kAppointments));
+  sections.push_back(new MultiViewOffstage(items, kAppointments, hasAppointments, offstage, true,
+                                           view));
+
+  // Care team.
+  const bool careTeam = p.hasCareTeam();
+  sections.push_back(sectionHeader(kCareTeam, "Care Team", careTeam, offstage));
+  sections.push_back(new MultiViewOffstage(careTeamItems(), kCareTeam, careTeam, offstage, true,
+                                           view));
+
+  // The filler makes the sections at least as high as the body.
+  if (!offstage && bodyHeights().bottomPadding) {
+    auto* filler = new QWidget;
+    filler->setObjectName(QStringLiteral("body.padding"));
+    filler->setFixedHeight(static_cast<int>(*bodyHeights().bottomPadding));
+    sections.push_back(filler);
+  }
+  return sections;
+}
+
+QWidget* createPatientDashboard(const PackageInfo& packageInfo) {
+  return new PatientDashboard(packageInfo);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The home page after sign-in ("PatientDashboard"): the patient, the appointments that
+// matter now, the care team with the way into the provider search, and the side menu
+// (theme, logout). It redraws when the session says the patient, the appointments or the
+// dashboard itself need it.
+
+#include <QPointer>
+
+#include "screens/appointments/patient_body_screen.h"
+#include "services/web_context.h"
+#include "utilities/app_config.h"
+#include "viewmodels/appointment_history_model.h"
+#include "widgets/tap_area.h"
+
+class QToolButton;
+class SideMenu;
+
+class PatientDashboard : public PatientBodyScreen {
+  Q_OBJECT
+ public:
+  // Takes the patient from the context (throws "Patient not loaded" without one).
+  explicit PatientDashboard(PackageInfo packageInfo, QWidget* parent = nullptr);
+
+  SideMenu* sideMenu() const { return menu_; }
+  QToolButton* menuButton() const { return menuButton_; }
+  // The "Appointments - View All" row of the current pass, or nullptr.
+  TapArea* viewAllLink() const { return viewAll_.data(); }
+  const AppointmentHistoryModel& appointmentsModel() const { return model_; }
+
+  // Logs "Viewing all appointments for {wholeName}" and opens the history.
+  void openAppointmentHistory();
+  // Sets and stores the theme, recolors every open page and measures again.
+  void chooseTheme(ColorTheme theme);
+
+ protected:
+  std::vector<QWidget*> buildSections(bool offstage) override;
+  std::string drawingFailureText() const override { return "Error drawing the patient dashboard"; }
+
+ private:
+  QWidget* sectionHeader(const std::string& section, const std::string& label, bool hasData,
+                         bool offstage, QWidget* child = nullptr);
+  QWidget* careTeamItems();
+  void buildMenu();
+
+  PackageInfo packageInfo_;
+  SideMenu* menu_ = nullptr;
+  QToolButton* menuButton_ = nullptr;
+  QPointer<TapArea> viewAll_;
+  AppointmentHistoryModel model_;
+};
+
+QWidget* createPatientDashboard(const PackageInfo& packageInfo);

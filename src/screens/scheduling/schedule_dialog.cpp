@@ -1,0 +1,252 @@
+#include "screens/scheduling/schedule_dialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "services/http_client.h"
+#include "services/patient_service.h"
+#include "style/fonts.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "utilities/extensions.h"
+#include "widgets/round_icon.h"
+
+namespace {
+
+constexpr Argb buttonBlue = 0xFF0080BA;
+constexpr Argb green = 0xFF4CAF50;
+const auto doorIcon = static_cast<MaterialIcon>(0xeb4f);  // meeting_room
+
+QCoro::Task<SaveResult> ready(SaveResult result) { co_return result; }
+
+QCoro::Task<SaveResult> post(PatientAppointment appointment) {
+  SaveResult result;
+  try {
+    co_await PatientService().addAppointment(std::move(appointment));
+    result.saved = true;
+    co_return result;
+  } catch (const HttpError& e) {
+    clog.exceptionError("Error saving appointment", e);
+    result.status = e.status();
+    if (e.status() == 409) {
+      result.reason =
+          "That time is no longer open: it was taken while you were choosing. "
+          "Please choose another time.";
+    } else if (!e.hasResponse()) {
+      result.reason = "The scheduling service could not be reached. Please try again.";
+    } else {
+      result.reason = "The scheduling service did not accept the appointment (status " +
+                      std::to_string(e.status()) + "). Please try again.";
+    }
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error saving appointment", e);
+    result.reason = std::string("The appointment could not be sent: ") + e.what();
+  }
+  co_return result;
+}
+
+QLabel* text(const QString& value, const TextStyle& style, QWidget* parent = nullptr) {
+  auto* label = new QLabel(value, parent);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  applyTextStyle(label, style);
+  return label;
+}
+
+TextStyle sized(TextStyle style, double size) {
+  style.size = size;
+  return style;
+}
+
+}  // namespace
+
+QCoro::Task<SaveResult> saveAppointment(const ScheduleSelections& selections) {
+  try {
+    return post(selections.appointment());
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error saving appointment", e);
+    return ready({false, 0, std::string("Some choices are missing: ") + e.what()});
+  }
+}
+
+QSize ScheduleDialog::frameSize(int windowWidth) {
+  const int width = windowWidth > 500 ? 500 : static_cast<int>(windowWidth * 0.9);
+  return {width, 420};
+}
+
+ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle labelStyle,
+                               TextStyle valueStyle, SaveFunction save, QWidget* parent)
+    : QDialog(parent), labelStyle_(labelStyle), valueStyle_(valueStyle) {
+  setObjectName(QStringLiteral("ScheduleDialog"));
+  setWindowTitle(QStringLiteral("Schedule Appointment"));
+  setModal(true);
+  try {
+    const std::string name = selections.doctor && selections.doctor->name &&
+                                     selections.doctor->name->wholeName
+                                 ? *selections.doctor->name->wholeName
+                                 : (selections.doctor ? selections.doctor->wholeName : "");
+    doctorName_ = QString::fromStdString(name);
+    doctorLine_ = doctorName_ + QStringLiteral("\n") +
+                  QString::fromStdString(selections.specialty
+                                             ? selections.specialty->epicSpecialtyName
+                                             : "");
+    if (selections.location) {
+      locationText_ = QString::fromStdString(selections.location->address.toStringMultiline(true));
+    }
+    if (selections.timeSlot) {
+      whenText_ = QString::fromStdString(toSchedulingFormat(toPST(selections.timeSlot->utc)));
+    }
+    appointmentText_ =
+        QString::fromStdString(selections.visitType ? selections.visitType->visitTypeName : "") +
+        QStringLiteral("\n") + whenText_;
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error building ScheduleDialog widget", e);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 10, 10);
+  stack_ = new QStackedLayout;
+  layout->addLayout(stack_);
+  stack_->addWidget(progressContent());
+  onThemeChange(this, [this] { fillBackground(this, AppConfig::colors().screenBackground); });
+  if (parent && parent->window()) parent->window()->installEventFilter(this);
+  fitToWindow();
+  // The one save of this dialog.
+  runSave(std::move(save));
+}
+
+QCoro::Task<void> ScheduleDialog::runSave(SaveFunction save) {
+  ++savesStarted_;
+  QPointer<ScheduleDialog> self(this);
+  SaveResult result = co_await save();
+  if (!self) co_return;
+  result_ = result;
+  done_ = true;
+  try {
+    QWidget* finished = finishedContent();
+    stack_->addWidget(finished);
+    stack_->setCurrentWidget(finished);
+    if (isVisible()) close_->setFocus(Qt::OtherFocusReason);
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error building dialogContent widget", e);
+  }
+  emit saveFinished();
+}
+
+QWidget* ScheduleDialog::progressContent() {
+  const TextStyle body = AppConfig::colors().bodyTextStyle();
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("scheduleProgress"));
+  auto* column = new QVBoxLayout(page);
+  auto* title = text(QStringLiteral("Scheduling your appointment"), sized(body, 20));
+  title->setContentsMargins(15, 15, 15, 15);
+  column->addWidget(title);
+  column->addSpacing(20);
+  for (const QString& line :
+       {QStringLiteral("Adding your appointment"), QStringLiteral(" at ") + whenText_,
+        QStringLiteral("with ") + doctorName_, QStringLiteral("to the doctor's schedule")}) {
+    column->addWidget(text(line, sized(body, 14)));
+  }
+  column->addSpacing(80);
+  auto* progress = new QProgressBar;
+  progress->setRange(0, 0);
+  progress->setAccessibleName(QStringLiteral("Scheduling your appointment"));
+  column->addWidget(progress);
+  column->addStretch(1);
+  return page;
+}
+
+QWidget* ScheduleDialog::finishedContent() {
+  const AppColors colors = AppConfig::colors();
+  const TextStyle body = colors.bodyTextStyle();
+  auto* page = new QWidget;
+  page->setObjectName(result_.saved ? QStringLiteral("scheduleCompleted")
+                                    : QStringLiteral("scheduleFailed"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(10, 10, 10, 10);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  RoundIconOptions badge;
+  badge.icon = result_.saved ? MaterialIcon::check : MaterialIcon::close;
+  row->addWidget(new RoundIcon(result_.saved ? green : NamedColors::red500,
+                               result_.saved ? "scheduledIcon" : "notScheduledIcon", badge));
+  row->addSpacing(10);
+  const QString headline = result_.saved ? QStringLiteral("Appointment scheduled")
+                                         : QStringLiteral("Appointment not scheduled");
+  auto* title = text(headline, sized(body, 18));
+  title->setObjectName(QStringLiteral("scheduleHeadline"));
+  title->setWordWrap(false);
+  row->addWidget(title);
+  row->addStretch(1);
+  column->addLayout(row);
+  if (!result_.saved) {
+    auto* reason = text(QString::fromStdString(result_.reason), sized(body, 14));
+    reason->setObjectName(QStringLiteral("scheduleFailureReason"));
+    column->addSpacing(10);
+    column->addWidget(reason);
+  }
+  column->addSpacing(result_.saved ? 20 : 10);
+  const std::pair<QString, QString> parts[] = {{QStringLiteral("Doctor"), doctorLine_},
+                                               {QStringLiteral("Location"), locationText_},
+                                               {QStringLiteral("Appointment"), appointmentText_}};
+  bool first = true;
+  for (const auto& [label, value] : parts) {
+    if (!first) column->addSpacing(result_.saved ? 20 : 8);
+    first = false;
+    column->addWidget(text(label, labelStyle_));
+    column->addWidget(text(value, valueStyle_));
+  }
+  if (result_.saved) {
+    column->addSpacing(15);
+    column->addWidget(
+        text(QStringLiteral("Please arrive 15 minutes before your appointment time"), labelStyle_));
+  }
+  column->addSpacing(20);
+  column->addStretch(1);
+  close_ = new QPushButton(QStringLiteral("Close"));
+  close_->setObjectName(QStringLiteral("closeScheduleDialog"));
+  close_->setAccessibleName(QStringLiteral("Close"));
+  close_->setAccessibleDescription(result_.saved ? headline
+                                                 : headline + QStringLiteral(". ") +
+                                                       QString::fromStdString(result_.reason));
+  close_->setIcon(materialIcon(doorIcon, Qt::white, 18));
+  close_->setFixedSize(170, 30);
+  close_->setAutoDefault(true);
+  close_->setDefault(true);
+  close_->setFont(robotoFont(12, 800));
+  close_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                       " border-radius: 4px; }"
+                                       "QPushButton:focus { border: 2px solid %2; }")
+                            .arg(cssColor(buttonBlue), cssColor(colors.bodyText)));
+  connect(close_, &QPushButton::clicked, this, [this] {
+    clog.info("Confirm button pressed");
+    accept();
+  });
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch(1);
+  buttonRow->addWidget(close_);
+  buttonRow->addStretch(1);
+  column->addLayout(buttonRow);
+  return page;
+}
+
+void ScheduleDialog::fitToWindow() {
+  const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+  resize(frameSize(window ? window->width() : 500));
+}
+
+void ScheduleDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fitToWindow();
+  if (done_ && close_) close_->setFocus(Qt::OtherFocusReason);
+}
+
+bool ScheduleDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Follows the window's size; nothing else happens on a resize.
+  if (event->type() == QEvent::Resize) fitToWindow();
+  return QDialog::eventFilter(watched, event);
+}

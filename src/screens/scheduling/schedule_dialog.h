@@ -1,0 +1,69 @@
+#pragma once
+
+// The booking dialog: it starts the save of the chosen appointment once, when it is
+// created, shows the progress, then either the booked appointment ("Appointment
+// scheduled") or, when the service did not take it, that it was not scheduled and why.
+// Redrawing or resizing the dialog never starts another save; closing it early (Escape)
+// lets the running save finish.
+
+#include <QDialog>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+#include "models/schedule_selections.h"
+#include "utilities/app_config.h"
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+// The outcome of one save: `status` is the HTTP status of a refused request (0 when no
+// answer came or nothing was sent), `reason` the sentence shown to the patient.
+struct SaveResult {
+  bool saved = false;
+  int status = 0;
+  std::string reason;
+};
+
+// Posts the appointment of `selections` through the patient service. Never throws: a
+// failure is logged as "Error saving appointment" and described in the result.
+QCoro::Task<SaveResult> saveAppointment(const ScheduleSelections& selections);
+
+class ScheduleDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `save` runs once, right away (tests pass their own).
+  using SaveFunction = std::function<QCoro::Task<SaveResult>()>;
+  ScheduleDialog(const ScheduleSelections& selections, TextStyle labelStyle, TextStyle valueStyle,
+                 SaveFunction save, QWidget* parent = nullptr);
+
+  bool saveDone() const { return done_; }
+  const SaveResult& result() const { return result_; }
+  int savesStarted() const { return savesStarted_; }
+  QPushButton* closeButton() const { return close_; }
+  // The dialog's size for a window `windowWidth` wide: 90 % of it, 500 above 500; 420 high.
+  static QSize frameSize(int windowWidth);
+
+ signals:
+  void saveFinished();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QCoro::Task<void> runSave(SaveFunction save);
+  QWidget* progressContent();
+  QWidget* finishedContent();
+  void fitToWindow();
+
+  // Texts of the chosen appointment, taken when the dialog opens.
+  QString doctorLine_, locationText_, appointmentText_, whenText_, doctorName_;
+  TextStyle labelStyle_, valueStyle_;
+  QStackedLayout* stack_ = nullptr;
+  QPushButton* close_ = nullptr;
+  SaveResult result_;
+  bool done_ = false;
+  int savesStarted_ = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// A minimal iCalendar (RFC 5545) writer for single events: text escaping, line folding at
+// 75 octets, UTC date-times, a stable UID.
+
+#include <string>
+#include <string_view>
+
+#include "utilities/date_time.h"
+
+struct CalendarEvent {
+  std::string uid;
+  DateTime stamp;  // when the file was written (DTSTAMP)
+  DateTime start;  // written in UTC
+  DateTime end;
+  std::string summary;
+  std::string location;
+  std::string description;
+};
+
+namespace icalendar {
+
+// Backslash, semicolon, comma and line breaks escaped as TEXT values require.
+std::string escapeText(std::string_view text);
+// One content line folded into lines of at most 75 octets (CRLF followed by a blank),
+// never inside a UTF-8 sequence; ends with CRLF.
+std::string foldLine(std::string_view line);
+// 20250105T233000Z
+std::string utcDateTime(const DateTime& value);
+// The host of a URL ("http://127.0.0.1:8080/x" gives "127.0.0.1"), lowercase; empty when
+// there is none.
+std::string hostOf(std::string_view url);
+// "appointment-{id}@{host}" with every character outside [A-Za-z0-9.-] of the id and host
+// replaced, so the same appointment from the same service always gets the same UID.
+std::string stableUid(std::string_view appointmentId, std::string_view serviceUrl);
+// A VCALENDAR with one VEVENT, CRLF line ends, folded lines.
+std::string write(const CalendarEvent& event);
+
+}  // namespace icalendar

@@ -1,0 +1,66 @@
+#include "viewmodels/appointment_history_model.h"
+
+#include <stdexcept>
+
+AppointmentHistoryModel::AppointmentHistoryModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> appointments) {
+  beginResetModel();
+  appointments_ = std::move(appointments);
+  items_.clear();
+  const DateTime now = DateTime::now();
+  bool first = true;
+  int previous = 0;
+  for (std::size_t i = 0; i < appointments_.size(); ++i) {
+    const PatientAppointment& a = appointments_[i];
+    const int when = a.whenSortAt(now);
+    if (first || when != previous) {
+      items_.push_back({ItemKind::heading, when, -1,
+                        QString::fromStdString(a.whenDescription())});
+    }
+    items_.push_back({ItemKind::appointment, when, static_cast<int>(i),
+                      QString::fromStdString(a.whenDescription() + " - " +
+                                             a.appointmentType.value_or(""))});
+    first = false;
+    previous = when;
+  }
+  if (!appointments_.empty()) items_.push_back({ItemKind::gap, 0, -1, QString()});
+  endResetModel();
+}
+
+const PatientAppointment& AppointmentHistoryModel::appointmentAt(int row) const {
+  const Item& item = items_.at(static_cast<std::size_t>(row));
+  if (item.kind != ItemKind::appointment) throw std::out_of_range("Not an appointment row");
+  return appointments_.at(static_cast<std::size_t>(item.appointment));
+}
+
+int AppointmentHistoryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant AppointmentHistoryModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    return {};
+  }
+  const Item& item = items_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole: return item.text;
+    case KindRole: return static_cast<int>(item.kind);
+    case WhenSortRole: return item.kind == ItemKind::gap ? QVariant() : QVariant(item.whenSort);
+    case AppointmentIndexRole: return item.appointment;
+    case SemanticsLabelRole:
+      if (item.kind != ItemKind::appointment) return {};
+      return QString::fromStdString(
+          appointments_[static_cast<std::size_t>(item.appointment)].semanticsLabelString());
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> AppointmentHistoryModel::roleNames() const {
+  QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+  names.insert(KindRole, "kind");
+  names.insert(WhenSortRole, "whenSort");
+  names.insert(AppointmentIndexRole, "appointmentIndex");
+  names.insert(SemanticsLabelRole, "semanticsLabel");
+  return names;
+}

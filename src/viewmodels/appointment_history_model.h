@@ -1,0 +1,48 @@
+#pragma once
+
+// The items of an appointment list as the dashboard and the history show them: a group
+// heading whenever the placement in time changes, one card per appointment, and a 30-high
+// gap after the last card.
+
+#include <QAbstractListModel>
+#include <vector>
+
+#include "models/appointment.h"
+
+class AppointmentHistoryModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  enum class ItemKind { heading, appointment, gap };
+  enum Roles {
+    KindRole = Qt::UserRole + 1,  // ItemKind as int
+    WhenSortRole,                 // the group's placement (heading and appointment rows)
+    AppointmentIndexRole,         // index into appointments() (appointment rows), else -1
+    SemanticsLabelRole,           // the card's spoken label (appointment rows)
+  };
+  static constexpr int gapHeight = 30;
+
+  explicit AppointmentHistoryModel(QObject* parent = nullptr);
+
+  // Replaces the list; placements are taken at this moment.
+  void setAppointments(std::vector<PatientAppointment> appointments);
+  const std::vector<PatientAppointment>& appointments() const { return appointments_; }
+  const PatientAppointment& appointmentAt(int row) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // DisplayRole: the heading text ("" for the undated group), the card title
+  // ("{whenDescription} - {appointmentType}"), empty for the gap.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  ItemKind kindAt(int row) const { return items_.at(static_cast<std::size_t>(row)).kind; }
+
+ private:
+  struct Item {
+    ItemKind kind;
+    int whenSort = 0;
+    int appointment = -1;
+    QString text;
+  };
+  std::vector<PatientAppointment> appointments_;
+  std::vector<Item> items_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+// The card of one appointment in every width class, and the follow-up actions below it.
+// The card opens nothing itself: the doctor and location links, and the actions, report by
+// signals and the screen decides what happens.
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/appointment.h"
+#include "widgets/card_size.h"
+
+class QPushButton;
+class TapArea;
+
+enum class FollowupAction { viewAfterVisitSummary, viewNotes, manageAppointment, addToCalendar };
+// The button text: "View After Visit Summary", "View Notes", "Manage Appointment",
+// "Add to Calendar".
+std::string toText(FollowupAction action);
+
+// Nothing for an undated appointment; "View After Visit Summary" and "View Notes" for a past
+// one; "Manage Appointment" and "Add to Calendar" otherwise. Side by side from a window
+// width of 525, stacked below it.
+class FollowupActions : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double sideBySideWidth = 525;
+  FollowupActions(PatientAppointment appointment, double windowWidth, QWidget* parent = nullptr);
+
+  const std::vector<QPushButton*>& buttons() const { return buttons_; }
+  bool sideBySide() const { return sideBySide_; }
+  // Logs "{action} clicked for {id} with {providerName} on {date}" and emits `triggered`.
+  void press(FollowupAction action);
+
+ signals:
+  void triggered(FollowupAction action, const PatientAppointment& appointment);
+
+ private:
+  PatientAppointment appointment_;
+  std::vector<QPushButton*> buttons_;
+  bool sideBySide_ = false;
+};
+
+class AppointmentCard : public QWidget {
+  Q_OBJECT
+ public:
+  // `cardSize` none: the width class follows `windowWidth`.
+  AppointmentCard(PatientAppointment appointment, std::string originLabel,
+                  std::optional<AppointmentCardSize> cardSize, double windowWidth,
+                  QWidget* parent = nullptr);
+
+  const PatientAppointment& appointment() const { return appointment_; }
+  const CardSize& cardSize() const { return size_; }
+  const std::string& originLabel() const { return originLabel_; }
+  TapArea* tapArea() const { return tap_; }
+  // The links in reading order (the doctor's before the location's; ultraWide adds the
+  // avatars as links of their own).
+  const std::vector<TapArea*>& doctorLinks() const { return doctorLinks_; }
+  const std::vector<TapArea*>& locationLinks() const { return locationLinks_; }
+  FollowupActions* followupActions() const { return actions_; }
+  // The label the detail page offers to return to: the card's own in the compact layout,
+  // "Appointments" in the others.
+  std::string linkReturnLabel() const;
+
+  // Logs "Selected location: {locationId}: {location name}".
+  void selectCard();
+
+ signals:
+  void doctorRequested(const Doctor& doctor, const std::string& returnLabel);
+  void locationRequested(const Location& location, const std::string& returnLabel);
+  void followupTriggered(FollowupAction action, const PatientAppointment& appointment);
+
+ private:
+  QWidget* compactDetail();
+  QWidget* twoRowDetail();
+  QWidget* wideDetail();
+  QWidget* ultraWideDetail();
+  QWidget* providerBlock(bool centered, bool wideTexts);
+  QWidget* locationBlock(bool centered, bool wideTexts);
+  QWidget* avatarOf(const SearchBase& record, double size, const char* name);
+  TapArea* doctorLink(QWidget* content);
+  TapArea* locationLink(QWidget* content);
+
+  PatientAppointment appointment_;
+  std::string originLabel_;
+  CardSize size_;
+  TapArea* tap_;
+  FollowupActions* actions_ = nullptr;
+  std::vector<TapArea*> doctorLinks_;
+  std::vector<TapArea*> locationLinks_;
+};

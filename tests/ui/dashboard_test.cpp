@@ -1,0 +1,547 @@
+// The patient dashboard, its side menu, the appointment history and the appointment cards
+// against the reference service with the two demo patients: sections and group headings,
+// the theme switch and its stored preference, "View All", the width classes of the cards,
+// the follow-up actions (calendar files read back), accessibility names and screenshots.
+
+#include <QAccessible>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QDialog>
+#include <QtTest>
+
+#include "app/my_app.h"
+#include "app/navigation.h"
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "models/patient.h"
+#include "screens/appointments/followup_handling.h"
+#include "screens/appointments/patient_appointments_view.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/side_menu.h"
+#include "services/app_preferences.h"
+#include "support/reference_service.h"
+#include "support/test_support.h"
+#include "ui/ui_test_helpers.h"
+#include "widgets/app_bar.h"
+#include "widgets/appointment_card.h"
+#include "widgets/elided_label.h"
+#include "widgets/network_image.h"
+#include "widgets/provider_cards.h"
+#include "widgets/section_heading.h"
+#include "widgets/tap_area.h"
+
+using testing_support::LogCapture;
+
+namespace {
+
+QString accessibleName(QWidget* widget) {
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+  return node ? node->text(QAccessible::Name) : QString();
+}
+
+QString accessibleDescription(QWidget* widget) {
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+  return node ? node->text(QAccessible::Description) : QString();
+}
+
+QStringList headingTexts(QWidget* screen) {
+  QStringList texts;
+  for (auto* heading : screen->findChildren<ElidedLabel*>(QStringLiteral("groupHeading"))) {
+    if (heading->isVisibleTo(screen)) texts << heading->text();
+  }
+  return texts;
+}
+
+QList<AppointmentCard*> visibleCards(QWidget* screen) {
+  QList<AppointmentCard*> cards;
+  for (auto* card : screen->findChildren<AppointmentCard*>()) {
+    if (card->isVisibleTo(screen)) cards << card;
+  }
+  return cards;
+}
+
+// Unfolds an iCalendar text and returns its properties (value unescaped) by name.
+QMap<QString, QString> calendarProperties(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  text.replace(QStringLiteral("\r\n "), QString());
+  QMap<QString, QString> properties;
+  for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    const int colon = line.indexOf(QLatin1Char(':'));
+    QString value = line.mid(colon + 1);
+    value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    value.replace(QStringLiteral("\\,"), QStringLiteral(","));
+    value.replace(QStringLiteral("\\;"), QStringLiteral(";"));
+    properties.insert(line.left(colon), value);
+  }
+  return properties;
+}
+
+}  // namespace
+
+class DashboardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QString error;
+    if (!service_.start({}, &error)) QSKIP(qPrintable(error));
+    testing_support::isolateContext();
+    app_ = std::make_unique<MyApp>(PackageInfo{"Provider Search", "provider-search", "2.4.6", "81"},
+                                   service_.baseUrl().toStdString());
+    app_->resize(800, 900);
+    app_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app_.get()));
+    switchTheme(ColorTheme::dark);
+  }
+
+  void init() { setCalendarFileChooser({}); }
+
+  void richPatientSectionsAndGroups() {
+    PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    // The three section headers in order, each pinned in the real pass.
+    QStringList headers;
+    for (auto* header : dashboard->findChildren<SectionHeader*>()) {
+      if (qobject_cast<SliverSubHeader*>(header->content())) headers << header->objectName();
+    }
+    QCOMPARE(headers, (QStringList{"body.patient.demographics.header",
+                                   "body.patient.appointments.header",
+                                   "body.patient.careteam.header"}));
+    QVERIFY(dashboard->measuredHeaderHeight("body.patient.demographics") > 0);
+    auto* name = dashboard->findChild<QLabel*>(QStringLiteral("patientName"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("Maria Elena Garcia"));
+    QCOMPARE(dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))->text(),
+             QStringLiteral("Maria Elena Garcia"));
+    // Today, this week's coming and past appointments; nothing older or later.
+    QCOMPARE(headingTexts(dashboard), (QStringList{"Today", "Upcoming", "Recent"}));
+    const QList<AppointmentCard*> cards = visibleCards(dashboard);
+    QCOMPARE(cards.size(), 5);
+    for (AppointmentCard* card : cards) {
+      QVERIFY(card->cardSize().size == AppointmentCardSize::dashboard);
+      QCOMPARE(card->linkReturnLabel(), std::string("Home"));
+      QVERIFY(!card->findChild<SquareAvatar*>());  // no avatars in the compact layout
+    }
+    QCOMPARE(cards.first()->appointment().appointmentId.value(), std::string("A100001"));
+    // The care team: the search button and one card per doctor.
+    QVERIFY(dashboard->findChild<QPushButton*>(QStringLiteral("searchButton")));
+    QCOMPARE(dashboard->findChildren<DoctorCard*>().size(),
+             static_cast<qsizetype>(webContext().patient().careTeam.careTeam.size()));
+    // The filler makes up the body below the measured headers.
+    auto* filler = dashboard->findChild<QWidget*>(QStringLiteral("body.padding"));
+    QVERIFY(filler);
+    QVERIFY(dashboard->bodyHeights().bottomPadding.has_value());
+    QTRY_COMPARE(filler->height(), static_cast<int>(*dashboard->bodyHeights().bottomPadding));
+  }
+
+  void withoutDemographicsTheFirstSectionIsAppointments() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    Patient patient = dashboard->patient();
+    patient.dob.reset();
+    patient.insurances.insurances.clear();
+    QVERIFY(patient.hasName() && !patient.hasDemographics());
+    dashboard->setPatient(patient);
+    QVERIFY(dashboard->offstage());
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    SectionHeader* first = nullptr;
+    for (auto* header : dashboard->findChildren<SectionHeader*>()) {
+      if (qobject_cast<SliverSubHeader*>(header->content())) {
+        first = header;
+        break;
+      }
+    }
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QStringLiteral("body.patient.appointments.header"));
+    QVERIFY(!dashboard->findChild<QLabel*>(QStringLiteral("patientName")));
+    dashboard->setPatient(webContext().patient());
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  void accessibilityAndKeyboard() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QCOMPARE(accessibleName(dashboard->menuButton()), QStringLiteral("Open Provider Search Menu"));
+    QCOMPARE(accessibleName(dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))),
+             QStringLiteral("Provider Search by Lorvath"));
+    AppointmentCard* card = visibleCards(dashboard).first();
+    QCOMPARE(accessibleName(card->tapArea()),
+             QString::fromStdString(card->appointment().semanticsLabelString()));
+    QVERIFY(accessibleDescription(card->tapArea()).startsWith(QStringLiteral("Tap to view details for ")));
+    QVERIFY(accessibleName(card->doctorLinks().front()).startsWith(QStringLiteral("Provider ")));
+    QVERIFY(accessibleName(dashboard->viewAllLink()).contains(QStringLiteral("View All")));
+    for (QWidget* focusable : std::initializer_list<QWidget*>{
+             dashboard->menuButton(), dashboard->viewAllLink(), card->tapArea(),
+             card->doctorLinks().front()}) {
+      QVERIFY(focusable->focusPolicy() & Qt::TabFocus);
+    }
+    // The card's tap only logs its location.
+    LogCapture log;
+    QTest::keyClick(card->tapArea(), Qt::Key_Space);
+    QVERIFY(log.contains("Selected location: " + card->appointment().location.locationId + ": "));
+    // The card's follow-up buttons are in Tab order after its links.
+    card->doctorLinks().front()->setFocus();
+    QWidget* next = card->doctorLinks().front();
+    QStringList order;
+    for (int i = 0; i < 80 && order.size() < 2; ++i) {
+      next = next->nextInFocusChain();
+      if (auto* button = qobject_cast<QPushButton*>(next); button && button->isVisibleTo(card)) {
+        order << button->text();
+      }
+    }
+    QCOMPARE(order.size(), 2);
+  }
+
+  void menuTextsThemeSwitchAndStoredTheme() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    switchTheme(ColorTheme::dark);
+    dashboard->menuButton()->click();
+    SideMenu* menu = dashboard->sideMenu();
+    QVERIFY(menu->isOpen());
+    QCOMPARE(accessibleName(menu->drawer()), QStringLiteral("Provider Search Menu"));
+    QCOMPARE(accessibleName(menu->header()),
+             QStringLiteral("Provider Search Test, version 2.4.6 - Build 81"));
+    QCOMPARE(menu->header()->findChild<QLabel*>(QStringLiteral("menuVersion"))->text(),
+             QStringLiteral("Version 2.4.6 - Build 81"));
+    QStringList texts;
+    for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
+    QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode",
+                                 "About Provider Search", "Logout"}));
+    QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
+    // Tab walks the entries in order.
+    QCOMPARE(app_->focusWidget(), menu->entryButtons().front());
+    QTest::keyClick(app_->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(app_->focusWidget(), menu->entryButtons()[1]);
+    // Light Mode: recolored, measured again, stored.
+    const int measured = dashboard->measurements();
+    menu->entry(QStringLiteral("lightModeEntry"))->click();
+    QVERIFY(currentTheme() == ColorTheme::light);
+    QVERIFY(dashboard->offstage());
+    QCOMPARE(menu->entry(QStringLiteral("lightModeEntry"))->text(), QStringLiteral("Light Mode (Current)"));
+    QCOMPARE(menu->entry(QStringLiteral("darkModeEntry"))->text(), QStringLiteral("Dark Mode"));
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QCOMPARE(dashboard->measurements(), measured + 1);
+    QCOMPARE(dashboard->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
+    QTRY_VERIFY_WITH_TIMEOUT(storedTheme() == "ColorTheme.light", 5000);
+    // Escape closes the menu.
+    QTest::keyClick(app_->focusWidget(), Qt::Key_Escape);
+    QVERIFY(!menu->isOpen());
+    QTRY_VERIFY(!menu->isVisible());
+    // About closes the menu and opens the About dialog.
+    dashboard->menuButton()->click();
+    QVERIFY(menu->isOpen());
+    menu->entry(QStringLiteral("aboutEntry"))->click();
+    QVERIFY(!menu->isOpen());
+    QDialog* about = nullptr;
+    QTRY_VERIFY((about = app_->findChild<QDialog*>(QStringLiteral("aboutDialog"))) != nullptr);
+    QTRY_VERIFY(about->isVisible());
+    about->close();
+    // Back to dark, stored too.
+    dashboard->chooseTheme(ColorTheme::dark);
+    QTRY_VERIFY_WITH_TIMEOUT(storedTheme() == "ColorTheme.dark", 5000);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  void resizeMeasuresOnceMore() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    const int before = dashboard->measurements();
+    app_->resize(760, 880);
+    QTRY_VERIFY(dashboard->measurements() > before && dashboard->isShowingRealPass());
+    QTRY_COMPARE(dashboard->measuringCycle().calculatedHeightsVerticalSize.value_or(0), 880.0);
+    QVERIFY(!dashboard->measuringCycle().resized);
+    const int settled = dashboard->measurements();
+    QTest::qWait(150);
+    QCOMPARE(dashboard->measurements(), settled);  // no measuring without a size change
+    app_->resize(800, 900);
+    QTRY_VERIFY(dashboard->measurements() > settled && dashboard->isShowingRealPass());
+  }
+
+  void dashboardScreenshots_data() {
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(ColorTheme::light);
+    QTest::newRow("dark") << int(ColorTheme::dark);
+  }
+
+  void dashboardScreenshots() {
+    QFETCH(int, theme);
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    dashboard->chooseTheme(static_cast<ColorTheme>(theme));
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QTest::qWait(100);
+    QCOMPARE(dashboard->palette().color(QPalette::Window),
+             toQColor(AppConfig::colors().screenBackground));
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_") + ui_test::themeName());
+  }
+
+  void compactDoctorLinkOpensDetailWithOriginLabel() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    AppointmentCard* card = visibleCards(dashboard).first();
+    QSignalSpy requests(card, &AppointmentCard::doctorRequested);
+    QTest::keyClick(card->doctorLinks().front(), Qt::Key_Return);
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(requests.first().at(1).value<std::string>(), std::string("Home"));
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("SearchDetail"));
+    returnToDashboard(app_->navigator()->top());
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+    QVERIFY(dashboard->offstage());  // the return redraws it
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  void viewAllOpensHistory() {
+    PatientAppointmentsView* history = openHistory();
+    QVERIFY(history);
+    QCOMPARE(history->appBar()->title(), QStringLiteral("Appointment History for Maria Elena Garcia"));
+    QCOMPARE(headingTexts(history), (QStringList{"Today", "Upcoming", "Recent", "Future", "Past"}));
+    const QList<AppointmentCard*> cards = visibleCards(history);
+    QCOMPARE(cards.size(), 11);
+    for (AppointmentCard* card : cards) {
+      QCOMPARE(card->originLabel(), std::string("Appointment History"));
+    }
+    auto* gap = history->findChild<QWidget*>(QStringLiteral("gap"));
+    QVERIFY(gap && gap->isVisibleTo(history));
+    QCOMPARE(gap->height(), 30);
+    QCOMPARE(history->findChildren<QWidget*>(QStringLiteral("gap")).size(), 1);
+    // The last card sits right above the gap.
+    const QPoint cardBottom = cards.last()->mapTo(history, QPoint(0, cards.last()->height()));
+    QCOMPARE(gap->mapTo(history, QPoint(0, 0)).y(), cardBottom.y());
+  }
+
+  void followupButtonsByTime() {
+    PatientAppointmentsView* history = currentHistory();
+    QVERIFY(history);
+    const DateTime now = DateTime::now();
+    for (AppointmentCard* card : visibleCards(history)) {
+      QStringList texts;
+      for (QPushButton* button : card->followupActions()->buttons()) texts << button->text();
+      const bool past = card->appointment().appointmentDateTime->isBefore(now);
+      const QStringList expected = past
+                                       ? QStringList{"View After Visit Summary", "View Notes"}
+                                       : QStringList{"Manage Appointment", "Add to Calendar"};
+      QCOMPARE(texts, expected);
+      QVERIFY(card->followupActions()->sideBySide());  // 800 wide
+      for (QPushButton* button : card->followupActions()->buttons()) {
+        QCOMPARE(button->size(), QSize(240, 18));
+      }
+    }
+    // The actions without a service say so.
+    AppointmentCard* past = visibleCards(history).last();
+    LogCapture log;
+    past->followupActions()->buttons().front()->click();
+    QVERIFY(log.contains("View After Visit Summary clicked for " +
+                         past->appointment().appointmentId.value() + " with "));
+    QCOMPARE(visibleBarText(), QStringLiteral("After visit summaries are not offered by the service yet"));
+  }
+
+  void addToCalendarWritesAStableFile() {
+    PatientAppointmentsView* history = currentHistory();
+    QVERIFY(history);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("visit.ics"));
+    QString suggested;
+    setCalendarFileChooser([&](QWidget*, const QString& proposal) {
+      suggested = proposal;
+      return path;
+    });
+    AppointmentCard* coming = nullptr;
+    for (AppointmentCard* card : visibleCards(history)) {
+      if (card->appointment().whenSort() == 3) {  // upcoming
+        coming = card;
+        break;
+      }
+    }
+    QVERIFY(coming);
+    QPushButton* add = coming->followupActions()->buttons().back();
+    QCOMPARE(add->text(), QStringLiteral("Add to Calendar"));
+    add->click();
+    QVERIFY(suggested.endsWith(QString::fromStdString(" " + coming->appointment().providerName.value() + ".ics")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QMap<QString, QString> first = calendarProperties(file.readAll());
+    file.close();
+    QCOMPARE(first.value(QStringLiteral("UID")),
+             QStringLiteral("appointment-%1@127.0.0.1")
+                 .arg(QString::fromStdString(coming->appointment().appointmentId.value())));
+    QVERIFY(first.value(QStringLiteral("DTSTART")).endsWith(QLatin1Char('Z')));
+    QCOMPARE(first.value(QStringLiteral("SUMMARY")),
+             QString::fromStdString(coming->appointment().appointmentType.value() + " with " +
+                                    coming->appointment().providerName.value()));
+    QVERIFY(first.value(QStringLiteral("LOCATION"))
+                .contains(QString::fromStdString(coming->appointment().departmentCity.value())));
+    QCOMPARE(visibleBarText(), QStringLiteral("Saved to visit.ics"));
+    // Saving again replaces the file and keeps the UID.
+    add->click();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(calendarProperties(file.readAll()).value(QStringLiteral("UID")),
+             first.value(QStringLiteral("UID")));
+    file.close();
+    // A folder that does not exist: a readable message, nothing written.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/visit.ics"));
+    setCalendarFileChooser([&](QWidget*, const QString&) { return missing; });
+    add->click();
+    QVERIFY(visibleBarText().startsWith(QStringLiteral("Could not save the calendar file: ")));
+    QVERIFY(!QFile::exists(missing));
+    // Cancelling the dialog writes nothing.
+    QFile::remove(path);
+    setCalendarFileChooser([](QWidget*, const QString&) { return QString(); });
+    add->click();
+    QVERIFY(!QFile::exists(path));
+  }
+
+  void widthClasses_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("avatar");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("480: compact, no avatars") << 480 << int(AppointmentCardSize::narrow) << 0 << false;
+    QTest::newRow("700: two rows, 112") << 700 << int(AppointmentCardSize::normal) << 112 << true;
+    QTest::newRow("800: three boxes, 120") << 800 << int(AppointmentCardSize::wide) << 120 << true;
+    QTest::newRow("1200: one row, 112") << 1200 << int(AppointmentCardSize::ultraWide) << 112 << true;
+  }
+
+  void widthClasses() {
+    QFETCH(int, width);
+    QFETCH(int, size);
+    QFETCH(int, avatar);
+    QFETCH(bool, sideBySide);
+    PatientAppointmentsView* history = currentHistory();
+    QVERIFY(history);
+    app_->resize(width, 900);
+    QTRY_VERIFY(!visibleCards(history).isEmpty() &&
+                int(visibleCards(history).first()->cardSize().size) == size &&
+                history->isShowingRealPass());
+    AppointmentCard* card = visibleCards(history).first();
+    QCOMPARE(card->followupActions()->sideBySide(), sideBySide);
+    const QList<SquareAvatar*> avatars = card->findChildren<SquareAvatar*>();
+    if (avatar == 0) {
+      QVERIFY(avatars.isEmpty());
+      QCOMPARE(card->linkReturnLabel(), std::string("Appointment History"));
+    } else {
+      QCOMPARE(avatars.size(), 2);
+      for (SquareAvatar* square : avatars) QCOMPARE(square->imageView()->width(), avatar);
+      QCOMPARE(card->linkReturnLabel(), std::string("Appointments"));
+      // Only the request is checked here; the detail page opens in another test.
+      QObject::disconnect(card, &AppointmentCard::locationRequested, nullptr, nullptr);
+      QSignalSpy requests(card, &AppointmentCard::locationRequested);
+      QTest::keyClick(card->locationLinks().front(), Qt::Key_Space);
+      QCOMPARE(requests.count(), 1);
+      QCOMPARE(requests.first().at(1).value<std::string>(), std::string("Appointments"));
+    }
+    if (size == int(AppointmentCardSize::wide)) {
+      QCOMPARE(card->findChild<QWidget*>(QStringLiteral("providerBlock"))->parentWidget()->width(), 250);
+    }
+    if (width == 480 || width == 700 || width == 1200) {
+      ui_test::saveScreenshot(app_.get(), QStringLiteral("history_%1_").arg(width) + ui_test::themeName());
+    }
+  }
+
+  void closeReturnsToDashboardAndRedraws() {
+    app_->resize(800, 900);
+    PatientAppointmentsView* history = currentHistory();
+    QVERIFY(history);
+    QSignalSpy redraws(&webContext().session(), &SessionEvents::dashboardRedrawRequested);
+    auto* close = history->appBar()->findChild<QToolButton*>(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    QCOMPARE(accessibleName(close), QStringLiteral("Close"));
+    close->click();
+    QCOMPARE(redraws.count(), 1);
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard->offstage());
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  void newPatientHasNoSectionsAndNoSearchButton() {
+    PatientDashboard* dashboard = signIn("sam.lee@example.com", "Demo-Patient-2");
+    QVERIFY(dashboard);
+    QVERIFY(!dashboard->findChild<QPushButton*>(QStringLiteral("searchButton")));
+    QVERIFY(!dashboard->viewAllLink());
+    QVERIFY(visibleCards(dashboard).isEmpty());
+    QVERIFY(dashboard->findChildren<DoctorCard*>().isEmpty());
+    // Logout from the menu returns to the login screen.
+    dashboard->menuButton()->click();
+    dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->pageCount(), 1, 10000);
+  }
+
+  void cleanupTestCase() {
+    setCalendarFileChooser({});
+    app_.reset();
+    service_.stop();
+  }
+
+ private:
+  PatientDashboard* signIn(const char* email, const char* password) {
+    app_->navigator()->popToFirst();
+    if (!testing_support::runTask(webContext().login(email, password))) return nullptr;
+    launchDashboard(app_->navigator()->top());
+    auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+    if (!page) return nullptr;
+    testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
+    auto* dashboard = qobject_cast<PatientDashboard*>(page->content());
+    if (!dashboard) return nullptr;
+    testing_support::waitUntil([dashboard] { return dashboard->isShowingRealPass(); }, 10000);
+    return dashboard;
+  }
+
+  PatientDashboard* currentDashboard() {
+    Navigator* navigator = app_->navigator();
+    for (int i = navigator->pageCount() - 1; i >= 0; --i) {
+      if (navigator->nameAt(i) != PageNames::patientDashboard) continue;
+      auto* page = qobject_cast<TaskPage*>(navigator->pageAt(i));
+      return page ? qobject_cast<PatientDashboard*>(page->content()) : nullptr;
+    }
+    return nullptr;
+  }
+
+  PatientAppointmentsView* openHistory() {
+    PatientDashboard* dashboard = currentDashboard();
+    if (!dashboard || !dashboard->viewAllLink()) return nullptr;
+    LogCapture log;
+    QTest::keyClick(dashboard->viewAllLink(), Qt::Key_Return);
+    if (!log.contains("Viewing all appointments for Maria Elena Garcia")) return nullptr;
+    return currentHistory();
+  }
+
+  PatientAppointmentsView* currentHistory() {
+    if (app_->navigator()->topName() != PageNames::patientAppointments) return nullptr;
+    auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+    if (!page) return nullptr;
+    testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
+    auto* history = qobject_cast<PatientAppointmentsView*>(page->content());
+    if (!history) return nullptr;
+    testing_support::waitUntil([history] { return history->isShowingRealPass(); }, 10000);
+    return history;
+  }
+
+  QString visibleBarText() {
+    QString text;
+    for (QLabel* bar : app_->findChildren<QLabel*>()) {
+      const QString name = bar->objectName();
+      if ((name == QStringLiteral("snackbar") || name.contains(QStringLiteral("notice"))) &&
+          bar->isVisible()) {
+        text = bar->text();
+      }
+    }
+    return text;
+  }
+
+  std::string storedTheme() {
+    AppPreferences stored;
+    testing_support::runTask(stored.load());
+    return stored.hasTheme() ? toString(stored.theme()) : std::string();
+  }
+
+  ReferenceService service_;
+  std::unique_ptr<MyApp> app_;
+};
+
+QTEST_MAIN(DashboardTest)
+#include "dashboard_test.moc"
