@@ -36,7 +36,7 @@ void Navigator::setRoot(Navigator* navigator) {
 }
 
 bool Navigator::popPageOf(const QWidget* widget) {
-  if (entries_.empty() || indexOfPageContaining(widget) != depth() - 1) return false;
+  if (entries_.empty() || indexOfPageContaining(widget) != pageCount() - 1) return false;
   pop();
   return true;
 }
@@ -98,21 +98,21 @@ void Navigator::popToFirst() {
 }
 
 QWidget* Navigator::top() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
-int Navigator::depth() const { return static_cast<int>(entries_.size()); }
+int Navigator::pageCount() const { return static_cast<int>(entries_.size()); }
 QString Navigator::topName() const { return entries_.empty() ? QString() : entries_.back().name; }
 
 QWidget* Navigator::pageAt(int index) const {
-  if (index < 0 || index >= depth()) return nullptr;
+  if (index < 0 || index >= pageCount()) return nullptr;
   return entries_[static_cast<std::size_t>(index)].page.data();
 }
 
 QString Navigator::nameAt(int index) const {
-  if (index < 0 || index >= depth()) return {};
+  if (index < 0 || index >= pageCount()) return {};
   return entries_[static_cast<std::size_t>(index)].name;
 }
 
 int Navigator::indexOfPageContaining(const QWidget* widget) const {
-  for (int i = 0; i < depth(); ++i) {
+  for (int i = 0; i < pageCount(); ++i) {
     const QWidget* frame = entries_[static_cast<std::size_t>(i)].frame.data();
     if (!frame) continue;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {

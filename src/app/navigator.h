@@ -40,16 +40,16 @@ class Navigator : public QWidget, public PageHost {
   void popToFirst();
 
   QWidget* top() const;
-  int depth() const;
   QString topName() const;
   QWidget* pageAt(int index) const;
   QString nameAt(int index) const;
   // Index of the page that contains `widget`, -1 when it is in none.
   int indexOfPageContaining(const QWidget* widget) const;
-  bool canPop() const { return depth() > 1; }
+  bool canPop() const { return pageCount() > 1; }
 
   int pageIndexOf(const QWidget* widget) const override { return indexOfPageContaining(widget); }
-  int pageCount() const override { return depth(); }
+  // The number of pages on the stack.
+  int pageCount() const override;
   void pushPage(QWidget* page, const QString& name) override { push(page, name); }
   bool popPageOf(const QWidget* widget) override;
 

@@ -1,10 +1,11 @@
 #include "widgets/multi_item_view.h"
 
 #include <QEvent>
-#include <algorithm>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "utilities/app_log.h"
 #include "widgets/render_error.h"
@@ -31,7 +32,7 @@ bool isPinned(const QWidget* widget) {
 }  // namespace
 
 SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidget* parent)
-    : QScrollArea(parent), column_(startColumn(children)), overlay_(new QLabel(viewport())) {
+    : QScrollArea(parent), column_(startColumn(children)), placeholder_(new QWidget(column_)) {
   setObjectName(QStringLiteral("SliverScrollView"));
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
@@ -40,9 +41,11 @@ SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidge
   setWidget(column_);
   column_->setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
-  overlay_->setObjectName(QStringLiteral("pinnedHeaderOverlay"));
-  overlay_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  overlay_->hide();
+  placeholder_->setObjectName(QStringLiteral("pinnedHeaderPlaceholder"));
+  placeholder_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  placeholder_->hide();
+  // Every layout pass of the column puts the pinned header back over the viewport's top.
+  column_->installEventFilter(this);
 }
 
 void SliverScrollView::resizeEvent(QResizeEvent* event) {
@@ -55,33 +58,90 @@ void SliverScrollView::scrollContentsBy(int dx, int dy) {
   updatePinnedHeader();
 }
 
+bool SliverScrollView::eventFilter(QObject* watched, QEvent* event) {
+  const bool handled = QScrollArea::eventFilter(watched, event);
+  if (watched == column_ &&
+      (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+    updatePinnedHeader();
+  }
+  return handled;
+}
+
 void SliverScrollView::updatePinnedHeader() {
+  if (updating_) return;
+  updating_ = true;
   const int top = verticalScrollBar()->value();
-  std::vector<QWidget*> headers;
+  struct Placed {
+    QWidget* header;
+    int y;  // its place in the column
+  };
+  std::vector<Placed> headers;
   for (QObject* object : column_->children()) {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && !widget->isHidden() && isPinned(widget)) headers.push_back(widget);
+    if (!widget || widget->isHidden() || !isPinned(widget)) continue;
+    headers.push_back({widget, widget == pinned_ ? placeholder_->y() : widget->y()});
   }
-  std::sort(headers.begin(), headers.end(),
-            [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-  pinned_ = nullptr;
+  std::stable_sort(headers.begin(), headers.end(),
+                   [](const Placed& a, const Placed& b) { return a.y < b.y; });
+  QWidget* current = nullptr;
   int nextY = -1;
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    if (headers[i]->y() < top) {
-      pinned_ = headers[i];
-      nextY = i + 1 < headers.size() ? headers[i + 1]->y() : -1;
+    if (headers[i].y < top) {
+      current = headers[i].header;
+      nextY = i + 1 < headers.size() ? headers[i + 1].y : -1;
     }
   }
-  if (!pinned_ || pinned_->height() == 0) {
-    overlay_->hide();
-    return;
+  const bool stalePlaceholder = !pinned_ && column_->layout()->indexOf(placeholder_) >= 0;
+  if (current != pinned_ || stalePlaceholder) {
+    unpin();
+    if (current) pin(current);
   }
-  int y = 0;
-  if (nextY >= 0) y = std::min(0, nextY - top - pinned_->height());
-  overlay_->setPixmap(pinned_->grab());
-  overlay_->setGeometry(0, y, pinned_->width(), pinned_->height());
-  overlay_->show();
-  overlay_->raise();
+  if (pinned_) {
+    const int width = column_->width();
+    int h = pinned_->hasHeightForWidth() ? pinned_->heightForWidth(width)
+                                         : pinned_->sizeHint().height();
+    h = QLayout::closestAcceptableSize(pinned_, QSize(width, std::max(0, h))).height();
+    if (placeholder_->height() != h) placeholder_->setFixedHeight(h);
+    int y = top;
+    if (nextY >= 0) y += std::min(0, nextY - top - h);
+    pinned_->setGeometry(0, y, width, h);
+  }
+  updating_ = false;
+}
+
+void SliverScrollView::pin(QWidget* header) {
+  QLayout* layout = column_->layout();
+  if (layout->indexOf(header) < 0) return;
+  // The placeholder takes the header's place and size at once, before the next layout pass.
+  placeholder_->setFixedHeight(header->height());
+  placeholder_->setGeometry(header->geometry());
+  placeholder_->show();
+  const QObjectList& siblings = column_->children();
+  pinnedNext_ = nullptr;
+  for (qsizetype i = siblings.indexOf(header) + 1; i < siblings.size() && !pinnedNext_; ++i) {
+    pinnedNext_ = qobject_cast<QWidget*>(siblings[i]);
+  }
+  delete layout->replaceWidget(header, placeholder_, Qt::FindDirectChildrenOnly);
+  pinned_ = header;
+  // Above the sections that scroll under it.
+  header->raise();
+}
+
+void SliverScrollView::unpin() {
+  QLayout* layout = column_->layout();
+  if (layout->indexOf(placeholder_) >= 0) {
+    if (pinned_) {
+      pinned_->setGeometry(placeholder_->geometry());
+      delete layout->replaceWidget(placeholder_, pinned_, Qt::FindDirectChildrenOnly);
+      // Back to its place in the stacking (and reading) order.
+      if (pinnedNext_) pinned_->stackUnder(pinnedNext_);
+    } else {
+      layout->removeWidget(placeholder_);  // the pinned header was destroyed
+    }
+  }
+  placeholder_->hide();
+  pinned_ = nullptr;
+  pinnedNext_ = nullptr;
 }
 
 OffstageHost::OffstageHost(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {

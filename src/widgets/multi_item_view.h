@@ -5,6 +5,7 @@
 // top while their section scrolls) of the two-pass screens.
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
@@ -17,23 +18,32 @@ enum class RenderDirection { horizontal, vertical };
 
 // A scroll view of sections; a child marked as pinned header (SliverSubHeader) stays at the
 // top of the view while the content below it scrolls, until the next header pushes it out.
+// The pinned header is the header widget itself, lifted out of the column's layout (a
+// placeholder of its height keeps its place) and moved along with the scroll position, so
+// it follows theme switches, takes clicks and stays in the accessibility tree once.
 class SliverScrollView : public QScrollArea {
   Q_OBJECT
  public:
   explicit SliverScrollView(const std::vector<QWidget*>& children, QWidget* parent = nullptr);
   QWidget* column() const { return column_; }
   // The header currently pinned at the top, or nullptr.
-  QWidget* pinnedHeader() const { return pinned_; }
+  QWidget* pinnedHeader() const { return pinned_.data(); }
   void updatePinnedHeader();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void pin(QWidget* header);
+  void unpin();
   QWidget* column_;
-  QLabel* overlay_;
-  QWidget* pinned_ = nullptr;
+  QWidget* placeholder_;
+  QPointer<QWidget> pinned_;
+  // The sibling that followed the pinned header in stacking order before it was raised.
+  QPointer<QWidget> pinnedNext_;
+  bool updating_ = false;
 };
 
 // Hosts a child that is laid out at its natural height but takes no room and is not

@@ -143,6 +143,17 @@ SectionHeader::SectionHeader(std::string debugLabel, Options options, QWidget* p
   if (content_ && content_->property(SliverSubHeader::pinnedProperty).toBool()) {
     setProperty(SliverSubHeader::pinnedProperty, true);
   }
+  // The heading's decoration is the theme's: it follows theme switches like its text does.
+  QList<SectionHeading*> headings;
+  if (auto* heading = qobject_cast<SectionHeading*>(content_)) headings.append(heading);
+  if (auto* sub = qobject_cast<SliverSubHeader*>(content_)) {
+    headings = sub->findChildren<SectionHeading*>(Qt::FindDirectChildrenOnly);
+  }
+  for (SectionHeading* heading : headings) {
+    onThemeChange(heading, [heading] {
+      heading->setDecoration(AppConfig::colors().sectionHeadingDecoration());
+    });
+  }
 }
 
 HeaderWidget::HeaderWidget(const std::string& labelText, RoundIcon* leadingWidget,

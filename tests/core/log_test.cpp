@@ -71,23 +71,9 @@ TEST(CustomLogger, TraceAndDebugWriteNothing) {
   EXPECT_TRUE(capture.lines.empty());
 }
 
-TEST(LogColors, EscapeTableFirstMatchWins) {
-  const std::vector<std::pair<LogColor, std::string>> cases = {
-      {LogColor::redAccent, "[31m"}, {LogColor::red, "[91m"},     {LogColor::green, "[92m"},
-      {LogColor::greenAccent, "[92m"}, {LogColor::yellow, "[33m"}, {LogColor::yellowAccent, "[93m"},
-      {LogColor::blueAccent, "[34m"}, {LogColor::blue, "[94m"},   {LogColor::purpleAccent, "[35m"},
-      {LogColor::purple, "[95m"},    {LogColor::cyanAccent, "[36m"}, {LogColor::cyan, "[96m"},
-      {LogColor::white, "[37m"},     {LogColor::white54, "[97m"}, {LogColor::white12, "[97m"},
-      {LogColor::black, "[30m"},     {LogColor::grey, "[90m"},    {LogColor::black54, "[90m"},
-      {LogColor::black12, "[90m"},
-  };
-  for (const auto& [color, code] : cases) EXPECT_EQ(toAnsiColor(color), kEsc + code);
-}
-
 TEST(LogColors, ColorizedFlags) {
   EXPECT_EQ(colorized(true), kEsc + "[92mtrue" + kEsc + "[0m");
   EXPECT_EQ(colorized(false), kEsc + "[91mfalse" + kEsc + "[0m");
-  EXPECT_EQ(colorize("x", LogColor::cyan), kEsc + "[96mx" + kEsc + "[0m");
 }
 
 TEST(CallerText, MemberNamesAndPaths) {

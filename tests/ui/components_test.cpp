@@ -1,16 +1,20 @@
 // Shared components: container size rules, headings and headers in both passes, tiles,
 // round icons, the two-pass views and their render errors.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 #include "models/schedule_selections.h"
 #include "support/test_support.h"
@@ -28,6 +32,56 @@
 using testing_support::LogCapture;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+// Headers "s0.header".."s2.header" (30 high, at 0, 330 and 660) over 300 high sections
+// in a 200 high view; the header of the second section holds a button.
+struct PinnedSections {
+  PinnedSections() {
+    std::vector<QWidget*> children;
+    for (int i = 0; i < 3; ++i) {
+      SectionHeader::Options options;
+      options.offstage = false;
+      options.height = 30;
+      if (i == 1) {
+        button = new QPushButton(QStringLiteral("Filter"));
+        options.child = button;
+        options.semanticLabel = "Section 1";
+      } else {
+        options.labelText = "Section " + std::to_string(i);
+      }
+      auto* header = new SectionHeader("s" + std::to_string(i), options);
+      headers.push_back(header);
+      children.push_back(header);
+      auto* body = new QLabel(QStringLiteral("content"));
+      body->setFixedHeight(300);
+      bodies.push_back(body);
+      children.push_back(body);
+    }
+    view = std::make_unique<MultiItemView>(children, "body", false,
+                                           MultiItemViewType::sliverList);
+    view->resize(300, 200);
+    view->show();
+    QCoreApplication::processEvents();
+    scroll = view->scrollView();
+  }
+  void scrollTo(int value) {
+    scroll->verticalScrollBar()->setValue(value);
+    QCoreApplication::processEvents();  // the layout passes the pinning asks for
+  }
+  int viewportY(QWidget* widget) const {
+    return widget->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+  }
+  QRgb viewportPixel(QPoint at) const { return scroll->viewport()->grab().toImage().pixel(at); }
+  std::unique_ptr<MultiItemView> view;
+  SliverScrollView* scroll = nullptr;
+  std::vector<QWidget*> headers;
+  std::vector<QWidget*> bodies;
+  QPushButton* button = nullptr;
+};
+
+}  // namespace
 
 class ComponentsTest : public QObject {
   Q_OBJECT
@@ -335,28 +389,93 @@ class ComponentsTest : public QObject {
   }
 
   void pinnedHeaderFollowsScroll() {
-    std::vector<QWidget*> children;
-    for (int i = 0; i < 3; ++i) {
-      SectionHeader::Options options;
-      options.offstage = false;
-      options.height = 30;
-      options.labelText = "Section " + std::to_string(i);
-      children.push_back(new SectionHeader("s" + std::to_string(i), options));
-      auto* body = new QLabel(QStringLiteral("content"));
-      body->setFixedHeight(300);
-      children.push_back(body);
+    PinnedSections sections;
+    QVERIFY(sections.scroll);
+    struct Step {
+      int scroll;
+      int pinned;    // index of the pinned header, -1 for none
+      int pinnedY;   // its top in the viewport
+    };
+    // Down through the sections, pushed out by the next header, and back to the top.
+    const std::vector<Step> steps = {
+        {0, -1, 0},   {400, 1, 0},  {645, 1, -15}, {700, 2, 0},
+        {400, 1, 0},  {10, 0, 0},   {0, -1, 0},
+    };
+    for (const Step& step : steps) {
+      sections.scrollTo(step.scroll);
+      const QString where = QStringLiteral("at %1").arg(step.scroll);
+      QWidget* pinned = sections.scroll->pinnedHeader();
+      QCOMPARE(pinned, step.pinned < 0 ? nullptr : sections.headers[step.pinned]);
+      if (pinned) {
+        QVERIFY2(pinned->isVisible(), qPrintable(where));
+        QCOMPARE(sections.viewportY(pinned), step.pinnedY);
+        QCOMPARE(pinned->width(), sections.scroll->viewport()->width());
+      }
+      // Every other header and every section keeps its place in the column.
+      for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sections.bodies[i]->y(), 330 * i + 30);
+        if (sections.headers[i] != pinned) QCOMPARE(sections.headers[i]->y(), 330 * i);
+      }
     }
-    MultiItemView view(children, "body", false, MultiItemViewType::sliverList);
-    view.resize(300, 200);
-    view.show();
-    QCoreApplication::processEvents();
-    SliverScrollView* scroll = view.scrollView();
-    QVERIFY(scroll);
-    QVERIFY(!scroll->pinnedHeader());
-    scroll->verticalScrollBar()->setValue(400);  // inside the second section
-    QCoreApplication::processEvents();
-    QVERIFY(scroll->pinnedHeader());
-    QCOMPARE(scroll->pinnedHeader()->objectName(), QStringLiteral("s1.header"));
+    // Unpinned headers are back in the stacking order they were built in.
+    const QObjectList order = sections.scroll->column()->children();
+    QVERIFY(order.indexOf(sections.headers[1]) < order.indexOf(sections.bodies[1]));
+  }
+
+  void pinnedHeaderFollowsThemeSwitch() {
+    PinnedSections sections;
+    sections.scrollTo(700);
+    QCOMPARE(sections.scroll->pinnedHeader(), sections.headers[2]);
+    // Right of the header's text, above its bottom border.
+    const QPoint inHeader(sections.scroll->viewport()->width() - 4, 15);
+    QCOMPARE(QColor(sections.viewportPixel(inHeader)),
+             toQColor(AppConfig::colors().sectionHeadingBackground));
+    switchTheme(ColorTheme::dark);
+    const QColor dark = QColor(sections.viewportPixel(inHeader));
+    switchTheme(ColorTheme::light);
+    QCOMPARE(dark, toQColor(DarkColors().sectionHeadingBackground));
+  }
+
+  void pinnedHeaderTakesClicks() {
+    PinnedSections sections;
+    sections.scrollTo(400);
+    QSignalSpy clicked(sections.button, &QAbstractButton::clicked);
+    QWidget* window = sections.view->window();
+    const QPoint at = sections.button->mapTo(window, sections.button->rect().center());
+    QVERIFY(sections.scroll->viewport()->rect().contains(
+        sections.scroll->viewport()->mapFrom(window, at)));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(clicked.count(), 1);
+  }
+
+  void pinnedHeaderIsInTheAccessibleTreeOnce() {
+    PinnedSections sections;
+    // Nodes of the view's tree: how many stand for `object`, how many are named `name`.
+    auto count = [&](const QObject* object, const QString& name) {
+      int objects = 0;
+      int named = 0;
+      std::vector<QAccessibleInterface*> pending{
+          QAccessible::queryAccessibleInterface(sections.view.get())};
+      while (!pending.empty()) {
+        QAccessibleInterface* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (node->object() == object) ++objects;
+        if (node->text(QAccessible::Name) == name) ++named;
+        for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+      }
+      return std::make_pair(objects, named);
+    };
+    QWidget* header = sections.headers[2];
+    const auto unpinned = count(header, QStringLiteral("Section 2"));
+    QCOMPARE(unpinned.first, 1);
+    sections.scrollTo(700);
+    QCOMPARE(sections.scroll->pinnedHeader(), header);
+    QCOMPARE(count(header, QStringLiteral("Section 2")), unpinned);
+    // A screen reader finds it where it is drawn: at the top of the viewport.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(header);
+    QVERIFY(node);
+    QCOMPARE(node->rect().top(), sections.scroll->viewport()->mapToGlobal(QPoint(0, 0)).y());
   }
 
   void bulletsAndChips() {
@@ -394,7 +513,7 @@ class ComponentsTest : public QObject {
     QTest::newRow("dark") << int(ColorTheme::dark);
   }
 
-  // Every component drawn in one page per theme (for review under build/screenshots).
+  // Every component drawn in one page per theme (saved for review under build/screenshots).
   void galleryScreenshots() {
     QFETCH(int, theme);
     switchTheme(static_cast<ColorTheme>(theme));
@@ -452,7 +571,26 @@ class ComponentsTest : public QObject {
     page.resize(520, 560);
     page.show();
     QCoreApplication::processEvents();
-    ui_test::saveScreenshot(&page, QStringLiteral("components_") + ui_test::themeName());
+    // Every component is shown whole on the page, none collapsed.
+    const auto components = page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(components.size(), 16);
+    for (QWidget* component : components) {
+      const QString name = QString::fromLatin1(component->metaObject()->className());
+      QVERIFY2(component->isVisible(), qPrintable(name));
+      QVERIFY2(!component->size().isEmpty(), qPrintable(name));
+      QVERIFY2(page.rect().contains(component->geometry()), qPrintable(name));
+    }
+    // Drawn in the theme's colors: the page's margin shows the screen background.
+    const QImage shot = page.grab().toImage();
+    QCOMPARE(QColor(shot.pixel(shot.width() - 2, shot.height() - 2)),
+             toQColor(colors.screenBackground));
+    const QString path =
+        ui_test::saveScreenshot(&page, QStringLiteral("components_") + ui_test::themeName());
+    if (!path.isEmpty()) {
+      const QImage saved(path);
+      QVERIFY2(!saved.isNull(), qPrintable(path));
+      QCOMPARE(saved.size(), shot.size());
+    }
     switchTheme(ColorTheme::light);
   }
 

@@ -468,7 +468,7 @@ class DashboardTest : public QObject {
     // Logout from the menu returns to the login screen.
     dashboard->menuButton()->click();
     dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->depth(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->pageCount(), 1, 10000);
   }
 
   void cleanupTestCase() {
@@ -493,7 +493,7 @@ class DashboardTest : public QObject {
 
   PatientDashboard* currentDashboard() {
     Navigator* navigator = app_->navigator();
-    for (int i = navigator->depth() - 1; i >= 0; --i) {
+    for (int i = navigator->pageCount() - 1; i >= 0; --i) {
       if (navigator->nameAt(i) != PageNames::patientDashboard) continue;
       auto* page = qobject_cast<TaskPage*>(navigator->pageAt(i));
       return page ? qobject_cast<PatientDashboard*>(page->content()) : nullptr;

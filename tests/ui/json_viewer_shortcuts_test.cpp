@@ -67,7 +67,7 @@ class JsonViewerShortcutsTest : public QObject {
     LogCapture log;
     QTest::keyClick(screen.field, Qt::Key_T, static_cast<Qt::KeyboardModifiers>(modifier));
     QVERIFY(log.contains(logLine.toStdString()));
-    QCOMPARE(screen.navigator.depth(), 2);
+    QCOMPARE(screen.navigator.pageCount(), 2);
     QCOMPARE(screen.navigator.topName(), QStringLiteral("JSONViewer"));
     JsonViewer* viewer = screen.viewer();
     QVERIFY(viewer);
@@ -87,7 +87,7 @@ class JsonViewerShortcutsTest : public QObject {
     QTest::keyClick(screen.field, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(screen.field, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(screen.field, Qt::Key_T);
-    QCOMPARE(screen.navigator.depth(), 1);
+    QCOMPARE(screen.navigator.pageCount(), 1);
     QCOMPARE(log.count("T key pressed"), 0);
   }
 

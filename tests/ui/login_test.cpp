@@ -74,7 +74,7 @@ class LoginTest : public QObject {
 
   void shellAndVersionLine() {
     QCOMPARE(app_->windowTitle(), QStringLiteral("Provider Search"));
-    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->pageCount(), 1);
     QCOMPARE(app_->navigator()->top(), login_);
     QCOMPARE(login_->versionLabel()->text(), QStringLiteral("Version 1.2.3-45"));
     QCOMPARE(login_->emailController()->text(), QStringLiteral("default@example.com"));
@@ -99,7 +99,7 @@ class LoginTest : public QObject {
     login_->passwordController()->setText(password);
     pressLogin();
     QCOMPARE(snackbarText(), message);
-    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->pageCount(), 1);
     // The fields stay as typed.
     QCOMPARE(login_->emailController()->text(), email);
     QCOMPARE(login_->passwordController()->text(), password);
@@ -150,7 +150,7 @@ class LoginTest : public QObject {
     QPushButton* logoutEntry = dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"));
     QVERIFY(logoutEntry);
     logoutEntry->click();
-    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->depth(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->pageCount(), 1, 10000);
     QVERIFY(currentTheme() == ColorTheme::light);
     QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QVERIFY(!webContext().refreshToken.tokenValue);
@@ -175,7 +175,7 @@ class LoginTest : public QObject {
     login_->passwordController()->setText(QStringLiteral("Not-Sams-Password"));
     pressLogin();
     QCOMPARE(snackbarText(), QStringLiteral("Invalid email address or password"));
-    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->pageCount(), 1);
     login_->passwordController()->setText(QStringLiteral("Demo-Patient-2"));
     pressLogin();
     QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
@@ -226,7 +226,7 @@ class LoginTest : public QObject {
     QVERIFY(!busy->isVisible());
     QVERIFY(login_->loginButton()->isEnabled());
     QVERIFY(login_->loginButton()->hasFocus());
-    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->pageCount(), 1);
   }
 
   void returnToDashboardPopsAndRedraws() {
@@ -236,11 +236,11 @@ class LoginTest : public QObject {
     Navigator* navigator = app_->navigator();
     navigator->push(new QLabel(QStringLiteral("dashboard")), QStringLiteral("PatientDashboard"));
     launchSearch(navigator->top());
-    QCOMPARE(navigator->depth(), 3);
+    QCOMPARE(navigator->pageCount(), 3);
     QCOMPARE(navigator->topName(), QString());  // the search page has no name
     navigator->push(new QLabel(QStringLiteral("detail")), QStringLiteral("SearchDetail"));
     returnToDashboard(navigator->top());
-    QCOMPARE(navigator->depth(), 2);
+    QCOMPARE(navigator->pageCount(), 2);
     QCOMPARE(navigator->topName(), QStringLiteral("PatientDashboard"));
     QCOMPARE(probe.redraws, 1);
   }
@@ -249,7 +249,7 @@ class LoginTest : public QObject {
     webContext().bearerToken.tokenValue = tokenExpiringAt(1000);
     webContext().refreshToken.tokenValue = tokenExpiringAt(4102444800);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, launchDashboard(login_));
-    QCOMPARE(app_->navigator()->depth(), 1);
+    QCOMPARE(app_->navigator()->pageCount(), 1);
   }
 
   void screenshots_data() {

@@ -2,6 +2,7 @@
 // calculator's arithmetic and the measuring cycle of a screen.
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -20,6 +21,14 @@ class TwoSectionCalculator : public BodyHeightsCalculatorBase {
  public:
   void calculateBodyHeight() { calculateFromSections({"body.a", "body.b"}); }
 };
+
+// Waits until everything queued on the event loop so far (the after-frame callbacks and
+// the redraws they scheduled) has run.
+bool runQueued(QObject* context) {
+  auto reached = std::make_shared<bool>(false);
+  QTimer::singleShot(0, context, [reached] { *reached = true; });
+  return QTest::qWaitFor([reached] { return *reached; });
+}
 
 // A widget of a fixed height holding the section's key.
 std::unique_ptr<QWidget> sized(BodyHeightsCalculatorBase& calc, const std::string& name, int h,
@@ -193,9 +202,10 @@ class MeasurementTest : public QObject {
     QVERIFY(cycle.calculatedHeightsVerticalSize.has_value());
     QCOMPARE(*cycle.calculatedHeightsVerticalSize, 400.0);
     QTRY_COMPARE(redraws, 1);
-    // Steady state: the callbacks of the redraw only log.
-    QTest::qWait(50);
+    // Steady state: the callbacks that the redraw registered only log.
+    QVERIFY(runQueued(&screen));
     QCOMPARE(recalcs, 1);
+    QCOMPARE(redraws, 1);
     // A size change costs one measuring frame and a new commit.
     screen.resize(300, 500);
     cycle.reportResize(QSizeF(300, 500));
@@ -208,13 +218,26 @@ class MeasurementTest : public QObject {
 
   void failedCalculationKeepsMeasuring() {
     QWidget screen;
+    int attempts = 0;
+    int redraws = 0;
     MeasuringCycle::Hooks hooks;
-    hooks.recalcHeights = [] { throw std::runtime_error("no body"); };
+    hooks.recalcHeights = [&] {
+      ++attempts;
+      throw std::runtime_error("no body");
+    };
+    hooks.requestRedraw = [&] { ++redraws; };
     MeasuringCycle cycle(&screen, hooks);
     cycle.registerCallbacks();
-    QTest::qWait(50);
+    QTRY_COMPARE(attempts, 1);
     QVERIFY(cycle.offstage);
     QVERIFY(!cycle.calculatedHeightsVerticalSize.has_value());
+    // No commit to the real render was requested.
+    QVERIFY(runQueued(&screen));
+    QCOMPARE(redraws, 0);
+    // The next redraw measures again.
+    cycle.registerCallbacks();
+    QTRY_COMPARE(attempts, 2);
+    QVERIFY(cycle.offstage);
   }
 };
 

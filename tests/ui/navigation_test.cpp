@@ -43,20 +43,20 @@ class NavigationTest : public QObject {
     navigator.push(page("dashboard"), QStringLiteral("PatientDashboard"));
     navigator.push(page("search"), QStringLiteral("SearchMatches"));
     navigator.push(page("detail"), QStringLiteral("SearchDetail"));
-    QCOMPARE(navigator.depth(), 4);
+    QCOMPARE(navigator.pageCount(), 4);
     QCOMPARE(navigator.topName(), QStringLiteral("SearchDetail"));
     navigator.popUntil(QStringLiteral("PatientDashboard"));
-    QCOMPARE(navigator.depth(), 2);
+    QCOMPARE(navigator.pageCount(), 2);
     QCOMPARE(navigator.topName(), QStringLiteral("PatientDashboard"));
     navigator.push(page("history"), QStringLiteral("PatientAppointments"));
     navigator.popToFirst();
-    QCOMPARE(navigator.depth(), 1);
+    QCOMPARE(navigator.pageCount(), 1);
     navigator.pop();  // the first page stays
-    QCOMPARE(navigator.depth(), 1);
+    QCOMPARE(navigator.pageCount(), 1);
     QCOMPARE(navigator.topName(), QStringLiteral("AppLogin"));
     navigator.push(page("x"), QStringLiteral("JSONViewer"));
     navigator.popUntil(QStringLiteral("NoSuchPage"));
-    QCOMPARE(navigator.depth(), 1);
+    QCOMPARE(navigator.pageCount(), 1);
   }
 
   void poppedPagesAreDeleted() {
@@ -92,7 +92,7 @@ class NavigationTest : public QObject {
     ownBar->backButton()->click();
     QCOMPARE(navigator.topName(), QStringLiteral("Plain"));
     bars.first()->backButton()->click();
-    QCOMPARE(navigator.depth(), 1);
+    QCOMPARE(navigator.pageCount(), 1);
   }
 
   void ofFindsTheNearestNavigator() {

@@ -87,7 +87,7 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   bar->setAccessibleName(title->text());
   setUp(bar);
   buildMenu();
-  connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::open);
+  connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
   SessionEvents& session = webContext().session();
   connect(&session, &SessionEvents::dashboardRedrawRequested, this,
@@ -119,21 +119,21 @@ void PatientDashboard::buildMenu() {
   };
   // One line per entry; another entry is one more addEntry call.
   menu_->addEntry({QStringLiteral("homeEntry"), menuIcon(kHome),
-                   [] { return QStringLiteral("Home"); }, [this] { menu_->close(); }});
+                   [] { return QStringLiteral("Home"); }, [this] { menu_->closeDrawer(); }});
   menu_->addEntry({QStringLiteral("settingsEntry"), menuIcon(kSettings),
-                   [] { return QStringLiteral("Settings"); }, [this] { menu_->close(); }});
+                   [] { return QStringLiteral("Settings"); }, [this] { menu_->closeDrawer(); }});
   menu_->addEntry({QStringLiteral("darkModeEntry"), menuIcon(MaterialIcon::darkMode),
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
                    themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
   menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
                    [] { return QStringLiteral("About Provider Search"); }, [this] {
-                     menu_->close();
+                     menu_->closeDrawer();
                      showAboutDialog(this);
                    }});
   menu_->addEntry({QStringLiteral("logoutEntry"), menuIcon(MaterialIcon::logout),
                    [] { return QStringLiteral("Logout"); }, [this] {
-                     menu_->close();
+                     menu_->closeDrawer();
                      logout(this);
                    }});
 }

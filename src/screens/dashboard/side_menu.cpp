@@ -127,7 +127,7 @@ void SideMenu::placeDrawer(int x) {
   update();
 }
 
-void SideMenu::open() {
+void SideMenu::openDrawer() {
   if (open_) return;
   open_ = true;
   focusBefore_ = QApplication::focusWidget();
@@ -145,7 +145,7 @@ void SideMenu::open() {
   emit opened();
 }
 
-void SideMenu::close() {
+void SideMenu::closeDrawer() {
   if (!open_) return;
   open_ = false;
   slide_->stop();
@@ -162,13 +162,13 @@ void SideMenu::paintEvent(QPaintEvent*) {
 }
 
 void SideMenu::mousePressEvent(QMouseEvent* event) {
-  if (!drawer_->geometry().contains(event->position().toPoint())) close();
+  if (!drawer_->geometry().contains(event->position().toPoint())) closeDrawer();
   event->accept();
 }
 
 void SideMenu::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    close();
+    closeDrawer();
     event->accept();
     return;
   }

@@ -39,8 +39,8 @@ class SideMenu : public QWidget {
   // Re-reads the entries' texts (the current theme mark).
   void refreshTexts();
 
-  void open();
-  void close();
+  void openDrawer();
+  void closeDrawer();
   bool isOpen() const { return open_; }
 
  signals:
