@@ -11,10 +11,10 @@ to=$root/docs/screenshots
 # ({screen}_light.png, {screen}_dark.png): the one place that names them.
 SCREENS=(
   login           # the login screen
-  dashboard       # the demo patient's dashboard
-  search_results  # a doctor search with results
-  detail          # a doctor's detail
-  scheduling      # the scheduling flow with a time slot chosen
+  dashboard                 # the demo patient's dashboard
+  search_doctors            # a doctor search with results
+  detail_doctor             # a doctor's detail
+  scheduling_time_slot_wide # the scheduling flow at the day and time step
 )
 
 mkdir -p "$to"

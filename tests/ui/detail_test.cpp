@@ -539,9 +539,9 @@ class DetailTest : public QObject {
     serviceBaseUrl = "http://127.0.0.1:1";
     ScheduleAppointmentPage* second = launchScheduling(navigator_->top(), doctor);
     QTRY_VERIFY_WITH_TIMEOUT(second->errorView(), 20000);
-    const int depth = navigator_->depth();
+    const int depth = navigator_->pageCount();
     second->findChild<QPushButton*>(QStringLiteral("scheduleBack"))->click();
-    QTRY_COMPARE(navigator_->depth(), depth - 1);
+    QTRY_COMPARE(navigator_->pageCount(), depth - 1);
     serviceBaseUrl = saved;
   }
 

@@ -3,6 +3,7 @@
 // booking dialog, and booking against the reference service (one POST, a taken time,
 // a resize while saving). Saves the screenshots of each step and of the dialog.
 
+#include <algorithm>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -104,9 +105,18 @@ struct Harness {
     return nullptr;
   }
   QStringList headers() const {
-    QStringList labels;
+    // In reading order: a pinned header is the real widget moved over the list, so the
+    // order of the children says nothing.
+    QList<HeaderWidget*> shown;
     for (HeaderWidget* header : page->findChildren<HeaderWidget*>()) {
-      if (header->isVisible()) labels << QString::fromStdString(header->debugLabel()).mid(13);
+      if (header->isVisible()) shown << header;
+    }
+    std::stable_sort(shown.begin(), shown.end(), [this](HeaderWidget* a, HeaderWidget* b) {
+      return a->mapTo(page, QPoint(0, 0)).y() < b->mapTo(page, QPoint(0, 0)).y();
+    });
+    QStringList labels;
+    for (HeaderWidget* header : shown) {
+      labels << QString::fromStdString(header->debugLabel()).mid(13);
     }
     return labels;
   }
