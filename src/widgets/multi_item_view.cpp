@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@ SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidge
   viewport()->setAutoFillBackground(false);
   placeholder_->setObjectName(QStringLiteral("pinnedHeaderPlaceholder"));
   placeholder_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
   placeholder_->hide();
   // Every layout pass of the column puts the pinned header back over the viewport's top.
   column_->installEventFilter(this);
@@ -105,6 +107,7 @@ void SliverScrollView::updatePinnedHeader() {
     int y = top;
     if (nextY >= 0) y += std::min(0, nextY - top - h);
     pinned_->setGeometry(0, y, width, h);
+    occludeUnder(pinned_->geometry());
   }
   updating_ = false;
 }
@@ -116,15 +119,8 @@ void SliverScrollView::pin(QWidget* header) {
   placeholder_->setFixedHeight(header->height());
   placeholder_->setGeometry(header->geometry());
   placeholder_->show();
-  const QObjectList& siblings = column_->children();
-  pinnedNext_ = nullptr;
-  for (qsizetype i = siblings.indexOf(header) + 1; i < siblings.size() && !pinnedNext_; ++i) {
-    pinnedNext_ = qobject_cast<QWidget*>(siblings[i]);
-  }
   delete layout->replaceWidget(header, placeholder_, Qt::FindDirectChildrenOnly);
   pinned_ = header;
-  // Above the sections that scroll under it.
-  header->raise();
 }
 
 void SliverScrollView::unpin() {
@@ -133,15 +129,33 @@ void SliverScrollView::unpin() {
     if (pinned_) {
       pinned_->setGeometry(placeholder_->geometry());
       delete layout->replaceWidget(placeholder_, pinned_, Qt::FindDirectChildrenOnly);
-      // Back to its place in the stacking (and reading) order.
-      if (pinnedNext_) pinned_->stackUnder(pinnedNext_);
     } else {
       layout->removeWidget(placeholder_);  // the pinned header was destroyed
     }
   }
   placeholder_->hide();
   pinned_ = nullptr;
-  pinnedNext_ = nullptr;
+  occludeUnder({});
+}
+
+void SliverScrollView::occludeUnder(const QRect& band) {
+  // Siblings later in the column paint above the header and would take its clicks; masking
+  // the band out of them keeps the header in its place in the reading and focus order.
+  std::vector<QPointer<QWidget>> occluded;
+  for (QObject* object : column_->children()) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget == pinned_ || widget->isHidden()) continue;
+    if (!band.isEmpty() && widget->geometry().intersects(band)) {
+      widget->setMask(QRegion(widget->rect()) - QRegion(band.translated(-widget->pos())));
+      occluded.emplace_back(widget);
+    }
+  }
+  for (const QPointer<QWidget>& widget : occluded_) {
+    if (widget && std::find(occluded.begin(), occluded.end(), widget) == occluded.end()) {
+      widget->clearMask();
+    }
+  }
+  occluded_ = std::move(occluded);
 }
 
 OffstageHost::OffstageHost(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {

@@ -20,7 +20,8 @@ enum class RenderDirection { horizontal, vertical };
 // top of the view while the content below it scrolls, until the next header pushes it out.
 // The pinned header is the header widget itself, lifted out of the column's layout (a
 // placeholder of its height keeps its place) and moved along with the scroll position, so
-// it follows theme switches, takes clicks and stays in the accessibility tree once.
+// it follows theme switches, takes clicks and stays in the accessibility tree once, in
+// reading order: the sections under it are masked rather than the header raised.
 class SliverScrollView : public QScrollArea {
   Q_OBJECT
  public:
@@ -38,11 +39,12 @@ class SliverScrollView : public QScrollArea {
  private:
   void pin(QWidget* header);
   void unpin();
+  void occludeUnder(const QRect& band);
   QWidget* column_;
   QWidget* placeholder_;
   QPointer<QWidget> pinned_;
-  // The sibling that followed the pinned header in stacking order before it was raised.
-  QPointer<QWidget> pinnedNext_;
+  // Siblings masked where the pinned header lies over them.
+  std::vector<QPointer<QWidget>> occluded_;
   bool updating_ = false;
 };
 

@@ -56,6 +56,7 @@ struct PinnedSections {
       children.push_back(header);
       auto* body = new QLabel(QStringLiteral("content"));
       body->setFixedHeight(300);
+      body->setAutoFillBackground(true);  // opaque, as cards are
       bodies.push_back(body);
       children.push_back(body);
     }
@@ -411,15 +412,16 @@ class ComponentsTest : public QObject {
         QCOMPARE(sections.viewportY(pinned), step.pinnedY);
         QCOMPARE(pinned->width(), sections.scroll->viewport()->width());
       }
-      // Every other header and every section keeps its place in the column.
+      // Every other header and every section keeps its place in the column, and every
+      // header its place in the reading order, before its section.
+      const QObjectList order = sections.scroll->column()->children();
       for (int i = 0; i < 3; ++i) {
         QCOMPARE(sections.bodies[i]->y(), 330 * i + 30);
         if (sections.headers[i] != pinned) QCOMPARE(sections.headers[i]->y(), 330 * i);
+        QVERIFY2(order.indexOf(sections.headers[i]) < order.indexOf(sections.bodies[i]),
+                 qPrintable(where));
       }
     }
-    // Unpinned headers are back in the stacking order they were built in.
-    const QObjectList order = sections.scroll->column()->children();
-    QVERIFY(order.indexOf(sections.headers[1]) < order.indexOf(sections.bodies[1]));
   }
 
   void pinnedHeaderFollowsThemeSwitch() {
