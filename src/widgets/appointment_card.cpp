@@ -92,18 +92,18 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
   setObjectName(QStringLiteral("followupActions"));
   auto* column = vbox(this);
   if (!appointment_.appointmentDateTime) return;
-  struct Spec {
+  struct ActionButton {
     FollowupAction action;
     MaterialIcon icon;
     int iconSize;
   };
-  std::vector<Spec> specs;
+  std::vector<ActionButton> buttons;
   const bool past = appointment_.appointmentDateTime->isBefore(DateTime::now());
   if (past) {
-    specs = {{FollowupAction::viewAfterVisitSummary, kFormatListNumbered, 18},
+    buttons = {{FollowupAction::viewAfterVisitSummary, kFormatListNumbered, 18},
              {FollowupAction::viewNotes, kEditNote, 20}};
   } else {
-    specs = {{FollowupAction::manageAppointment, MaterialIcon::edit, 20},
+    buttons = {{FollowupAction::manageAppointment, MaterialIcon::edit, 20},
              {FollowupAction::addToCalendar, kCalendarToday, 18}};
   }
   sideBySide_ = windowWidth >= sideBySideWidth;
@@ -123,20 +123,20 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
   QBoxLayout* layout = sideBySide_ ? static_cast<QBoxLayout*>(hbox(buttonsBox, {0, 0, 0, 6}, 15))
                                    : static_cast<QBoxLayout*>(vbox(buttonsBox, {15, 0, 0, 6}, 8));
   if (sideBySide_) layout->addStretch(1);
-  for (const Spec& spec : specs) {
-    auto* button = new QPushButton(qs(toText(spec.action)));
+  for (const ActionButton& entry : buttons) {
+    auto* button = new QPushButton(qs(toText(entry.action)));
     button->setObjectName(QStringLiteral("followupButton"));
     button->setAccessibleName(button->text());
     button->setAccessibleDescription(
         QStringLiteral("%1 for the appointment with %2")
             .arg(button->text(), qs(appointment_.providerName.value_or(""))));
     button->setFixedSize(240, 18);
-    button->setIconSize(QSize(spec.iconSize, spec.iconSize));
+    button->setIconSize(QSize(entry.iconSize, entry.iconSize));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setProperty("raised", !past);
-    onThemeChange(button, [button, spec, past] {
+    onThemeChange(button, [button, entry, past] {
       const AppColors colors = AppConfig::colors();
-      button->setIcon(materialIcon(spec.icon, Qt::white, spec.iconSize));
+      button->setIcon(materialIcon(entry.icon, Qt::white, entry.iconSize));
       // Raised buttons of coming visits carry a shadow line; past ones are flat.
       button->setStyleSheet(
           QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
@@ -147,7 +147,7 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
                         : QStringLiteral(" border-bottom: 2px solid %1;")
                               .arg(cssColor(colors.buttonPrimaryShadowColor()))));
     });
-    connect(button, &QPushButton::clicked, this, [this, action = spec.action] { press(action); });
+    connect(button, &QPushButton::clicked, this, [this, action = entry.action] { press(action); });
     layout->addWidget(button, 0, sideBySide_ ? Qt::AlignVCenter : Qt::AlignLeft);
     buttons_.push_back(button);
   }

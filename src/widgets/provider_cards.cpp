@@ -132,6 +132,25 @@ std::string distanceText(double miles) {
   return oneDecimal(miles) + " mi";
 }
 
+QLabel* inNetworkLogo() {
+  auto* logo = new QLabel;
+  logo->setObjectName(QStringLiteral("emrLogo"));
+  QSvgRenderer renderer(healthSystemInNetworkSvg().content);
+  if (renderer.isValid()) {
+    const QSize nominal = renderer.defaultSize();
+    const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
+    QPixmap pixmap(QSize(width, 20) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, width, 20));
+    painter.end();
+    logo->setPixmap(pixmap);
+  }
+  logo->setFixedHeight(20);
+  return logo;
+}
+
 std::string DoctorCard::semanticsLabelString(const Doctor& doctor) {
   return "Doctor " + doctor.wholeName + ", " + oneDecimal(doctor.distanceMiles) + " miles away";
 }
@@ -195,22 +214,7 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
   title->setLineHeight(1.2);
   middle->addWidget(title);
   if (d.usesHealthSystemsEmr) {
-    auto* logo = new QLabel;
-    logo->setObjectName(QStringLiteral("emrLogo"));
-    QSvgRenderer renderer(healthSystemInNetworkSvg().content);
-    if (renderer.isValid()) {
-      const QSize nominal = renderer.defaultSize();
-      const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
-      QPixmap pixmap(QSize(width, 20) * 2);
-      pixmap.setDevicePixelRatio(2);
-      pixmap.fill(Qt::transparent);
-      QPainter painter(&pixmap);
-      renderer.render(&painter, QRectF(0, 0, width, 20));
-      painter.end();
-      logo->setPixmap(pixmap);
-    }
-    logo->setFixedHeight(20);
-    middle->addWidget(logo);
+    middle->addWidget(inNetworkLogo());
   }
   if (d.hasSpecialties()) {
     auto* specialties = styledText(QString::fromStdString(d.specialtiesString()),

@@ -10,10 +10,15 @@
 #include "models/doctor.h"
 #include "models/location.h"
 
+class QLabel;
 class TapArea;
 
 // "12.3 mi", or empty at exactly 0.
 std::string distanceText(double miles);
+
+// The health system's in-network logo, 20 high at its own proportions (sharp on high-density
+// screens).
+QLabel* inNetworkLogo();
 
 class DoctorCard : public QWidget {
   Q_OBJECT

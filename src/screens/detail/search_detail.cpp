@@ -105,23 +105,9 @@ QWidget* row(std::vector<QWidget*> children, int spacing = 4,
   return widget;
 }
 
-QLabel* inNetworkLogo() {
-  auto* logo = new QLabel;
-  logo->setObjectName(QStringLiteral("emrLogo"));
+QLabel* detailInNetworkLogo() {
+  QLabel* logo = inNetworkLogo();
   logo->setAccessibleName(QStringLiteral("In network"));
-  QSvgRenderer renderer(healthSystemInNetworkSvg().content);
-  if (renderer.isValid()) {
-    const QSize nominal = renderer.defaultSize();
-    const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
-    QPixmap pixmap(QSize(width, 20) * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(0, 0, width, 20));
-    painter.end();
-    logo->setPixmap(pixmap);
-  }
-  logo->setFixedHeight(20);
   return logo;
 }
 
@@ -876,7 +862,7 @@ QWidget* SearchDetailScreen::schedulingRow() {
   if (doctor.acceptNewPatients) right.push_back(new BulletPoint("Accepts New Patients"));
   if (doctor.videoVisits) right.push_back(new BulletPoint("Offers Video Visits"));
   if (*doctor.flags.usesHealthSystemsEmr) {
-    right.push_back(new BulletPointWidget(colors.bulletPoint, inNetworkLogo(), "inNetwork"));
+    right.push_back(new BulletPointWidget(colors.bulletPoint, detailInNetworkLogo(), "inNetwork"));
   }
   auto* schedulingWidget = new QWidget;
   schedulingWidget->setObjectName(QStringLiteral("schedulingRow"));

@@ -113,6 +113,13 @@ class ProviderSearchWidget : public QWidget {
   void readRemainingMatches(int generation);
   void runDetached(std::function<QCoro::Task<void>()> action, const char* what);
   void chooseFromDialog(const std::string& property, const Json& code);
+  // Fills a radius or sort dialog with one radio row per option (the current one selected;
+  // a row toggled off closes the dialog, another choice sets `property` and searches again)
+  // and opens it. Returns the row to focus.
+  using ChoiceLabel = std::function<std::string(const SearchOption&)>;
+  QWidget* showChoiceDialog(QDialog* dialog, const std::vector<SearchOption>& options,
+                            const ChoiceLabel& label, const std::string& property,
+                            const std::string& selected);
   void openRow(int row);
   QWidget* buildFilterPanelContent(QDialog* panel);
 

@@ -59,26 +59,24 @@ void ProviderSearchWidget::chooseFromDialog(const std::string& property, const J
   runDetached([guard] { return guard->refreshMatches(); }, "refresh");
 }
 
-void ProviderSearchWidget::openRadiusDialog() {
-  clog.info("Search range miles tapped");
-  const QString kind = QString::fromStdString(searchType());
-  QDialog* dialog = choiceDialog(this, QStringLiteral("radiusDialog"),
-                                 QStringLiteral("Search for %1 within").arg(kind));
-  const auto miles = searchRangeMiles();
-  const std::string selected = miles ? std::to_string(*miles) : std::string();
+QWidget* ProviderSearchWidget::showChoiceDialog(QDialog* dialog,
+                                                const std::vector<SearchOption>& options,
+                                                const ChoiceLabel& label,
+                                                const std::string& property,
+                                                const std::string& selected) {
   QWidget* first = nullptr;
-  for (const SearchOption& option : searchOptions().distanceOptions) {
+  for (const SearchOption& option : options) {
     RadioButtonTileOptions tile;
-    tile.label = codeText(option.code) + " miles";
+    tile.label = label(option);
     tile.value = codeText(option.code);
     tile.groupValue = selected;
     tile.color = AppConfig::colors().sectionHeadingText;
-    tile.onChanged = [this, code = option.code](std::optional<std::string> value) {
+    tile.onChanged = [this, property, code = option.code](std::optional<std::string> value) {
       if (!value) {
         if (dialog_) dialog_->close();
         return;
       }
-      chooseFromDialog("maxRadiusMiles", code);
+      chooseFromDialog(property, code);
     };
     auto* row = new RadioButtonTile(tile);
     dialog->layout()->addWidget(row);
@@ -86,6 +84,19 @@ void ProviderSearchWidget::openRadiusDialog() {
   }
   dialog_ = dialog;
   dialog->open();
+  return first;
+}
+
+void ProviderSearchWidget::openRadiusDialog() {
+  clog.info("Search range miles tapped");
+  const QString kind = QString::fromStdString(searchType());
+  QDialog* dialog = choiceDialog(this, QStringLiteral("radiusDialog"),
+                                 QStringLiteral("Search for %1 within").arg(kind));
+  const auto miles = searchRangeMiles();
+  QWidget* first = showChoiceDialog(
+      dialog, searchOptions().distanceOptions,
+      [](const SearchOption& option) { return codeText(option.code) + " miles"; },
+      "maxRadiusMiles", miles ? std::to_string(*miles) : std::string());
   if (first) first->setFocus();
 }
 
@@ -94,27 +105,10 @@ void ProviderSearchWidget::openSortDialog() {
   const QString kind = QString::fromStdString(searchType());
   QDialog* dialog =
       choiceDialog(this, QStringLiteral("sortDialog"), QStringLiteral("Order %1 by").arg(kind));
-  const std::string selected = sortOrderCode().value_or("");
-  QWidget* first = nullptr;
-  for (const SearchOption& option : searchOptions().sortOptions) {
-    RadioButtonTileOptions tile;
-    tile.label = option.shortDescription;
-    tile.value = codeText(option.code);
-    tile.groupValue = selected;
-    tile.color = AppConfig::colors().sectionHeadingText;
-    tile.onChanged = [this, code = option.code](std::optional<std::string> value) {
-      if (!value) {
-        if (dialog_) dialog_->close();
-        return;
-      }
-      chooseFromDialog("sortByCode", code);
-    };
-    auto* row = new RadioButtonTile(tile);
-    dialog->layout()->addWidget(row);
-    if (!first || tile.value == selected) first = row->radioButton();
-  }
-  dialog_ = dialog;
-  dialog->open();
+  QWidget* first = showChoiceDialog(
+      dialog, searchOptions().sortOptions,
+      [](const SearchOption& option) { return option.shortDescription; }, "sortByCode",
+      sortOrderCode().value_or(""));
   clog.info("Sort order tapped");
   if (first) first->setFocus();
 }
