@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +11,9 @@
 #include "services/app_preferences.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
+#include "style/fonts.h"
 #include "utilities/app_log.h"
+#include "widgets/after_first_paint.h"
 #include "app/standalone_viewer.h"
 
 namespace {
@@ -21,32 +22,6 @@ PackageInfo readPackageInfo() {
   return PackageInfo{QCoreApplication::applicationName().toStdString(), "provider-search",
                      PS_VERSION, PS_BUILD_NUMBER};
 }
-
-// Prints the milliseconds from process start to the login screen's first painted frame
-// (for the start-up benchmark), and quits then when asked to.
-class FirstPaintReporter : public QObject {
- public:
-  FirstPaintReporter(QWidget* watched, bool exitAfter) : QObject(watched), exitAfter_(exitAfter) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      // Queued: the rest of the frame is painted and flushed first.
-      QTimer::singleShot(0, this, [this] {
-        std::printf("%.0f\n", millisecondsSinceProcessStart());
-        std::fflush(stdout);
-        if (exitAfter_) QCoreApplication::exit(0);
-      });
-    }
-    return false;
-  }
-
- private:
-  bool exitAfter_;
-};
 
 enum class FirstPaint { quiet, report, reportAndExit };
 
@@ -74,10 +49,17 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
             info.buildNumber);
   co_await webContext().loadAppPreferences();
+  AppLogin::prefetchLogo();  // the stored theme names the logo
   serviceBaseUrl = webContext().preferences.serviceHost();
   shell = std::make_unique<MyApp>(info, serviceBaseUrl);
-  if (firstPaint != FirstPaint::quiet && shell->loginScreen()) {
-    new FirstPaintReporter(shell->loginScreen(), firstPaint == FirstPaint::reportAndExit);
+  if (firstPaint != FirstPaint::quiet) {
+    // The milliseconds from process start to the login screen's first frame (for the
+    // start-up benchmark), then quits when asked to.
+    afterFirstPaint(shell->loginScreen(), [exit = firstPaint == FirstPaint::reportAndExit] {
+      std::printf("%.0f\n", millisecondsSinceProcessStart());
+      std::fflush(stdout);
+      if (exit) QCoreApplication::exit(0);
+    });
   }
   shell->show();
 }
@@ -128,6 +110,7 @@ int main(int argc, char* argv[]) {
     }
   }
 
+  warmUpFontConfiguration();  // overlaps the GUI's own start
   QApplication app(argc, argv);
   // The window's application id on Wayland; it names the menu entry and the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));

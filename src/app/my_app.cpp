@@ -8,6 +8,7 @@
 #include "app/navigator.h"
 #include "style/theme.h"
 #include "screens/login/app_login.h"
+#include "widgets/after_first_paint.h"
 
 MyApp::MyApp(PackageInfo info, std::string hostUrl, QWidget* parent)
     : QMainWindow(parent), packageInfo(std::move(info)), host(std::move(hostUrl)) {
@@ -33,12 +34,15 @@ void MyApp::build() {
   QApplication::setPalette(palette);
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));
-  // The same drawing is installed as the menu entry's icon.
-  setWindowIcon(QIcon(QStringLiteral(":/assets/svg/app-icon.svg")));
   resize(1024, 768);
   navigator_ = new Navigator(this);
   Navigator::setRoot(navigator_);
   login_ = new AppLogin(packageInfo);
   navigator_->push(login_, QStringLiteral("AppLogin"));
   setCentralWidget(navigator_);
+  // The same drawing is installed as the menu entry's icon. Reading it loads the SVG icon
+  // engine, which the first frame does not need.
+  afterFirstPaint(this, [this] {
+    setWindowIcon(QIcon(QStringLiteral(":/assets/svg/app-icon.svg")));
+  });
 }

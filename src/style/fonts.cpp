@@ -5,12 +5,16 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 #include "utilities/app_log.h"
 
 namespace {
 
 const char* const kFontDir = "/usr/share/fonts/truetype/";
+const QString kIconFile =
+    QStringLiteral("material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
 const QStringList& robotoFiles() {
   static const QStringList files{
@@ -45,27 +49,49 @@ QString addFont(const QString& relative) {
   return families.isEmpty() ? QString() : families.first();
 }
 
+// The warm-up thread is joined when the program ends.
+struct FontConfigurationWarmUp {
+  std::thread worker;
+  ~FontConfigurationWarmUp() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
 }  // namespace
+
+void warmUpFontConfiguration() {
+  static FontConfigurationWarmUp warmUp;
+  if (warmUp.worker.joinable()) return;
+  // Fontconfig loads its configuration once per process and is thread-safe; the GUI's font
+  // database then takes the loaded one.
+  warmUp.worker = std::thread([] { FcInit(); });
+}
 
 bool loadAppFonts() {
   LoadedFonts& f = fonts();
   if (f.attempted) return f.ok;
   f.attempted = true;
+  // The packaged files lie where fontconfig looks, so the installed families serve by name
+  // and the font database is read on first use (with the configuration warmed up meanwhile).
+  // Without them the files are registered, which also reports what is missing.
+  const QString dir = QString::fromLatin1(kFontDir);
+  if (QFile::exists(dir + robotoFiles().first())) f.textFamily = QStringLiteral("Roboto");
+  if (QFile::exists(dir + kIconFile)) f.iconFamily = QStringLiteral("Material Icons");
   bool ok = true;
-  for (const QString& file : robotoFiles()) {
-    const QString family = addFont(file);
-    if (family.isEmpty()) {
-      ok = false;
-    } else if (f.textFamily.isEmpty()) {
-      f.textFamily = family;
+  if (f.textFamily.isEmpty()) {
+    for (const QString& file : robotoFiles()) {
+      const QString family = addFont(file);
+      if (family.isEmpty()) {
+        ok = false;
+      } else if (f.textFamily.isEmpty()) {
+        f.textFamily = family;
+      }
     }
   }
-  // Installed fonts are also visible through fontconfig; the family name is what matters.
-  if (f.textFamily.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Roboto"))) {
-    f.textFamily = QStringLiteral("Roboto");
+  if (f.iconFamily.isEmpty()) {
+    f.iconFamily = addFont(kIconFile);
   }
-  f.iconFamily = addFont(QStringLiteral("material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
-  if (f.iconFamily.isEmpty()) ok = false;
+  if (f.textFamily.isEmpty() || f.iconFamily.isEmpty()) ok = false;
   if (!ok) clog.warning("Roboto or Material Icons font not found under /usr/share/fonts/truetype");
   f.ok = ok;
   return ok;

@@ -232,7 +232,9 @@ class DesktopTest : public QObject {
     QCOMPARE(installed.viewBox().width(), installed.viewBox().height());
     MyApp window(PackageInfo{"Provider Search", "provider-search", "1.2.3", "45"},
                  "http://127.0.0.1:9");
-    QVERIFY(!window.windowIcon().isNull());
+    // Set once the first frame is out.
+    window.show();
+    QTRY_VERIFY(!window.windowIcon().isNull());
     for (int size : {16, 48, 128}) {
       const QImage fromWindow =
           window.windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);

@@ -19,7 +19,10 @@
 #include "models/schedule_selections.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
+#include "style/fonts.h"
+#include "widgets/after_first_paint.h"
 #include "widgets/border_container.h"
+#include "widgets/image_prefetch.h"
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
@@ -604,6 +607,89 @@ class ComponentsTest : public QObject {
     const QString shown = label.displayedText();
     QVERIFY(shown.count('\n') <= 1);
     QVERIFY(shown.endsWith(QStringLiteral("…")));
+  }
+
+  // The installed families answer by name (start-up no longer registers their files).
+  void fontsResolveToTheInstalledFamilies() {
+    QVERIFY(loadAppFonts());
+    QCOMPARE(QFontInfo(robotoFont(14, 500)).family(), QStringLiteral("Roboto"));
+    QFont icons(iconFontFamily());
+    QCOMPARE(QFontInfo(icons).family(), QStringLiteral("Material Icons"));
+    QVERIFY(QFontMetrics(icons).inFontUcs4(static_cast<uint>(MaterialIcon::search)));
+  }
+
+  void prefetchedImagesMatchDecodingNow() {
+    const QString path = QStringLiteral(":/assets/png/quorren-logo-dark.png");
+    const QSize size(200, 150);
+    const QImage expected =
+        QImage(path).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(!expected.isNull());
+    prefetchImage(path, size);
+    prefetchImage(path, size);  // already started: nothing more
+    QCOMPARE(prefetchedImage(path, size), expected);
+    QCOMPARE(prefetchedImage(path, size), expected);  // taken once; decoded again after
+    // Another size is decoded for that size, never served from the first.
+    prefetchImage(path, QSize(100, 75));
+    QCOMPARE(prefetchedImage(path, QSize(40, 30)).size(), QSize(40, 30));
+    QCOMPARE(prefetchedImage(path, QSize(100, 75)).size(), QSize(100, 75));
+    // An unreadable picture gives a null image, prefetched or not.
+    prefetchImage(QStringLiteral(":/assets/png/missing.png"), size);
+    QVERIFY(prefetchedImage(QStringLiteral(":/assets/png/missing.png"), size).isNull());
+    QVERIFY(prefetchedImage(QStringLiteral("/nonexistent/logo.png"), size).isNull());
+  }
+
+  void afterFirstPaintRunsOnceAfterTheFrame() {
+    struct Counting : QWidget {
+      int paints = 0;
+      void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    Counting widget;
+    widget.resize(100, 50);
+    int calls = 0;
+    int paintsSeen = -1;
+    afterFirstPaint(&widget, [&] {
+      ++calls;
+      paintsSeen = widget.paints;
+    });
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 0);  // not shown, not painted
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(paintsSeen >= 1);
+    widget.update();
+    QTRY_VERIFY(widget.paints > paintsSeen);
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
+
+    // A widget that its children cover gets no paint event of its own; theirs count.
+    QWidget window;
+    auto* covered = new QWidget(&window);
+    covered->setAutoFillBackground(true);
+    auto* inner = new Counting;
+    inner->setAutoFillBackground(true);
+    auto* fill = new QVBoxLayout(covered);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(inner);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(covered);
+    window.resize(120, 80);
+    bool coveredRan = false;
+    afterFirstPaint(covered, [&] { coveredRan = true; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(coveredRan);
+    QVERIFY(inner->paints >= 1);
+
+    // A widget destroyed before its first frame takes the callback with it.
+    auto* gone = new Counting;
+    bool ran = false;
+    afterFirstPaint(gone, [&] { ran = true; });
+    gone->show();
+    delete gone;
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
   }
 };
 

@@ -267,6 +267,17 @@ class LoginTest : public QObject {
     QCoreApplication::processEvents();
     const QColor background = login_->palette().color(QPalette::Window);
     QCOMPARE(background, toQColor(AppConfig::colors().screenBackground));
+    // The theme's logo, fitted to 200 x 150 at the screen's pixel ratio.
+    auto* logo = login_->findChild<QLabel*>(QStringLiteral("logo"));
+    QVERIFY(logo);
+    const QPixmap shown = logo->pixmap();
+    QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(200, 150));
+    const QImage expected =
+        QImage(QStringLiteral(":/") + QString::fromStdString(AppConfig::logoPath()))
+            .scaled(QSize(200, 150) * shown.devicePixelRatio(), Qt::KeepAspectRatio,
+                    Qt::SmoothTransformation);
+    const QImage drawn = shown.toImage();
+    QCOMPARE(drawn, expected.convertToFormat(drawn.format()));
     ui_test::saveScreenshot(app_.get(), QStringLiteral("login_") + ui_test::themeName());
   }
 

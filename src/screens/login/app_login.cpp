@@ -1,10 +1,12 @@
 #include "screens/login/app_login.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,11 +14,17 @@
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
+#include "widgets/image_prefetch.h"
 #include "widgets/text_field.h"
 
 namespace {
 
 const char* const kExampleAddress = "name@example.com";
+const QSize kLogoSize(200, 150);
+
+QString logoResource() {
+  return QStringLiteral(":/") + QString::fromStdString(AppConfig::logoPath());
+}
 
 QPushButton* textButton(const QString& text) {
   auto* button = new QPushButton(text);
@@ -38,7 +46,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
 
   logo_ = new QLabel;
   logo_->setObjectName(QStringLiteral("logo"));
-  logo_->setFixedSize(200, 150);
+  logo_->setFixedSize(kLogoSize);
   logo_->setAlignment(Qt::AlignCenter);
   logo_->setAccessibleName(QStringLiteral("Logo"));
   column->addWidget(logo_, 0, Qt::AlignHCenter);
@@ -154,8 +162,7 @@ void AppLogin::showEvent(QShowEvent* event) {
   if (!firstShown_) {
     firstShown_ = true;
     webContext().packageInfoValue = packageInfo;
-    setDefaults();
-    applyColors();
+    setDefaults();  // the colors were applied when built and on every theme change
   }
   QWidget::showEvent(event);
 }
@@ -168,14 +175,21 @@ void AppLogin::setDefaults() {
 
 void AppLogin::setTheme(ColorTheme theme) { switchTheme(theme); }
 
+void AppLogin::prefetchLogo() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  prefetchImage(logoResource(), kLogoSize * (screen ? screen->devicePixelRatio() : 1.0));
+}
+
 void AppLogin::updateLogo() {
-  const QString path = QStringLiteral(":/") + QString::fromStdString(AppConfig::logoPath());
-  QPixmap logo(path);
+  const qreal ratio = logo_->devicePixelRatioF();
+  const QImage logo = prefetchedImage(logoResource(), kLogoSize * ratio);
   if (logo.isNull()) {
     logo_->setText(QStringLiteral("Provider Search"));
     return;
   }
-  logo_->setPixmap(logo.scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap = QPixmap::fromImage(logo);
+  pixmap.setDevicePixelRatio(ratio);
+  logo_->setPixmap(pixmap);
 }
 
 void AppLogin::applyColors() {

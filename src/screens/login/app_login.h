@@ -32,6 +32,9 @@ class AppLogin : public QWidget {
 
   // Fields back to the installation defaults.
   void setDefaults();
+  // Starts decoding the current theme's logo on a worker thread; start-up calls it before
+  // the screen is built so that the first frame does not wait for the picture.
+  static void prefetchLogo();
   // Sets the current theme and redraws every open page.
   Q_INVOKABLE void setTheme(ColorTheme theme);
 

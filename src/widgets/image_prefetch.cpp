@@ -1,0 +1,54 @@
+#include "widgets/image_prefetch.h"
+
+#include <QImageReader>
+#include <future>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+QImage decodeFitted(const QString& path, QSize size) {
+  QImageReader reader(path);
+  QImage image = reader.read();
+  if (image.isNull() || !size.isValid() || image.size() == size) return image;
+  return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+using Key = std::pair<QString, std::pair<int, int>>;
+
+struct Pending {
+  std::mutex mutex;
+  std::map<Key, std::future<QImage>> images;
+};
+
+Pending& pending() {
+  static Pending instance;
+  return instance;
+}
+
+Key keyOf(const QString& path, QSize size) { return {path, {size.width(), size.height()}}; }
+
+}  // namespace
+
+void prefetchImage(const QString& path, QSize size) {
+  Pending& p = pending();
+  std::lock_guard lock(p.mutex);
+  const Key key = keyOf(path, size);
+  if (p.images.count(key)) return;
+  p.images.emplace(key, std::async(std::launch::async, decodeFitted, path, size));
+}
+
+QImage prefetchedImage(const QString& path, QSize size) {
+  std::future<QImage> started;
+  {
+    Pending& p = pending();
+    std::lock_guard lock(p.mutex);
+    const auto found = p.images.find(keyOf(path, size));
+    if (found != p.images.end()) {
+      started = std::move(found->second);
+      p.images.erase(found);
+    }
+  }
+  return started.valid() ? started.get() : decodeFitted(path, size);
+}
