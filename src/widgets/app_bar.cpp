@@ -10,7 +10,10 @@
 #include "widgets/page_host.h"
 
 AppBar::AppBar(const QString& title, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(title)), back_(new QToolButton) {
+    : QWidget(parent),
+      title_(new QLabel(title)),
+      back_(appBarIconButton(MaterialIcon::arrowBack, QStringLiteral("backButton"),
+                             QStringLiteral("Back"))) {
   setObjectName(QStringLiteral("appBar"));
   setAccessibleName(title);
   column_ = new QVBoxLayout(this);
@@ -21,13 +24,6 @@ AppBar::AppBar(const QString& title, QWidget* parent)
   row_ = new QHBoxLayout(rowWidget);
   row_->setContentsMargins(4, 0, 8, 0);
   row_->setSpacing(8);
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setAccessibleName(QStringLiteral("Back"));
-  back_->setToolTip(QStringLiteral("Back"));
-  back_->setAutoRaise(true);
-  back_->setIconSize(QSize(24, 24));
-  back_->setFixedSize(40, 40);
-  back_->setFocusPolicy(Qt::StrongFocus);
   back_->hide();
   connect(back_, &QToolButton::clicked, this, [this] {
     if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
@@ -46,7 +42,20 @@ void AppBar::applyColors() {
   const AppColors colors = AppConfig::colors();
   fillBackground(this, colors.appBarBackground);
   applyTextStyle(title_, colors.appBarTextStyle());
-  back_->setIcon(materialIcon(MaterialIcon::arrowBack, Qt::white, 24));
+}
+
+QToolButton* appBarIconButton(MaterialIcon icon, const QString& objectName,
+                              const QString& accessibleName) {
+  auto* button = new QToolButton;
+  button->setObjectName(objectName);
+  button->setAccessibleName(accessibleName);
+  button->setToolTip(accessibleName);
+  button->setAutoRaise(true);
+  button->setFixedSize(40, 40);
+  button->setIconSize(QSize(24, 24));
+  button->setFocusPolicy(Qt::StrongFocus);
+  onThemeChange(button, [button, icon] { button->setIcon(materialIcon(icon, Qt::white, 24)); });
+  return button;
 }
 
 void AppBar::setTitle(const QString& title) {

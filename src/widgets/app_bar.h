@@ -7,10 +7,17 @@
 #include <QString>
 #include <QWidget>
 
+#include "style/fonts.h"
+
 class QLabel;
 class QHBoxLayout;
 class QToolButton;
 class QVBoxLayout;
+
+// A 40 x 40 white icon button of the bar (back, menu, close): one Tab stop, read by its
+// name, the icon redrawn on theme changes.
+QToolButton* appBarIconButton(MaterialIcon icon, const QString& objectName,
+                              const QString& accessibleName);
 
 class AppBar : public QWidget {
   Q_OBJECT

@@ -38,16 +38,9 @@ AppBar* historyAppBar(const std::string& wholeName, QWidget* screen) {
       applyTextStyle(title, style);
     });
   }
-  auto* close = new QToolButton;
-  close->setObjectName(QStringLiteral("closeButton"));
-  close->setAccessibleName(QStringLiteral("Close"));
+  QToolButton* close =
+      appBarIconButton(MaterialIcon::close, QStringLiteral("closeButton"), QStringLiteral("Close"));
   close->setAccessibleDescription(QStringLiteral("Returns to the dashboard"));
-  close->setToolTip(QStringLiteral("Close"));
-  close->setAutoRaise(true);
-  close->setFixedSize(40, 40);
-  close->setIconSize(QSize(24, 24));
-  close->setFocusPolicy(Qt::StrongFocus);
-  onThemeChange(close, [close] { close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 24)); });
   QObject::connect(close, &QToolButton::clicked, screen, [screen] { returnToDashboard(screen); });
   bar->addActionWidget(close);
   return bar;

@@ -57,17 +57,8 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   auto* row = new QHBoxLayout(titleRow);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  menuButton_ = new QToolButton;
-  menuButton_->setObjectName(QStringLiteral("menuButton"));
-  menuButton_->setAccessibleName(QStringLiteral("Open Provider Search Menu"));
-  menuButton_->setToolTip(QStringLiteral("Open Provider Search Menu"));
-  menuButton_->setAutoRaise(true);
-  menuButton_->setFixedSize(40, 40);
-  menuButton_->setIconSize(QSize(24, 24));
-  menuButton_->setFocusPolicy(Qt::StrongFocus);
-  onThemeChange(menuButton_, [this] {
-    menuButton_->setIcon(materialIcon(MaterialIcon::menu, Qt::white, 24));
-  });
+  menuButton_ = appBarIconButton(MaterialIcon::menu, QStringLiteral("menuButton"),
+                                 QStringLiteral("Open Provider Search Menu"));
   row->addWidget(menuButton_);
   // The title is the context patient's whole name.
   const Patient& contextPatient = webContext().patient();
