@@ -11,7 +11,6 @@
 #include "services/app_preferences.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
-#include "style/fonts.h"
 #include "utilities/app_log.h"
 #include "widgets/after_first_paint.h"
 #include "app/standalone_viewer.h"
@@ -110,7 +109,6 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  warmUpFontConfiguration();  // overlaps the GUI's own start
   QApplication app(argc, argv);
   // The window's application id on Wayland; it names the menu entry and the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));

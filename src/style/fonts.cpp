@@ -5,8 +5,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
-#include <fontconfig/fontconfig.h>
-#include <thread>
 
 #include "utilities/app_log.h"
 
@@ -49,30 +47,14 @@ QString addFont(const QString& relative) {
   return families.isEmpty() ? QString() : families.first();
 }
 
-// The warm-up thread is joined when the program ends.
-struct FontConfigurationWarmUp {
-  std::thread worker;
-  ~FontConfigurationWarmUp() {
-    if (worker.joinable()) worker.join();
-  }
-};
-
 }  // namespace
-
-void warmUpFontConfiguration() {
-  static FontConfigurationWarmUp warmUp;
-  if (warmUp.worker.joinable()) return;
-  // Fontconfig loads its configuration once per process and is thread-safe; the GUI's font
-  // database then takes the loaded one.
-  warmUp.worker = std::thread([] { FcInit(); });
-}
 
 bool loadAppFonts() {
   LoadedFonts& f = fonts();
   if (f.attempted) return f.ok;
   f.attempted = true;
   // The packaged files lie where fontconfig looks, so the installed families serve by name
-  // and the font database is read on first use (with the configuration warmed up meanwhile).
+  // and the font database is read on first use instead of at start-up.
   // Without them the files are registered, which also reports what is missing.
   const QString dir = QString::fromLatin1(kFontDir);
   if (QFile::exists(dir + robotoFiles().first())) f.textFamily = QStringLiteral("Roboto");

@@ -8,10 +8,6 @@
 #include <QPixmap>
 #include <QString>
 
-// Reads the system's font configuration on a worker thread, so that the first text layout
-// finds it ready; start-up calls it before the GUI is built. Later calls do nothing.
-void warmUpFontConfiguration();
-
 // Loads the fonts once (safe to call again); false when a font file is missing.
 bool loadAppFonts();
 QString appFontFamily();   // "Roboto" when loaded, else the default family
