@@ -12,6 +12,7 @@
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
+#include "utilities/process_clock.h"
 #include "widgets/after_first_paint.h"
 #include "app/standalone_viewer.h"
 
@@ -54,10 +55,10 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   if (firstPaint != FirstPaint::quiet) {
     // The milliseconds from process start to the login screen's first frame (for the
     // start-up benchmark), then quits when asked to.
-    afterFirstPaint(shell->loginScreen(), [exit = firstPaint == FirstPaint::reportAndExit] {
+    afterFirstPaint(shell->loginScreen(), [quit = firstPaint == FirstPaint::reportAndExit] {
       std::printf("%.0f\n", millisecondsSinceProcessStart());
       std::fflush(stdout);
-      if (exit) QCoreApplication::exit(0);
+      if (quit) QCoreApplication::exit(0);
     });
   }
   shell->show();

@@ -21,31 +21,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-namespace {
+#include "utilities/process_clock.h"
 
-double millisecondsSinceProcessStart() {
-  std::ifstream stat("/proc/self/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const auto close = all.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(all.substr(close + 2));
-  std::string field;
-  for (int i = 3; i < 22 && fields >> field; ++i) {
-  }
-  unsigned long long startTicks = 0;
-  if (!(fields >> startTicks)) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  const double nowMs = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-  return nowMs - double(startTicks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
+namespace {
 
 // The bare program: one label in a window; reports its first painted frame like the client.
 class FirstPaint : public QObject {

@@ -27,6 +27,3 @@ class StandaloneJsonWindow : public QMainWindow {
   Navigator* navigator_ = nullptr;
   JsonViewer* viewer_ = nullptr;
 };
-
-// Milliseconds since this process started (the kernel keeps the start in 10 ms ticks).
-double millisecondsSinceProcessStart();
