@@ -54,6 +54,12 @@ QToolButton* appBarIconButton(MaterialIcon icon, const QString& objectName,
   button->setFixedSize(40, 40);
   button->setIconSize(QSize(24, 24));
   button->setFocusPolicy(Qt::StrongFocus);
+  // The style's own hover and focus panel is opaque and light, which hides the white icon on
+  // the bar; a translucent round highlight and a white ring keep both visible.
+  button->setStyleSheet(QStringLiteral(
+      "QToolButton { border: none; border-radius: 20px; background: transparent; }"
+      "QToolButton:hover { background: rgba(255, 255, 255, 40); }"
+      "QToolButton:focus { background: rgba(255, 255, 255, 40); border: 2px solid white; }"));
   onThemeChange(button, [button, icon] { button->setIcon(materialIcon(icon, Qt::white, 24)); });
   return button;
 }
