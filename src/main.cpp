@@ -1,20 +1,20 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMainWindow>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
+#include "app/session_module.h"
 #include "program_info.h"
 #include "screens/login/app_login.h"
 #include "services/app_preferences.h"
-#include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "utilities/process_clock.h"
 #include "widgets/after_first_paint.h"
-#include "app/standalone_viewer.h"
 
 namespace {
 
@@ -39,11 +39,6 @@ bool isToolkitOption(const QString& argument) {
 }
 
 QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) {
-  try {
-    co_await defaultProfileImages().loadDefaultProfileImages();
-  } catch (const std::exception& e) {
-    clog.exceptionError(std::string("Error initializing web context: ") + e.what(), e);
-  }
   PackageInfo info = readPackageInfo();
   webContext().packageInfoValue = info;
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
@@ -116,12 +111,17 @@ int main(int argc, char* argv[]) {
   parser.process(app);
   if (parser.isSet(viewJson)) {
     QString error;
-    auto window = StandaloneJsonWindow::open(parser.value(viewJson), &error);
+    std::unique_ptr<QMainWindow> window;
+    try {
+      window = sessionModule().openJsonViewer(parser.value(viewJson),
+                                              parser.isSet(exitAfterFirstPaint), &error);
+    } catch (const std::exception& e) {
+      error = QString::fromStdString(e.what());
+    }
     if (!window) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
     }
-    window->reportFirstPaint(parser.isSet(exitAfterFirstPaint));
     window->show();
     return app.exec();
   }

@@ -1,5 +1,6 @@
 #include "widgets/image_prefetch.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <future>
 #include <map>
@@ -8,9 +9,22 @@
 
 namespace {
 
+// Read as the format its name gives: guessing makes the image reader load and ask every
+// format plugin (SVG, JPEG, GIF, ICO, ...) first. A file whose name does not match its
+// content is read again with the guess.
+QImage readByName(const QString& path) {
+  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (!format.isEmpty()) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) return image;
+  }
+  return QImageReader(path).read();
+}
+
 QImage decodeFitted(const QString& path, QSize size) {
-  QImageReader reader(path);
-  QImage image = reader.read();
+  QImage image = readByName(path);
   if (image.isNull() || !size.isValid() || image.size() == size) return image;
   return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Local pictures decoded on a worker thread ahead of the first paint that shows them.
-// Decoding a PNG makes the image reader load every format plugin first; started early, that
-// work overlaps the building of the first screen instead of delaying its first frame.
+// Local pictures decoded on a worker thread ahead of the first paint that shows them, so that
+// the decoding overlaps the building of the first screen instead of delaying its first frame.
+// The format comes from the file name (guessing it loads every image format plugin).
 
 #include <QImage>
 #include <QSize>

@@ -636,6 +636,14 @@ class ComponentsTest : public QObject {
     prefetchImage(QStringLiteral(":/assets/png/missing.png"), size);
     QVERIFY(prefetchedImage(QStringLiteral(":/assets/png/missing.png"), size).isNull());
     QVERIFY(prefetchedImage(QStringLiteral("/nonexistent/logo.png"), size).isNull());
+    // The name gives the format; a picture whose name lies, or has none, is still read.
+    QTemporaryDir dir;
+    for (const QString& name : {QStringLiteral("logo.jpg"), QStringLiteral("logo")}) {
+      const QString misnamed = dir.filePath(name);
+      QVERIFY(QFile::copy(path, misnamed));
+      prefetchImage(misnamed, size);
+      QCOMPARE(prefetchedImage(misnamed, size), expected);
+    }
   }
 
   void afterFirstPaintRunsOnceAfterTheFrame() {

@@ -15,6 +15,7 @@
 #include "app/my_app.h"
 #include "app/navigation.h"
 #include "app/navigator.h"
+#include "app/signed_in_session.h"
 #include "app/task_page.h"
 #include "models/patient.h"
 #include "screens/dashboard/patient_dashboard.h"
@@ -37,6 +38,11 @@ std::string tokenExpiringAt(std::int64_t secondsSinceEpoch) {
   QByteArray encoded = QByteArray::fromStdString(payload).toBase64(
       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
   return "eyJhbGciOiJIUzI1NiJ9." + encoded.toStdString() + ".c2ln";
+}
+
+// A session module that cannot be loaded.
+SessionModule& unloadableSession() {
+  throw std::runtime_error("Cannot load provider-search-session.so: not found beside the program");
 }
 
 }  // namespace
@@ -103,6 +109,23 @@ class LoginTest : public QObject {
     // The fields stay as typed.
     QCOMPARE(login_->emailController()->text(), email);
     QCOMPARE(login_->passwordController()->text(), password);
+  }
+
+  // The signed-in part cannot be loaded: the reason on the login screen, nothing else lost.
+  void unloadableSessionModuleIsReported() {
+    registerSessionModule(&unloadableSession);
+    login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+    pressLogin();
+    registerSessionModule(&signedInSession);
+    QCOMPARE(snackbarText(), QStringLiteral("Error logging in: Cannot load "
+                                            "provider-search-session.so: not found beside the "
+                                            "program"));
+    QCOMPARE(app_->navigator()->pageCount(), 1);
+    QVERIFY(login_->loginButton()->isEnabled());
+    QCOMPARE(login_->emailController()->text(), QStringLiteral("maria.garcia@example.com"));
+    QCOMPARE(login_->passwordController()->text(), QStringLiteral("Demo-Patient-1"));
+    QVERIFY(!webContext().isValidContext());
   }
 
   void expiredStoredTokenIsNotRenewed() {

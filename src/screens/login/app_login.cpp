@@ -10,11 +10,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
+#include "app/session_module.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
 #include "widgets/image_prefetch.h"
+#include "widgets/snackbar.h"
 #include "widgets/text_field.h"
 
 namespace {
@@ -234,23 +235,24 @@ void AppLogin::setBusy(bool busy) {
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->setBusy(true);
   try {
-    WebContext& context = webContext();
+    // The first sign-in loads the signed-in part of the program.
+    SessionModule& session = sessionModule();
     const std::string email = screen->emailController()->text().toStdString();
     const std::string password = screen->passwordController()->text().toStdString();
-    const SignInResult result = co_await context.signInFromLoginForm(email, password);
-    const bool signedIn = result.ok();
-    if (!signedIn && screen) showSnackbar(screen, result.message());
-    if (signedIn && screen) {
+    const std::optional<std::string> failure =
+        co_await session.signInFromLoginForm(email, password);
+    if (failure && screen) showSnackbar(screen, *failure);
+    if (!failure && screen) {
       screen->setDefaults();
       try {
-        launchDashboard(screen);
+        session.launchDashboard(screen);
       } catch (const std::exception& e) {
         clog.exceptionError("Error launching dashboard", e);
         showSnackbar(screen, "Error launching dashboard");
       }
     }
   } catch (const std::exception& e) {
-    // Token store or network failures outside the sign-in's own handling.
+    // Token store, network or module failures outside the sign-in's own handling.
     clog.exceptionError("Error logging in", e);
     if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
   }
