@@ -3,7 +3,9 @@
 //   - time from exec to the first painted frame (the client's login screen; the label);
 //   - idle memory one second after that frame (resident set and proportional set size).
 // Medians over the runs and the client-to-bare ratios are printed (goals: time at most 1.25x,
-// memory at most 1.5x). Without a display both run offscreen.
+// memory at most 1.5x), then two readings less sensitive to a machine whose speed jumps
+// between runs: the median of each round's client-to-bare ratio, and the fastest runs.
+// Without a display both run offscreen.
 //
 //   PS_BUILD_DIR=build-rel PS_BUILD_TYPE=Release ./scripts/build.sh   (or only this target:)
 //   cmake --build build-rel --target startup_bench && build-rel/bench/startup/startup_bench [--runs 10] [--client PATH]
@@ -104,7 +106,7 @@ double median(std::vector<double> values) {
 }
 
 struct Summary {
-  double paintMs, rssMb, pssMb;
+  double paintMs, rssMb, pssMb, fastestMs;
 };
 
 Summary summarize(const std::vector<Sample>& samples) {
@@ -115,7 +117,19 @@ Summary summarize(const std::vector<Sample>& samples) {
     rss.push_back(double(s.rssKb) / 1024.0);
     pss.push_back(double(s.pssKb) / 1024.0);
   }
-  return {median(paint), median(rss), median(pss)};
+  const double fastest = paint.empty() ? -1 : *std::min_element(paint.begin(), paint.end());
+  return {median(paint), median(rss), median(pss), fastest};
+}
+
+// The median of the rounds' client-to-bare time ratios (both programs ran back to back).
+double medianRoundRatio(const std::vector<Sample>& bare, const std::vector<Sample>& client) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < std::min(bare.size(), client.size()); ++i) {
+    if (bare[i].paintMs > 0 && client[i].paintMs > 0) {
+      ratios.push_back(client[i].paintMs / bare[i].paintMs);
+    }
+  }
+  return median(ratios);
 }
 
 }  // namespace
@@ -172,5 +186,9 @@ int main(int argc, char* argv[]) {
   std::printf("%-14s %9.1f ms %9.1f MB %9.1f MB\n", "client login", c.paintMs, c.rssMb, c.pssMb);
   std::printf("%-14s %11.2fx %11.2fx %11.2fx   (goals: time <= 1.25x, memory <= 1.5x)\n",
               "ratio", c.paintMs / b.paintMs, c.rssMb / b.rssMb, c.pssMb / b.pssMb);
+  std::printf("median of the rounds' time ratios: %.2fx\n",
+              medianRoundRatio(bareSamples, clientSamples));
+  std::printf("fastest runs: %.1f ms vs %.1f ms = %.2fx\n", c.fastestMs, b.fastestMs,
+              c.fastestMs / b.fastestMs);
   return 0;
 }

@@ -37,7 +37,8 @@ void MyApp::build() {
   resize(1024, 768);
   navigator_ = new Navigator(this);
   Navigator::setRoot(navigator_);
-  login_ = new AppLogin(packageInfo);
+  // Built inside the page stack: its fonts and palette resolve once, not again on the push.
+  login_ = new AppLogin(packageInfo, navigator_);
   navigator_->push(login_, QStringLiteral("AppLogin"));
   setCentralWidget(navigator_);
   // The same drawing is installed as the menu entry's icon. Reading it loads the SVG icon
