@@ -1,11 +1,11 @@
 #include "utilities/process_clock.h"
 
+#include <unistd.h>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 double millisecondsSinceProcessStart() {
   std::ifstream stat("/proc/self/stat");
@@ -22,6 +22,7 @@ double millisecondsSinceProcessStart() {
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
   const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  const double nowMs =
+      static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
   return nowMs - static_cast<double>(startTicks) * 1000.0 / ticksPerSecond;
 }
