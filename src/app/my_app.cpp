@@ -10,8 +10,29 @@
 #include "screens/login/app_login.h"
 #include "widgets/after_first_paint.h"
 
+namespace {
+
+// The program's font and palette. They are set before the window exists: widgets that
+// already exist take a new application font only through queued events, after their first
+// layout was measured with the toolkit's default font.
+QWidget* withApplicationLook(QWidget* parent) {
+  loadAppFonts();
+  QApplication::setFont(robotoFont(14));
+  // The toolkit's own palette is the light one of the seed color; the screens apply the
+  // program's light and dark roles themselves.
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Highlight, toQColor(0xFF0080BA));
+  palette.setColor(QPalette::Link, toQColor(0xFF0080BA));
+  QApplication::setPalette(palette);
+  return parent;
+}
+
+}  // namespace
+
 MyApp::MyApp(PackageInfo info, std::string hostUrl, QWidget* parent)
-    : QMainWindow(parent), packageInfo(std::move(info)), host(std::move(hostUrl)) {
+    : QMainWindow(withApplicationLook(parent)),
+      packageInfo(std::move(info)),
+      host(std::move(hostUrl)) {
   build();
 }
 
@@ -23,15 +44,6 @@ void MyApp::build() {
   webContext().packageInfoValue = packageInfo;
   serviceBaseUrl = host;
   webContext().profileImageType = ProfileImageType::square;
-  loadAppFonts();
-  QFont font = robotoFont(14);
-  QApplication::setFont(font);
-  // The toolkit's own palette is the light one of the seed color; the screens apply the
-  // program's light and dark roles themselves.
-  QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Highlight, toQColor(0xFF0080BA));
-  palette.setColor(QPalette::Link, toQColor(0xFF0080BA));
-  QApplication::setPalette(palette);
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));
   resize(1024, 768);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,16 +110,32 @@ void BorderContainer::paintEvent(QPaintEvent*) {
   if (!geometry_.hasDecoration) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  QRectF box = QRectF(rect()).marginsRemoved(geometry_.margin);
+  const QRectF box = QRectF(rect()).marginsRemoved(geometry_.margin);
   const double radius = options_.borderRadius.value_or(0);
+  const double w = options_.displayBorder ? options_.borderWidth : 0;
+  if (radius <= 0) {
+    // Square corners: rectangles, which the raster engine fills without tracing a path.
+    if (options_.backgroundColor) painter.fillRect(box, toQColor(*options_.backgroundColor));
+    if (w > 0) {
+      const QColor color = toQColor(options_.borderColor);
+      const double inner = std::max(0.0, box.height() - 2 * w);
+      painter.fillRect(QRectF(box.left(), box.top(), box.width(), w), color);
+      painter.fillRect(QRectF(box.left(), box.bottom() - w, box.width(), w), color);
+      painter.fillRect(QRectF(box.left(), box.top() + w, w, inner), color);
+      painter.fillRect(QRectF(box.right() - w, box.top() + w, w, inner), color);
+    }
+    return;
+  }
   QPainterPath path;
   path.addRoundedRect(box, radius, radius);
   if (options_.backgroundColor) painter.fillPath(path, toQColor(*options_.backgroundColor));
-  if (options_.displayBorder) {
-    const double w = options_.borderWidth;
-    QPainterPath inner;
-    inner.addRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
-    painter.setPen(QPen(toQColor(options_.borderColor), w));
-    painter.drawPath(inner);
+  if (w > 0) {
+    // The border as a filled ring: filling goes row by row, a stroke pixel by pixel.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(box, radius, radius);
+    const double innerRadius = std::max(0.0, radius - w);
+    ring.addRoundedRect(box.adjusted(w, w, -w, -w), innerRadius, innerRadius);
+    painter.fillPath(ring, toQColor(options_.borderColor));
   }
 }

@@ -23,7 +23,23 @@ QImage readByName(const QString& path) {
   return QImageReader(path).read();
 }
 
+// "<name>-<width>x<height>.<suffix>" beside the picture: a copy already scaled to that size.
+QString prescaledCopy(const QString& path, QSize size) {
+  const QFileInfo info(path);
+  return info.path() + u'/' + info.completeBaseName() +
+         QStringLiteral("-%1x%2.").arg(size.width()).arg(size.height()) + info.suffix();
+}
+
 QImage decodeFitted(const QString& path, QSize size) {
+  // Decoding a picture four times the size and scaling it down costs more than building the
+  // rest of the login screen; a copy made for the size is read as it is.
+  if (size.isValid()) {
+    const QString copy = prescaledCopy(path, size);
+    if (QFileInfo::exists(copy)) {
+      QImage image = readByName(copy);
+      if (image.size() == size) return image;
+    }
+  }
   QImage image = readByName(path);
   if (image.isNull() || !size.isValid() || image.size() == size) return image;
   return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

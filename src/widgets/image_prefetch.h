@@ -9,7 +9,8 @@
 #include <QString>
 
 // Starts decoding `path` (a file or ":/" resource) scaled smoothly to fit `size`, keeping
-// its aspect ratio. A second call for the same path and size does nothing.
+// its aspect ratio; a copy of that size beside it, "<name>-<width>x<height>.<suffix>", is
+// read instead when there is one. A second call for the same path and size does nothing.
 void prefetchImage(const QString& path, QSize size);
 
 // The picture of `path` fitted to `size`: the prefetched one (waiting for it to finish), or

@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
 
 #include "style/theme.h"
 
@@ -102,36 +105,38 @@ void DecoratedTextField::paintEvent(QPaintEvent*) {
     width = decoration_.focusedBorderWidth;
     color = decoration_.focusedBorderColor;
   }
-  QPen pen(toQColor(color), width);
-  painter.setPen(pen);
   const bool floats = labelFloats();
   const QString label = QString::fromStdString(decoration_.label);
-  QFont labelFont = robotoFont(floats ? kFloatingLabelSize : kLabelSize);
-  const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(label);
-  const double half = width / 2.0;
-  if (decoration_.underline) {
-    const double y = height() - half;
-    painter.drawLine(QPointF(0, y), QPointF(this->width(), y));
-  } else {
-    const QRectF box = QRectF(rect()).adjusted(half, 8 + half, -half, -half);
-    QPainterPath path;
-    path.addRoundedRect(box, 4, 4);
-    if (floats && !label.isEmpty()) {
-      // Leave a gap in the top border for the floating label.
-      QPainterPath all;
-      all.addRect(QRectF(rect()));
-      QPainterPath gap;
-      gap.addRect(QRectF(8, 0, labelWidth + 8, 8 + width + 1));
-      painter.setClipPath(all.subtracted(gap));
+  const QFont labelFont = robotoFont(floats ? kFloatingLabelSize : kLabelSize);
+  const bool gap = floats && !label.isEmpty() && !decoration_.underline;
+  const int labelWidth = gap ? QFontMetrics(labelFont).horizontalAdvance(label) : 0;
+  if (width > 0) {
+    // The outline is filled as a ring rather than stroked: the raster engine fills a shape
+    // row by row, while a stroke is traced pixel by pixel along the whole outline.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    if (decoration_.underline) {
+      ring.addRect(QRectF(0, height() - width, this->width(), width));
+    } else {
+      const QRectF outer = QRectF(rect()).adjusted(0, 8, 0, 0);
+      ring.addRoundedRect(outer, 4 + width / 2, 4 + width / 2);
+      ring.addRoundedRect(outer.adjusted(width, width, -width, -width),
+                          std::max(0.0, 4 - width / 2), std::max(0.0, 4 - width / 2));
     }
-    painter.drawPath(path);
+    if (gap) {
+      // A gap in the top border for the floating label.
+      const int gapHeight = 8 + static_cast<int>(std::ceil(width)) + 1;
+      painter.setClipRegion(QRegion(rect()) - QRegion(8, 0, labelWidth + 8, gapHeight));
+    }
+    painter.fillPath(ring, toQColor(color));
     painter.setClipping(false);
   }
   if (label.isEmpty()) return;
   painter.setFont(labelFont);
   if (floats) {
     painter.setPen(toQColor(decoration_.floatingLabelColor));
-    painter.drawText(QRectF(12, 0, labelWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, label);
+    const int textWidth = gap ? labelWidth : QFontMetrics(labelFont).horizontalAdvance(label);
+    painter.drawText(QRectF(12, 0, textWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, label);
   } else {
     painter.setPen(toQColor(decoration_.labelColor));
     painter.drawText(QRectF(12, 8, this->width() - 24, height() - 8),

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "widgets/round_icon.h"
 #include "widgets/section_heading.h"
 #include "widgets/small_components.h"
+#include "widgets/text_field.h"
 #include "widgets/tiles.h"
 
 using testing_support::LogCapture;
@@ -158,6 +160,73 @@ class ComponentsTest : public QObject {
     QVERIFY(!borderContainerGeometry(transparent).hasDecoration);
     transparent.backgroundColor = 0xFFFFFFFF;
     QVERIFY(borderContainerGeometry(transparent).hasDecoration);
+  }
+
+  // The border is filled as a ring: the edges carry its color, the inside does not; rounded
+  // corners leave the corner pixel out.
+  void borderContainerPaintsItsBorderAndBackground_data() {
+    QTest::addColumn<std::optional<double>>("radius");
+    QTest::newRow("square") << std::optional<double>();
+    QTest::newRow("rounded") << std::optional<double>(12.0);
+  }
+
+  void borderContainerPaintsItsBorderAndBackground() {
+    QFETCH(std::optional<double>, radius);
+    BorderContainerOptions options;
+    options.displayBorder = true;
+    options.borderWidth = 2;
+    options.borderColor = 0xFFFF0000;
+    options.backgroundColor = 0xFFFFFFFF;
+    options.borderRadius = radius;
+    BorderContainer box(new QWidget, "painted", options);
+    box.resize(100, 60);
+    const QImage shot = box.grab().toImage();
+    const QRgb red = qRgb(255, 0, 0);
+    for (const QPoint at : {QPoint(50, 1), QPoint(50, 58), QPoint(1, 30), QPoint(98, 30)}) {
+      QCOMPARE(shot.pixel(at), red);
+    }
+    QCOMPARE(shot.pixel(50, 30), qRgb(255, 255, 255));
+    QCOMPARE(shot.pixel(50, 4), qRgb(255, 255, 255));
+    QCOMPARE(shot.pixel(1, 1) == red, !radius.has_value());
+  }
+
+  // The outline of a boxed field from its top edge (8 below the widget's top) to its
+  // bottom; a floating label opens a gap in the top edge; an underlined field draws only
+  // its bottom edge.
+  void textFieldOutlineAndLabelGap() {
+    FieldDecoration decoration;
+    decoration.label = "Email";
+    decoration.enabledBorderColor = 0xFFFF0000;
+    decoration.labelColor = 0xFF00FF00;
+    decoration.floatingLabelColor = 0xFF00FF00;
+    DecoratedTextField field([&decoration] { return decoration; },
+                             [] { return TextStyle{0xFF000000, 14, 400, false, "", false}; });
+    field.resize(300, 56);
+    const QRgb red = qRgb(255, 0, 0);
+    QImage shot = field.grab().toImage();
+    for (const QPoint at : {QPoint(20, 8), QPoint(150, 8), QPoint(150, 55), QPoint(0, 30),
+                            QPoint(299, 30)}) {
+      QCOMPARE(shot.pixel(at), red);
+    }
+    QVERIFY(shot.pixel(150, 30) != red);
+    QVERIFY(shot.pixel(150, 4) != red);
+
+    field.setText(QStringLiteral("patient@example.com"));  // the label floats
+    QVERIFY(field.labelFloats());
+    shot = field.grab().toImage();
+    QVERIFY(shot.pixel(10, 8) != red);
+    QVERIFY(shot.pixel(20, 8) != red);
+    QCOMPARE(shot.pixel(250, 8), red);
+    QCOMPARE(shot.pixel(0, 30), red);
+
+    decoration.underline = true;
+    DecoratedTextField underlined([&decoration] { return decoration; },
+                                  [] { return TextStyle{0xFF000000, 14, 400, false, "", false}; });
+    underlined.resize(300, 56);
+    shot = underlined.grab().toImage();
+    QCOMPARE(shot.pixel(150, 55), red);
+    QVERIFY(shot.pixel(150, 8) != red);
+    QVERIFY(shot.pixel(0, 30) != red);
   }
 
   void sectionHeadingPadding_data() {
@@ -620,7 +689,7 @@ class ComponentsTest : public QObject {
 
   void prefetchedImagesMatchDecodingNow() {
     const QString path = QStringLiteral(":/assets/png/quorren-logo-dark.png");
-    const QSize size(200, 150);
+    const QSize size(100, 75);
     const QImage expected =
         QImage(path).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QVERIFY(!expected.isNull());
@@ -629,9 +698,9 @@ class ComponentsTest : public QObject {
     QCOMPARE(prefetchedImage(path, size), expected);
     QCOMPARE(prefetchedImage(path, size), expected);  // taken once; decoded again after
     // Another size is decoded for that size, never served from the first.
-    prefetchImage(path, QSize(100, 75));
+    prefetchImage(path, QSize(80, 60));
     QCOMPARE(prefetchedImage(path, QSize(40, 30)).size(), QSize(40, 30));
-    QCOMPARE(prefetchedImage(path, QSize(100, 75)).size(), QSize(100, 75));
+    QCOMPARE(prefetchedImage(path, QSize(80, 60)).size(), QSize(80, 60));
     // An unreadable picture gives a null image, prefetched or not.
     prefetchImage(QStringLiteral(":/assets/png/missing.png"), size);
     QVERIFY(prefetchedImage(QStringLiteral(":/assets/png/missing.png"), size).isNull());
@@ -643,6 +712,46 @@ class ComponentsTest : public QObject {
       QVERIFY(QFile::copy(path, misnamed));
       prefetchImage(misnamed, size);
       QCOMPARE(prefetchedImage(misnamed, size), expected);
+    }
+  }
+
+  // "<name>-<w>x<h>.<suffix>" beside a picture is read for that size instead of scaling the
+  // picture; a copy of another size than its name says is not used.
+  void prescaledCopiesServeTheirSize() {
+    QTemporaryDir dir;
+    QImage large(40, 20, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QImage copy(20, 10, QImage::Format_ARGB32);
+    copy.fill(Qt::blue);
+    QImage misfit(8, 4, QImage::Format_ARGB32);
+    misfit.fill(Qt::green);
+    const QString path = dir.filePath(QStringLiteral("pic.png"));
+    QVERIFY(large.save(path));
+    QVERIFY(copy.save(dir.filePath(QStringLiteral("pic-20x10.png"))));
+    QVERIFY(misfit.save(dir.filePath(QStringLiteral("pic-10x5.png"))));
+    prefetchImage(path, QSize(20, 10));
+    QCOMPARE(prefetchedImage(path, QSize(20, 10)).pixel(5, 5), qRgb(0, 0, 255));
+    QImage fitted = prefetchedImage(path, QSize(10, 5));
+    QCOMPARE(fitted.size(), QSize(10, 5));
+    QCOMPARE(fitted.pixel(5, 2), qRgb(255, 0, 0));
+
+    // The login logo's copies look like the logos scaled when read.
+    for (const char* theme : {"light", "dark"}) {
+      const QString logo = QStringLiteral(":/assets/png/quorren-logo-%1.png").arg(theme);
+      const QImage read = prefetchedImage(logo, QSize(200, 150));
+      QCOMPARE(read, QImage(QStringLiteral(":/assets/png/quorren-logo-%1-200x150.png").arg(theme)));
+      const QImage scaled = QImage(logo)
+                                .scaled(QSize(200, 150), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(read.format());
+      int worst = 0;
+      for (int y = 0; y < read.height(); ++y) {
+        for (int x = 0; x < read.width(); ++x) {
+          const QColor a = read.pixelColor(x, y), b = scaled.pixelColor(x, y);
+          worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                            std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+        }
+      }
+      QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1: %2").arg(theme).arg(worst)));
     }
   }
 

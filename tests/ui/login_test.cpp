@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 #include <cstdlib>
@@ -95,6 +97,47 @@ class LoginTest : public QObject {
     QTest::newRow("empty password") << "maria.garcia@example.com" << "" << "Password is required";
     QTest::newRow("wrong password")
         << "maria.garcia@example.com" << "Wrong-Password-9" << "Invalid email address or password";
+  }
+
+  // A new window's first frame is its settled one: every widget has the program's font
+  // from the start (the toolkit hands a later application font to existing widgets only
+  // through queued events), and a screen that fits shows no scroll bar.
+  void firstFrameIsSettled() {
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));  // the toolkit's default
+    MyApp shell(PackageInfo{"Provider Search", "provider-search", "1.2.3", "45"},
+                service_.baseUrl().toStdString());
+    for (QWidget* widget : shell.findChildren<QWidget*>()) {
+      QVERIFY2(QFontInfo(widget->font()).family() == QStringLiteral("Roboto"),
+               qPrintable(widget->objectName() + QStringLiteral(" ") +
+                          QString::fromLatin1(widget->metaObject()->className())));
+    }
+    auto* scroll = shell.loginScreen()->findChild<QScrollArea*>();
+    QVERIFY(scroll && scroll->widget());
+    struct FirstPaint : QObject {
+      QScrollArea* area = nullptr;
+      int paints = 0;
+      bool barShown = false;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paints++ == 0) {
+          barShown = area->verticalScrollBar()->isVisible();
+        }
+        return false;
+      }
+    } watch;
+    watch.area = scroll;
+    scroll->widget()->installEventFilter(&watch);
+    shell.resize(1024, 768);
+    shell.show();
+    // Decided when shown, before any event could be handled (and a frame painted).
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QTRY_VERIFY(watch.paints > 0);
+    QVERIFY(!watch.barShown);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    scroll->widget()->removeEventFilter(&watch);
+    shell.hide();
+    app_->activateWindow();  // the other tests type into the shared window
+    QVERIFY(QTest::qWaitForWindowActive(app_.get()));
   }
 
   void validationMessages() {

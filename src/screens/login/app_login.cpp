@@ -132,13 +132,13 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   frameOptions.displayBorder = true;
   auto* frame = new BorderContainer(content, "Login", frameOptions);
   frame_ = frame;
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(frame);
+  scroll_ = new QScrollArea;
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(frame);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
+  outer->addWidget(scroll_);
 
   connect(loginButton_, &QPushButton::clicked, this, [this] {
     if (running_) return;  // one sign-in at a time
@@ -162,6 +162,10 @@ QLineEdit* AppLogin::passwordController() const { return password_->lineEdit(); 
 void AppLogin::showEvent(QShowEvent* event) {
   if (!firstShown_) {
     firstShown_ = true;
+    // The scroll bars were chosen for the size the screen had while hidden, and the toolkit
+    // corrects them only after the next frame: setting the policy again chooses them now, so
+    // the first frame shows no needless bar.
+    scroll_->setVerticalScrollBarPolicy(scroll_->verticalScrollBarPolicy());
     webContext().packageInfoValue = packageInfo;
     setDefaults();  // the colors were applied when built and on every theme change
   }
@@ -183,12 +187,12 @@ void AppLogin::prefetchLogo() {
 
 void AppLogin::updateLogo() {
   const qreal ratio = logo_->devicePixelRatioF();
-  const QImage logo = prefetchedImage(logoResource(), kLogoSize * ratio);
+  QImage logo = prefetchedImage(logoResource(), kLogoSize * ratio);
   if (logo.isNull()) {
     logo_->setText(QStringLiteral("Provider Search"));
     return;
   }
-  QPixmap pixmap = QPixmap::fromImage(logo);
+  QPixmap pixmap = QPixmap::fromImage(std::move(logo));
   pixmap.setDevicePixelRatio(ratio);
   logo_->setPixmap(pixmap);
 }

@@ -14,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QLineEdit;
 class DecoratedTextField;
+class QScrollArea;
 
 class AppLogin : public QWidget {
   Q_OBJECT
@@ -61,6 +62,7 @@ class AppLogin : public QWidget {
   QLabel* newUser_;
   QLabel* version_;
   QWidget* frame_;
+  QScrollArea* scroll_;
   bool firstShown_ = false;
   bool running_ = false;
   bool refocusButton_ = false;
