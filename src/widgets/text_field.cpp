@@ -109,7 +109,8 @@ void DecoratedTextField::paintEvent(QPaintEvent*) {
   const QString label = QString::fromStdString(decoration_.label);
   const QFont labelFont = robotoFont(floats ? kFloatingLabelSize : kLabelSize);
   const bool gap = floats && !label.isEmpty() && !decoration_.underline;
-  const int labelWidth = gap ? QFontMetrics(labelFont).horizontalAdvance(label) : 0;
+  // Measured only when floating: the gap and the floating label need it.
+  const int labelWidth = floats ? QFontMetrics(labelFont).horizontalAdvance(label) : 0;
   if (width > 0) {
     // The outline is filled as a ring rather than stroked: the raster engine fills a shape
     // row by row, while a stroke is traced pixel by pixel along the whole outline.
@@ -135,8 +136,7 @@ void DecoratedTextField::paintEvent(QPaintEvent*) {
   painter.setFont(labelFont);
   if (floats) {
     painter.setPen(toQColor(decoration_.floatingLabelColor));
-    const int textWidth = gap ? labelWidth : QFontMetrics(labelFont).horizontalAdvance(label);
-    painter.drawText(QRectF(12, 0, textWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter.drawText(QRectF(12, 0, labelWidth + 4, 16), Qt::AlignLeft | Qt::AlignVCenter, label);
   } else {
     painter.setPen(toQColor(decoration_.labelColor));
     painter.drawText(QRectF(12, 8, this->width() - 24, height() - 8),
