@@ -9,6 +9,7 @@
 #include "models/location.h"
 #include "models/search_detail_response.h"
 #include "screens/detail/search_detail.h"
+#include "services/service_error.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
@@ -24,10 +25,14 @@ void pushDetail(QWidget* screenContext, const std::string& kind, const std::stri
       [id, originLabel]() -> QCoro::Task<QWidget*> {
         SearchDetailServiceResponse response = co_await webContext().loadDetail(id);
         if (!response.doctor && !response.location) {
-          throw std::runtime_error("Invalid response from detail service");
+          throw ServiceError::unreadable("the answer holds neither a doctor nor a location");
         }
         co_return new SearchDetailScreen(SearchDetail(std::move(response), originLabel));
       });
+  page->setFailureText(QString::fromStdString(name),
+                       kind == "Doctor" || kind == "LocationProvider"
+                           ? QStringLiteral("The details of this doctor could not be loaded.")
+                           : QStringLiteral("The details of this location could not be loaded."));
   navigator->push(page, PageNames::searchDetail);
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/navigator.h"
+#include "screens/login/app_login.h"
 #include "app/task_page.h"
 #include "style/theme.h"
 #include "screens/dashboard/patient_dashboard.h"
@@ -30,10 +31,15 @@ void launchDashboard(QWidget* screenContext) {
   auto* page = new TaskPage(
       QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
       []() -> QCoro::Task<QWidget*> {
-        const bool ready = co_await webContext().initializePatientContext();
-        if (!ready) throw std::runtime_error("Error initializing patient context");
-        co_return createPatientDashboard(webContext().packageInfo());
+        // The login screen loads the context before it pushes the dashboard.
+        WebContext& context = webContext();
+        if (!context.hasPatient() || !context.hasSearchOptions()) {
+          co_await context.loadPatientContext();
+        }
+        co_return createPatientDashboard(context.packageInfo());
       });
+  page->setFailureText(QStringLiteral("Provider Search"),
+                       QStringLiteral("Your patient record could not be loaded."));
   navigator->push(page, PageNames::patientDashboard);
 }
 
@@ -71,4 +77,35 @@ void logout(QWidget* screenContext) {
       clog.exceptionError("Error logging out", e);
     }
   }(QPointer<QWidget>(screenContext));
+}
+
+void endSignIn() {
+  Navigator* navigator = Navigator::root();
+  WebContext& context = webContext();
+  // Once: every request that met the refusal reports it.
+  if (!context.hasPatient() && (!navigator || navigator->pageCount() <= 1)) return;
+  bool scheduling = false;
+  if (navigator) {
+    for (int i = 0; i < navigator->pageCount(); ++i) {
+      if (navigator->nameAt(i) == PageNames::scheduleAppointment) scheduling = true;
+    }
+  }
+  clog.warning("The service no longer accepts the sign-in; back to the login screen");
+  context.clearPatient();
+  [](QPointer<Navigator> navigator, bool scheduling) -> QCoro::Task<void> {
+    try {
+      co_await webContext().clearTokensFromPreferences();
+    } catch (const std::exception& e) {
+      clog.error(std::string("Error removing the ended sign-in: ") + e.what());
+    }
+    if (!navigator) co_return;
+    navigator->popToFirst();
+    if (auto* login = qobject_cast<AppLogin*>(navigator->pageAt(0))) {
+      login->showNotice(
+          QStringLiteral("Your sign-in has ended. Please sign in again."),
+          scheduling ? QStringLiteral("The appointment you were choosing was not booked; "
+                                      "its choices were dropped.")
+                     : QString());
+    }
+  }(QPointer<Navigator>(navigator), scheduling);
 }

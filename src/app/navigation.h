@@ -37,3 +37,7 @@ void returnToDashboard(QWidget* screenContext);
 // Clears the stored tokens, re-reads the preferences, gives the login screen the stored
 // theme and pops back to it. Runs asynchronously.
 void logout(QWidget* screenContext);
+// The service refused to renew the sign-in while the patient used it: the tokens go, the
+// pages above the login screen close, and the login screen says so (and whether a
+// scheduling page was dropped). Does nothing when already signed out.
+void endSignIn();

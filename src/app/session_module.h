@@ -13,13 +13,29 @@
 class QMainWindow;
 class QWidget;
 
+// Why the Login button's sign-in failed: the message bar's text, and whether no answer
+// came back (the same request may well work a moment later).
+struct SignInFailure {
+  std::string message;
+  bool withoutAnswer = false;
+};
+
+// Why the signed-in patient's record could not be loaded: the sentence for the patient and
+// the technical detail.
+struct LoadFailure {
+  std::string sentence;
+  std::string detail;
+};
+
 class SessionModule {
  public:
   virtual ~SessionModule() = default;
-  // The Login button: signs in with the form's fields. The message to show when it fails,
-  // nothing when signed in.
-  virtual QCoro::Task<std::optional<std::string>> signInFromLoginForm(std::string email,
-                                                                      std::string password) = 0;
+  // The Login button: signs in with the form's fields. Nothing when signed in.
+  virtual QCoro::Task<std::optional<SignInFailure>> signInFromLoginForm(std::string email,
+                                                                        std::string password) = 0;
+  // Loads the signed-in patient's record and the search options (before the dashboard is
+  // pushed, so that a failure leaves the patient on the login screen).
+  virtual QCoro::Task<std::optional<LoadFailure>> loadPatientContext() = 0;
   // Pushes the patient dashboard over the caller's page (throws like launchDashboard).
   virtual void launchDashboard(QWidget* screenContext) = 0;
   // The standalone JSON viewer on a file; it prints the milliseconds to its first frame and

@@ -6,6 +6,7 @@
 #include "app/navigation.h"
 #include "app/standalone_viewer.h"
 #include "services/default_profile_images.h"
+#include "services/service_error.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
@@ -13,13 +14,25 @@ namespace {
 
 class SignedInSession final : public SessionModule {
  public:
-  QCoro::Task<std::optional<std::string>> signInFromLoginForm(std::string email,
-                                                              std::string password) override {
+  QCoro::Task<std::optional<SignInFailure>> signInFromLoginForm(std::string email,
+                                                                std::string password) override {
     co_await loadProfileImagesOnce();
+    listenForEndedSignIn();
     const SignInResult result =
         co_await webContext().signInFromLoginForm(std::move(email), std::move(password));
     if (result.ok()) co_return std::nullopt;
-    co_return result.message();
+    co_return SignInFailure{result.message(), result.withoutAnswer()};
+  }
+
+  QCoro::Task<std::optional<LoadFailure>> loadPatientContext() override {
+    try {
+      co_await webContext().loadPatientContext();
+      co_return std::nullopt;
+    } catch (const std::exception& e) {
+      const ServiceError error = serviceErrorOf(e);
+      clog.error("Patient record could not be loaded: " + std::string(error.what()));
+      co_return LoadFailure{"Your patient record could not be loaded.", error.detail()};
+    }
   }
 
   void launchDashboard(QWidget* screenContext) override { ::launchDashboard(screenContext); }
@@ -43,7 +56,17 @@ class SignedInSession final : public SessionModule {
     }
   }
 
+  // Once per run: a sign-in the service refuses to renew takes the patient back to the
+  // login screen (queued: the request that found out is still unwinding).
+  void listenForEndedSignIn() {
+    if (listening_) return;
+    listening_ = true;
+    QObject::connect(&webContext().session(), &SessionEvents::signInEnded,
+                     &webContext().session(), [] { endSignIn(); }, Qt::QueuedConnection);
+  }
+
   bool profileImagesLoaded_ = false;
+  bool listening_ = false;
 };
 
 }  // namespace

@@ -1,43 +1,60 @@
 #include "app/task_page.h"
 
-#include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "services/service_error.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
+#include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
+#include "widgets/page_host.h"
 
 TaskPage::TaskPage(const QString& loadingMessage, const QString& loadingTitle, ContentTask task,
                    QWidget* parent)
-    : QWidget(parent), stack_(new QStackedLayout(this)) {
+    : QWidget(parent),
+      stack_(new QStackedLayout(this)),
+      loadingMessage_(loadingMessage),
+      loadingTitle_(loadingTitle),
+      task_(std::move(task)),
+      failureTitle_(loadingTitle) {
   setObjectName(QStringLiteral("taskPage"));
   stack_->setContentsMargins(0, 0, 0, 0);
-  stack_->addWidget(new LoadingScreen(loadingMessage, loadingTitle));
-  run(QPointer<TaskPage>(this), std::move(task));
+  stack_->addWidget(new LoadingScreen(loadingMessage_, loadingTitle_));
+  run(QPointer<TaskPage>(this), task_, attempt_);
 }
 
-QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task) {
+void TaskPage::setFailureText(const QString& title, const QString& sentence) {
+  failureTitle_ = title;
+  failureSentence_ = sentence;
+}
+
+QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int attempt) {
   QWidget* content = nullptr;
-  QString error;
+  QString detail;
+  std::string logLine;
   try {
     content = co_await task();
   } catch (const std::exception& e) {
-    error = QString::fromStdString(e.what());
-    clog.exceptionError("Error loading page content", e);
+    const ServiceError error = serviceErrorOf(e);
+    detail = QString::fromStdString(error.detail());
+    logLine = kindName(error.kind()) + ": " + error.detail();
   } catch (...) {
-    error = QStringLiteral("unknown error");
-    clog.error("Error loading page content: unknown error");
+    detail = QStringLiteral("Unknown error.");
+    logLine = "unknown error";
   }
-  if (!page) {  // the page was closed while its task ran
+  if (!page || page->attempt_ != attempt) {  // closed, or a newer try runs
     delete content;
     co_return;
   }
   if (content) {
     page->showContent(content);
   } else {
-    page->showError(error.isEmpty() ? QStringLiteral("No content") : error);
+    if (detail.isEmpty()) detail = QStringLiteral("No content.");
+    clog.error("Page could not be loaded (" + page->failureSentence_.toStdString() + "): " +
+               (logLine.empty() ? detail.toStdString() : logLine));
+    page->showError(detail);
   }
 }
 
@@ -49,31 +66,35 @@ void TaskPage::showContent(QWidget* content) {
   emit finished();
 }
 
-void TaskPage::showError(const QString& error) {
-  error_ = error;
+void TaskPage::showError(const QString& detail) {
+  error_ = detail;
   state_ = State::failed;
-  auto* view = new PageErrorView(error);
-  stack_->addWidget(view);
-  stack_->setCurrentWidget(view);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("pageError"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new AppBar(failureTitle_));
+  failureView_ = new FailureView(failureSentence_, detail, QStringLiteral("Back"));
+  column->addWidget(failureView_, 1);
+  connect(failureView_, &FailureView::retryRequested, this, &TaskPage::retry);
+  connect(failureView_, &FailureView::backRequested, this, [this] {
+    if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
+  });
+  failurePage_ = page;
+  stack_->addWidget(page);
+  stack_->setCurrentWidget(page);
+  if (isVisible()) failureView_->setFocus(Qt::OtherFocusReason);
   emit finished();
 }
 
-PageErrorView::PageErrorView(const QString& error, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("pageError"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new AppBar(QStringLiteral("Error")));
-  auto* text = new QLabel(error);
-  text->setObjectName(QStringLiteral("pageErrorText"));
-  text->setAccessibleName(error);
-  text->setWordWrap(true);
-  text->setTextFormat(Qt::PlainText);
-  text->setAlignment(Qt::AlignCenter);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(text, 1);
-  onThemeChange(this, [this, text] {
-    const AppColors colors = AppConfig::colors();
-    fillBackground(this, colors.screenBackground);
-    applyTextStyle(text, colors.bodyTextStyle());
-  });
+void TaskPage::retry() {
+  if (state_ != State::failed) return;
+  clog.info("Trying again: " + failureSentence_.toStdString());
+  if (failurePage_) failurePage_->deleteLater();
+  failureView_ = nullptr;
+  error_.clear();
+  state_ = State::loading;
+  stack_->setCurrentIndex(0);
+  run(QPointer<TaskPage>(this), task_, ++attempt_);
 }

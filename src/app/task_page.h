@@ -1,7 +1,8 @@
 #pragma once
 
 // A page whose content comes from a task: the LoadingScreen (message, title) while the
-// task runs, then the content it yields, or the task's error as a readable message.
+// task runs, then the content it yields; when the task fails, a plain sentence with the
+// technical detail under it, "Try again" (which runs the task again) and "Back".
 
 #include <QPointer>
 #include <QString>
@@ -9,40 +10,49 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class FailureView;
 class QStackedLayout;
 
 class TaskPage : public QWidget {
   Q_OBJECT
  public:
-  // The task yields the content widget (unparented); an exception becomes the page error.
+  // The task yields the content widget (unparented); an exception is the page's failure.
   using ContentTask = std::function<QCoro::Task<QWidget*>()>;
 
   TaskPage(const QString& loadingMessage, const QString& loadingTitle, ContentTask task,
            QWidget* parent = nullptr);
 
+  // What the page says when its task fails: the title of its bar and the sentence.
+  void setFailureText(const QString& title, const QString& sentence);
+
   bool isLoading() const { return state_ == State::loading; }
   bool hasFailed() const { return state_ == State::failed; }
   QWidget* content() const { return content_; }
+  // The technical detail of the failure (empty unless failed).
   QString errorText() const { return error_; }
+  FailureView* failureView() const { return failureView_; }
+  // Runs the task again behind the loading screen.
+  void retry();
 
  signals:
   void finished();
 
  private:
   enum class State { loading, done, failed };
-  static QCoro::Task<void> run(QPointer<TaskPage> page, ContentTask task);
+  static QCoro::Task<void> run(QPointer<TaskPage> page, ContentTask task, int attempt);
   void showContent(QWidget* content);
-  void showError(const QString& error);
+  void showError(const QString& detail);
 
   QStackedLayout* stack_;
+  QString loadingMessage_;
+  QString loadingTitle_;
+  ContentTask task_;
+  QString failureTitle_;
+  QString failureSentence_ = QStringLiteral("This page could not be loaded.");
   QPointer<QWidget> content_;
+  QPointer<QWidget> failurePage_;
+  QPointer<FailureView> failureView_;
   QString error_;
   State state_ = State::loading;
-};
-
-// The readable form of a failed page: a title bar and the error text.
-class PageErrorView : public QWidget {
-  Q_OBJECT
- public:
-  explicit PageErrorView(const QString& error, QWidget* parent = nullptr);
+  int attempt_ = 0;
 };

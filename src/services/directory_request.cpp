@@ -1,19 +1,22 @@
 #include "services/directory_request.h"
 
 #include "services/http_client.h"
-#include "utilities/app_log.h"
 
-QCoro::Task<std::optional<Json>> getDirectoryJson(HttpClient& client, QString url) {
+QCoro::Task<Json> getDirectoryJson(HttpClient& client, QString url) {
   HttpRequest request;
   request.method = "GET";
   request.url = QUrl(url);
   request.setHeader("accept", "application/json");
-  std::optional<HttpResponse> response;
+  HttpResponse response;
   try {
     response = co_await client.send(std::move(request));
   } catch (const HttpError& error) {
-    clog.error(std::string(HttpError::typeName) + " " + error.what());
+    throw ServiceError::fromHttpError(error);
   }
-  if (!response) co_return std::nullopt;
-  co_return response->json();
+  co_return readAnswer([&] { return response.json(); });
+}
+
+QCoro::Task<Json> getDirectoryJson(QString url) {
+  HttpClient client;
+  co_return co_await getDirectoryJson(client, std::move(url));
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-// The one GET of every directory service: "accept: application/json", an HTTP failure
-// logged as "HttpError {error}" and answered with none, a body that is not JSON raised.
+// The one GET of every directory service: "accept: application/json"; a failed request or
+// a body that is not JSON reaches the caller as a ServiceError (never as an empty answer).
 
 #include <QString>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "services/service_error.h"
 #include "utilities/json_access.h"
 
 class HttpClient;
 
-QCoro::Task<std::optional<Json>> getDirectoryJson(HttpClient& client, QString url);
+QCoro::Task<Json> getDirectoryJson(HttpClient& client, QString url);
+
+// The same through a fresh plain client (directory requests carry no token).
+QCoro::Task<Json> getDirectoryJson(QString url);

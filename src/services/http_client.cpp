@@ -9,13 +9,39 @@
 #include <QPointer>
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <chrono>
 
 #include "services/network_session.h"
+#include "services/sign_in_result.h"
 #include "utilities/app_log.h"
 
 namespace {
 
 int defaultTimeout = 30000;
+int firstRetryWait = 500;
+int longestRetryWait = 5000;
+constexpr int kMaxRepeats = 2;
+
+// How long to wait before repeat number `repeat` (0 for the first), or none to give up.
+std::optional<int> retryWaitMs(const HttpError& error, int repeat) {
+  const int backOff = firstRetryWait << repeat;
+  if (error.failure() != HttpFailure::status) return backOff;
+  const QByteArray header = error.header("Retry-After");
+  if (header.isEmpty()) return backOff;
+  const std::optional<int> seconds = parseRetryAfter(header.toStdString());
+  if (!seconds) return backOff;
+  if (*seconds * 1000 > longestRetryWait) return std::nullopt;
+  return std::max(backOff, *seconds * 1000);
+}
+
+std::string failureText(const HttpError& error) {
+  switch (error.failure()) {
+    case HttpFailure::status: return "status " + std::to_string(error.status());
+    case HttpFailure::timedOut: return "a time-out";
+    default: return "no answer";
+  }
+}
 
 // Cookies would carry state from one call to the next; none are kept.
 class NoCookieJar : public QNetworkCookieJar {
@@ -93,6 +119,23 @@ HttpClient::~HttpClient() = default;
 int HttpClient::defaultTimeoutMs() { return defaultTimeout; }
 void HttpClient::setDefaultTimeoutMs(int ms) { defaultTimeout = ms; }
 
+void HttpClient::setRetryWaits(int firstWaitMs, int longestWaitMs) {
+  firstRetryWait = firstWaitMs;
+  longestRetryWait = longestWaitMs;
+}
+
+int HttpClient::firstRetryWaitMs() { return firstRetryWait; }
+
+bool isPassingFault(const HttpError& error) {
+  switch (error.failure()) {
+    case HttpFailure::noAnswer:
+    case HttpFailure::timedOut: return true;
+    case HttpFailure::status:
+      return error.status() == 502 || error.status() == 503 || error.status() == 504;
+    default: return false;
+  }
+}
+
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) {
   interceptors_.push_back(std::move(interceptor));
 }
@@ -128,10 +171,19 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
   }
   for (const auto& interceptor : interceptors_) interceptor->onRequest(request);
   std::optional<HttpError> failure;
-  try {
-    co_return co_await sendDirect(request);
-  } catch (const HttpError& error) {
-    failure = error;
+  for (int repeat = 0;; ++repeat) {
+    try {
+      co_return co_await sendDirect(request);
+    } catch (const HttpError& error) {
+      failure = error;
+    }
+    // Only a GET is repeated: a POST may have reached the service before the fault.
+    if (request.method != "GET" || repeat >= kMaxRepeats || !isPassingFault(*failure)) break;
+    const std::optional<int> waitMs = retryWaitMs(*failure, repeat);
+    if (!waitMs) break;
+    clog.info("Repeating " + requestText(request) + " after " + failureText(*failure) + " in " +
+              std::to_string(*waitMs) + " ms");
+    co_await QCoro::sleepFor(std::chrono::milliseconds(*waitMs));
   }
   if (interceptors_.empty()) throw *failure;
   // The first interceptor decides; one that rethrows passes the failure on.

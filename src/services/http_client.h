@@ -26,7 +26,6 @@ struct HttpRequest {
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
-  bool withCredentials = false;
   // The body holds secrets (a password or a refresh token).
   bool secretBody = false;
 
@@ -113,11 +112,17 @@ class HttpClient {
   // The time-out new clients start with (30 s; tests shorten it).
   static int defaultTimeoutMs();
   static void setDefaultTimeoutMs(int ms);
+  // A GET that meets a passing fault (dropped connection, time-out, 502, 503, 504) is sent
+  // again at most twice: after `firstWaitMs`, then twice that, or after the answer's
+  // Retry-After when it is not longer than `longestWaitMs` (a longer one ends the tries).
+  static void setRetryWaits(int firstWaitMs, int longestWaitMs);
+  static int firstRetryWaitMs();
   QNetworkAccessManager& networkAccessManager() const { return *manager_; }
 
   QCoro::Task<HttpResponse> get(const QString& url);
   QCoro::Task<HttpResponse> post(const QString& url, QByteArray body);
-  // Runs the request steps, sends, and on failure the error steps.
+  // Runs the request steps, sends (repeating a GET after a passing fault), and on failure
+  // the error steps.
   QCoro::Task<HttpResponse> send(HttpRequest request);
   // Sends as is: no interceptor runs (used to repeat a request once).
   QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
@@ -128,6 +133,9 @@ class HttpClient {
   QList<QPair<QByteArray, QByteArray>> defaultHeaders_;
   int timeoutMs_;
 };
+
+// A failure worth one more try of a GET: no answer, a time-out, 502, 503 or 504.
+bool isPassingFault(const HttpError& error);
 
 // True for https URLs and for plain http to a loopback host.
 bool isSecureOrLoopback(const QUrl& url);

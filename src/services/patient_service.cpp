@@ -5,21 +5,20 @@
 
 #include "services/http_client.h"
 #include "services/web_context.h"
-#include "utilities/app_log.h"
 
 namespace {
 
 QString urlOf(const char* path) { return QString::fromStdString(serviceBaseUrl + path); }
 
-// Passes a success status through; otherwise logs the operation's message and raises it.
+// Passes a success status through; any other answer is a status failure.
 void requireStatus(const HttpResponse& response, std::initializer_list<int> success,
-                   const std::string& failureMessage) {
+                   const std::string& operation) {
   for (int status : success) {
     if (response.status == status) return;
   }
-  const std::string message = failureMessage + ": " + std::to_string(response.status);
-  clog.error(message);
-  throw PatientServiceError(message, response.status);
+  throw ServiceError(ServiceErrorKind::status,
+                     operation + ": " + std::to_string(response.status),
+                     response.status);
 }
 
 // The member `key` of an object body, or null when absent.
@@ -28,37 +27,61 @@ Json listMember(const Json& body, const char* key) {
   return list ? *list : Json(nullptr);
 }
 
+// Sends on an authenticated client; a 401 that survives the renewal is the end of the
+// sign-in, unless the renewal itself could not reach the service.
+QCoro::Task<HttpResponse> sendAuthenticated(HttpRequest request) {
+  auto client = webContext().authenticatedClient();
+  try {
+    co_return co_await client->send(std::move(request));
+  } catch (const HttpError& error) {
+    if (error.failure() == HttpFailure::status && error.status() == 401) {
+      if (std::optional<ServiceError> renewal = webContext().lastRenewalFailure()) throw *renewal;
+      emit webContext().session().signInEnded();
+      throw ServiceError::signInEnded();
+    }
+    throw ServiceError::fromHttpError(error);
+  }
+}
+
+QCoro::Task<HttpResponse> getAuthenticated(const char* path) {
+  HttpRequest request;
+  request.method = "GET";
+  request.url = QUrl(urlOf(path));
+  co_return co_await sendAuthenticated(std::move(request));
+}
+
 }  // namespace
 
 QCoro::Task<Patient> PatientService::getPatient() {
-  auto client = webContext().authenticatedClient();
-  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/info"));
+  HttpResponse response = co_await getAuthenticated("/api/v1/patient/info");
   requireStatus(response, {200}, "Error getting patient info");
-  co_return Patient::fromJson(response.json());
+  co_return readAnswer([&] { return Patient::fromJson(response.json()); });
 }
 
 QCoro::Task<PatientAppointments> PatientService::getPatientAppointments() {
-  auto client = webContext().authenticatedClient();
-  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/appointments"));
+  HttpResponse response = co_await getAuthenticated("/api/v1/patient/appointments");
   requireStatus(response, {200}, "Error getting patient appointments");
-  co_return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+  co_return readAnswer([&] {
+    return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+  });
 }
 
 QCoro::Task<PatientCareTeam> PatientService::getPatientCareTeam() {
-  auto client = webContext().authenticatedClient();
-  HttpResponse response = co_await client->get(urlOf("/api/v1/patient/careteam"));
+  HttpResponse response = co_await getAuthenticated("/api/v1/patient/careteam");
   requireStatus(response, {200}, "Error getting patient careteam");
-  co_return PatientCareTeam::fromJson(listMember(response.json(), "care_team"));
+  co_return readAnswer(
+      [&] { return PatientCareTeam::fromJson(listMember(response.json(), "care_team")); });
 }
 
 QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointment appointment) {
-  auto client = webContext().authenticatedClient();
   HttpRequest request;
   request.method = "POST";
   request.url = QUrl(urlOf("/api/v1/patient/appointment"));
   request.setHeader("Content-Type", "application/json");
   request.body = QByteArray::fromStdString(appointment.toJson().dump());
-  HttpResponse response = co_await client->send(std::move(request));
+  HttpResponse response = co_await sendAuthenticated(std::move(request));
   requireStatus(response, {200, 201}, "Error adding patient appointment");
-  co_return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+  co_return readAnswer([&] {
+    return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+  });
 }

@@ -5,29 +5,20 @@
 // webContext().authenticatedClient(), which renews the bearer token once on 401.
 
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 
 #include "models/appointment.h"
 #include "models/patient.h"
+#include "services/service_error.h"
 
-// A 2xx answer other than the operation's success status ("Error getting patient info: 204").
-class PatientServiceError : public std::runtime_error {
- public:
-  PatientServiceError(const std::string& message, int status)
-      : std::runtime_error(message), status_(status) {}
-  int status() const { return status_; }
-
- private:
-  int status_;
-};
-
-// Holds no state; make one for each use. Transport failures and error statuses reach the
-// caller as HttpError; unreadable bodies as JsonFormatError.
+// Holds no state; make one for each use. Every failure reaches the caller as a
+// ServiceError: a status (also a 2xx other than the operation's success status), no
+// answer, a time-out, an unreadable body, or a sign-in the service no longer accepts.
 class PatientService {
  public:
   QCoro::Task<Patient> getPatient();
   QCoro::Task<PatientAppointments> getPatientAppointments();
   QCoro::Task<PatientCareTeam> getPatientCareTeam();
-  // Success is 200 or 201; answers the patient's appointments after the addition.
+  // Success is 200 or 201; answers the patient's appointments after the addition. Never
+  // repeated on its own: a booking without answer may have been saved.
   QCoro::Task<PatientAppointments> addAppointment(PatientAppointment appointment);
 };

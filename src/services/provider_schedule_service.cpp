@@ -1,10 +1,8 @@
 #include "services/provider_schedule_service.h"
 
-#include <optional>
-
 #include "services/http_client.h"
 #include "services/web_context.h"
-#include "utilities/app_log.h"
+#include "services/service_error.h"
 
 std::string ProviderScheduleServiceParameters::providerScheduleURL() const {
   return serviceBaseUrl + "/api/v1/scheduling/provider-schedule?ID=" + doctor.providerId;
@@ -17,29 +15,25 @@ QCoro::Task<ProviderScheduleResponse> ProviderScheduleService::getProviderSchedu
     ProviderScheduleServiceParameters parameters) {
   const QString url = QString::fromStdString(parameters.providerScheduleURL());
   httpClient->setDefaultHeader("accept", "application/json");
-  std::optional<HttpResponse> answer;
+  HttpResponse answer;
   try {
     answer = co_await httpClient->get(url);
   } catch (const HttpError& error) {
-    clog.error(std::string(HttpError::typeName) + " " + error.what());
+    throw ServiceError::fromHttpError(error);
   }
-
-  // A body that is not JSON counts as no body.
-  std::optional<Json> body;
-  if (answer) {
-    Json decoded = Json::parse(answer->body.constBegin(), answer->body.constEnd(), nullptr, false);
-    if (!decoded.is_discarded()) body = std::move(decoded);
-  }
-  if (body && body->is_object() && body->contains("schedule")) {
-    co_return ProviderScheduleResponse::fromResponse(&*body, answer->status, parameters.doctor);
-  }
-
-  ProviderScheduleResponse response;
-  response.id = parameters.id();
-  if (body && body->is_object()) {
-    response.duration = jsonx::optString(*body, "duration");
-    response.errorMessage = jsonx::optString(*body, "error");
-  }
-  if (answer) response.statusCode = answer->status;
-  co_return response;
+  co_return readAnswer([&] {
+    const Json body = answer.json();
+    if (body.is_object() && body.contains("schedule")) {
+      return ProviderScheduleResponse::fromResponse(&body, answer.status, parameters.doctor);
+    }
+    // An answer without a schedule says why in its "error".
+    ProviderScheduleResponse response;
+    response.id = parameters.id();
+    if (body.is_object()) {
+      response.duration = jsonx::optString(body, "duration");
+      response.errorMessage = jsonx::optString(body, "error");
+    }
+    response.statusCode = answer.status;
+    return response;
+  });
 }

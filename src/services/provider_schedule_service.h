@@ -27,9 +27,8 @@ class ProviderScheduleService {
   // The request runs on `httpClient` (a fresh plain client by default).
   explicit ProviderScheduleService(std::shared_ptr<HttpClient> httpClient = nullptr);
 
-  // An HTTP failure is logged and gives a response without schedule (only `id` set); an
-  // answer without "schedule" gives its status, "duration" and "error". Raises only when
-  // the schedule can't be read into records.
+  // A failed request or an answer that can't be read raises ServiceError; an answer
+  // without "schedule" gives its status, "duration" and "error".
   QCoro::Task<ProviderScheduleResponse> getProviderSchedule(
       ProviderScheduleServiceParameters parameters);
 

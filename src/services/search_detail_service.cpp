@@ -11,9 +11,11 @@ QCoro::Task<SearchDetailServiceResponse> SearchDetailService::getSearchDetail(
     SearchDetailServiceParameters parameters) {
   std::shared_ptr<HttpClient> client = client_;
   const std::string url = parameters.searchDetailURL(serviceBaseUrl);
-  std::optional<Json> body = co_await getDirectoryJson(*client, QString::fromStdString(url));
-  if (!body || !body->is_object() || !body->contains("detail")) {
-    co_return SearchDetailServiceResponse(parameters.id, parameters, Json::object());
-  }
-  co_return SearchDetailServiceResponse::fromJson(std::move(*body), parameters);
+  Json body = co_await getDirectoryJson(*client, QString::fromStdString(url));
+  co_return readAnswer([&] {
+    if (!body.is_object() || !body.contains("detail")) {
+      return SearchDetailServiceResponse(parameters.id, parameters, Json::object());
+    }
+    return SearchDetailServiceResponse::fromJson(std::move(body), parameters);
+  });
 }

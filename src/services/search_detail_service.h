@@ -13,8 +13,8 @@ class SearchDetailService {
  public:
   explicit SearchDetailService(std::shared_ptr<HttpClient> client = nullptr);
 
-  // An HTTP failure is logged and gives the empty response (neither record); so does a
-  // body without "detail". A "detail" its reader rejects raises.
+  // A failure raises ServiceError (an unreadable "detail" too); a body without "detail"
+  // gives the empty response (neither record).
   QCoro::Task<SearchDetailServiceResponse> getSearchDetail(
       SearchDetailServiceParameters parameters);
 

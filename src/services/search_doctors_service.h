@@ -14,8 +14,8 @@ class SearchDoctorsService {
  public:
   explicit SearchDoctorsService(std::shared_ptr<HttpClient> client = nullptr);
 
-  // An HTTP failure is logged and gives the empty response; a body that is not an object
-  // or a match a reader rejects raises.
+  // A failure raises ServiceError (a body that is not an object or a match a reader
+  // rejects too); an answer without "matches" gives the empty response.
   QCoro::Task<SearchResponse> getMatches(SearchDoctorsParameters parameters,
                                          SearchOptionsForType doctorOptions);
 

@@ -7,11 +7,12 @@
 QCoro::Task<SearchResponse> fetchSearchResponse(std::shared_ptr<HttpClient> client, std::string url,
                                                 std::optional<std::string> keyword,
                                                 SearchResponseType responseType) {
-  std::optional<Json> body = co_await getDirectoryJson(*client, QString::fromStdString(url));
-  if (!body) co_return SearchResponse::empty(responseType);
-  jsonx::requireObject(*body, "search response");
-  if (!jsonx::has(*body, "matches")) co_return SearchResponse::empty(responseType);
-  co_return SearchResponse::fromJson(keyword, responseType, std::move(*body));
+  Json body = co_await getDirectoryJson(*client, QString::fromStdString(url));
+  co_return readAnswer([&] {
+    jsonx::requireObject(body, "search response");
+    if (!jsonx::has(body, "matches")) return SearchResponse::empty(responseType);
+    return SearchResponse::fromJson(keyword, responseType, std::move(body));
+  });
 }
 
 std::optional<std::string> searchKeywordOf(const SearchParameters& parameters) {

@@ -12,9 +12,11 @@ QCoro::Task<std::vector<TypeaheadSuggestion>> TypeaheadService::getTypeaheadSugg
     TypeaheadParameters parameters) {
   std::shared_ptr<HttpClient> client = client_;
   const std::string url = parameters.typeaheadURL(serviceBaseUrl);
-  std::optional<Json> body = co_await getDirectoryJson(*client, QString::fromStdString(url));
-  if (!body || !body->is_object() || !jsonx::has(*body, "typeahead_results")) {
-    co_return std::vector<TypeaheadSuggestion>();
-  }
-  co_return jsonx::recordList(*body, "typeahead_results", TypeaheadSuggestion::fromJson);
+  Json body = co_await getDirectoryJson(*client, QString::fromStdString(url));
+  co_return readAnswer([&] {
+    if (!body.is_object() || !jsonx::has(body, "typeahead_results")) {
+      return std::vector<TypeaheadSuggestion>();
+    }
+    return jsonx::recordList(body, "typeahead_results", TypeaheadSuggestion::fromJson);
+  });
 }

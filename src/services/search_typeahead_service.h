@@ -13,8 +13,8 @@ class TypeaheadService {
  public:
   explicit TypeaheadService(std::shared_ptr<HttpClient> client = nullptr);
 
-  // An HTTP failure is logged and gives an empty list; so does a body without
-  // "typeahead_results". A result element a reader rejects raises.
+  // A failure raises ServiceError (a result element a reader rejects too); a body without
+  // "typeahead_results" gives an empty list.
   QCoro::Task<std::vector<TypeaheadSuggestion>> getTypeaheadSuggestions(
       TypeaheadParameters parameters);
 

@@ -19,4 +19,7 @@ class SessionEvents : public QObject {
   void appointmentsChanged();
   // The dashboard is about to be shown again and should measure and redraw.
   void dashboardRedrawRequested();
+  // The service refused the renewal of the sign-in while the patient was using it: the
+  // patient has to sign in again.
+  void signInEnded();
 };

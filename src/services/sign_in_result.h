@@ -31,6 +31,12 @@ struct SignInResult {
   int timeoutMs = 0;
 
   bool ok() const { return outcome == Outcome::signedIn; }
+  // No answer came back (refused, dropped, timed out, TLS failed): the service's verdict
+  // is unknown, so a stored sign-in stays.
+  bool withoutAnswer() const {
+    return outcome == Outcome::unreachable || outcome == Outcome::timedOut ||
+           outcome == Outcome::tlsFailed;
+  }
   // The message bar text.
   std::string message() const;
 

@@ -15,8 +15,10 @@
 #include "services/app_preferences.h"
 #include "services/geolocation.h"
 #include "services/oauth_token.h"
+#include "services/service_error.h"
 #include "services/session_events.h"
 #include "services/sign_in_result.h"
+#include "models/appointment.h"
 
 class CredentialStore;
 class TokenRenewal;
@@ -101,15 +103,34 @@ class WebContext {
   // One renewal at a time: callers that arrive while one runs wait for its result.
   QCoro::Task<bool> renewTokensOnce();
   bool isRenewingTokens() const { return renewal_ != nullptr; }
+  // The outcome of the last renewal (success before the first).
+  const SignInResult& lastRenewal() const { return lastRenewal_; }
+  // Why the last renewal failed when the service's verdict is unknown or it failed itself
+  // (no answer, time-out, 5xx); none when it succeeded or the service refused the sign-in.
+  std::optional<ServiceError> lastRenewalFailure() const;
+  // A 401 met a refresh token that is absent or expired: the sign-in has ended.
+  void noteExpiredRenewal();
   // A new client on each read that adds the bearer token and renews it once on 401.
   std::unique_ptr<HttpClient> authenticatedClient();
 
   // Patient context.
   QCoro::Task<bool> initializePatientContext();
+  // The same, raising the ServiceError of the first request that failed.
+  QCoro::Task<void> loadPatientContext();
   QCoro::Task<std::shared_ptr<Patient>> loadPatient();
-  // Reload part of the loaded patient; never raise: false (and a log line) on failure.
+  // Reload part of the loaded patient; never raise: false (and a log line) on failure,
+  // with the failure kept for the screen that reports it.
   QCoro::Task<bool> refreshAppointments();
   QCoro::Task<bool> refreshCareTeam();
+  // Both after a booking (the care team alone when the appointments were just read). False
+  // when either failed; the failure is kept in lastRefreshFailure().
+  QCoro::Task<bool> refreshPatientLists(bool appointmentsToo = true);
+  // Why the last refreshPatientLists failed (none when it succeeded).
+  const std::optional<ServiceError>& lastRefreshFailure() const { return lastRefreshFailure_; }
+  // Reads the appointments again after a booking whose answer was lost: whether `sent`
+  // (same doctor, department and start) is among them; the session's listeners are told of
+  // the reload. Raises ServiceError when the appointments cannot be read either.
+  QCoro::Task<bool> findBookedAppointment(PatientAppointment sent);
 
   // The detail lookup (not authenticated, always from the fixed search point).
   QCoro::Task<SearchDetailServiceResponse> loadDetail(std::string id);
@@ -123,6 +144,8 @@ class WebContext {
   std::shared_ptr<CredentialStore> credentialStore_;
   SessionEvents session_;
   std::shared_ptr<TokenRenewal> renewal_;
+  SignInResult lastRenewal_;
+  std::optional<ServiceError> lastRefreshFailure_;
 };
 
 // The one context of the program, created on first use.

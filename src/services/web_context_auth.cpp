@@ -61,7 +61,6 @@ class BearerTokenInterceptor : public HttpInterceptor {
   void onRequest(HttpRequest& request) override {
     setBearer(request);
     request.setHeader("Accept", "*/*");
-    request.withCredentials = true;
   }
 
   QCoro::Task<HttpResponse> onError(HttpClient& client, HttpRequest request,
@@ -73,7 +72,10 @@ class BearerTokenInterceptor : public HttpInterceptor {
                               context_.bearerToken.tokenValue &&
                               request.header("Authorization") != bearerHeader();
     if (!renewedSince) {
-      if (!context_.isRenewingTokens() && !tokenIsValid(context_.refreshToken)) throw error;
+      if (!context_.isRenewingTokens() && !tokenIsValid(context_.refreshToken)) {
+        context_.noteExpiredRenewal();
+        throw error;
+      }
       const bool renewed = co_await context_.renewTokensOnce();
       if (!renewed) throw error;
     }
@@ -205,8 +207,10 @@ QCoro::Task<SignInResult> WebContext::renewSignIn() {
     response = co_await postSecretForm(client, url, std::move(body));
   } catch (const std::exception& e) {
     clog.warning(std::string("Token refresh request failed: ") + e.what());
-    clearPatient();
-    co_return requestFailure(e, client);
+    SignInResult failure = requestFailure(e, client);
+    // Without an answer the sign-in may still stand: the patient on screen stays.
+    if (!failure.withoutAnswer()) clearPatient();
+    co_return failure;
   }
   if (response.status != 200) {
     clearPatient();
@@ -245,6 +249,8 @@ QCoro::Task<SignInResult> WebContext::signInFromLoginForm(std::string email,
     if (namesTokenAccount(email)) {
       const bool renewed = co_await renewTokensOnce();
       if (renewed) co_return SignInResult::success();
+      // Without an answer the stored sign-in may still be good: it stays for the next try.
+      if (lastRenewal_.withoutAnswer()) co_return lastRenewal_;
       // Waited for, so it cannot remove the tokens of the sign-in that follows.
       co_await clearTokensFromPreferences();
     } else {
@@ -270,9 +276,11 @@ QCoro::Task<bool> WebContext::renewTokensOnce() {
   renewal_ = renewal;
   bool renewed = false;
   try {
-    renewed = co_await refreshLogin();
+    lastRenewal_ = co_await renewSignIn();
+    renewed = lastRenewal_.ok();
   } catch (const std::exception& e) {
     clog.exceptionError("Error renewing the sign-in", e);
+    lastRenewal_ = SignInResult::of(SignInResult::Outcome::unreadableAnswer);
   }
   if (renewal_ == renewal) renewal_.reset();
   emit renewal->finished(renewed);
@@ -305,6 +313,32 @@ QCoro::Task<bool> WebContext::initializeTokens(const Json& response) {
     clog.exceptionError("Error initializing patient context", e);
     co_return false;
   }
+}
+
+std::optional<ServiceError> WebContext::lastRenewalFailure() const {
+  switch (lastRenewal_.outcome) {
+    case SignInResult::Outcome::unreachable:
+    case SignInResult::Outcome::tlsFailed:
+    case SignInResult::Outcome::redirectRefused:
+      return ServiceError(ServiceErrorKind::unreachable,
+                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+    case SignInResult::Outcome::timedOut:
+      return ServiceError(ServiceErrorKind::timedOut,
+                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+    case SignInResult::Outcome::serviceFailed:
+      if (lastRenewal_.status >= 500) {
+        return ServiceError(ServiceErrorKind::status,
+                            "The sign-in could not be renewed: the service answered with status " +
+                                std::to_string(lastRenewal_.status) + ".",
+                            lastRenewal_.status);
+      }
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+void WebContext::noteExpiredRenewal() {
+  lastRenewal_ = SignInResult::of(SignInResult::Outcome::invalidCredentials);
 }
 
 std::unique_ptr<HttpClient> WebContext::authenticatedClient() {

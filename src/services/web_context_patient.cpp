@@ -13,25 +13,27 @@
 std::vector<std::string> WebContext::careTeamProviderIds() { return patient().distinctProviderIds(); }
 
 QCoro::Task<std::shared_ptr<Patient>> WebContext::loadPatient() {
-  try {
-    PatientService service;
-    Patient loaded = co_await service.getPatient();
-    co_return std::make_shared<Patient>(std::move(loaded));
-  } catch (const std::exception& error) {
-    clog.exceptionError("Error loading patient", error);
-    throw;
-  }
+  PatientService service;
+  Patient loaded = co_await service.getPatient();
+  co_return std::make_shared<Patient>(std::move(loaded));
 }
 
 QCoro::Task<bool> WebContext::initializePatientContext() {
   try {
-    setPatient(co_await loadPatient());
-    setSearchOptions(std::make_shared<SearchOptions>(co_await getSearchOptions()));
+    co_await loadPatientContext();
     co_return true;
   } catch (const std::exception& error) {
-    clog.exceptionError("Error initializing patient context", error);
+    clog.error(std::string("Error initializing patient context: ") + error.what());
     co_return false;
   }
+}
+
+QCoro::Task<void> WebContext::loadPatientContext() {
+  PatientService service;
+  std::shared_ptr<Patient> patient = std::make_shared<Patient>(co_await service.getPatient());
+  auto options = std::make_shared<SearchOptions>(co_await getSearchOptions());
+  setPatient(std::move(patient));
+  setSearchOptions(std::move(options));
 }
 
 QCoro::Task<bool> WebContext::refreshAppointments() {
@@ -44,9 +46,32 @@ QCoro::Task<bool> WebContext::refreshAppointments() {
     emit session().appointmentsChanged();
     co_return true;
   } catch (const std::exception& error) {
+    lastRefreshFailure_ = serviceErrorOf(error);
     clog.error(std::string("Error refreshing appointments: ") + error.what());
     co_return false;
   }
+}
+
+QCoro::Task<bool> WebContext::findBookedAppointment(PatientAppointment sent) {
+  PatientService service;
+  PatientAppointments appointments = co_await service.getPatientAppointments();
+  const auto sameStart = [&](const PatientAppointment& held) {
+    return held.appointmentDateTime && sent.appointmentDateTime &&
+           held.appointmentDateTime->millisecondsSinceEpoch() ==
+               sent.appointmentDateTime->millisecondsSinceEpoch();
+  };
+  bool found = false;
+  for (const PatientAppointment& held : appointments.appointments) {
+    if (held.providerId == sent.providerId && held.epicDepartmentId == sent.epicDepartmentId &&
+        sameStart(held)) {
+      found = true;
+    }
+  }
+  if (hasPatient()) {
+    patient().appointments = std::move(appointments);
+    emit session().appointmentsChanged();
+  }
+  co_return found;
 }
 
 QCoro::Task<bool> WebContext::refreshCareTeam() {
@@ -58,7 +83,17 @@ QCoro::Task<bool> WebContext::refreshCareTeam() {
     emit session().appointmentsChanged();
     co_return true;
   } catch (const std::exception& error) {
+    lastRefreshFailure_ = serviceErrorOf(error);
     clog.error(std::string("Error refreshing care team: ") + error.what());
     co_return false;
   }
+}
+
+QCoro::Task<bool> WebContext::refreshPatientLists(bool appointmentsToo) {
+  lastRefreshFailure_.reset();
+  bool ok = true;
+  if (appointmentsToo) ok = co_await refreshAppointments();
+  // The care team is read even when the appointments failed: what can be fresh, is.
+  const bool careTeam = co_await refreshCareTeam();
+  co_return ok && careTeam;
 }

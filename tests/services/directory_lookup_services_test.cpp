@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include "directory_test_data.h"
+#include "services/http_client.h"
 #include "services/search_detail_service.h"
+#include "services/service_error.h"
 #include "services/search_typeahead_service.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
@@ -12,6 +14,8 @@
 
 using namespace testing_support;
 using namespace directory_data;
+
+Q_DECLARE_METATYPE(ScriptedReply)
 
 class DirectoryLookupServicesTest : public QObject {
   Q_OBJECT
@@ -68,7 +72,6 @@ class DirectoryLookupServicesTest : public QObject {
     QTest::addColumn<int>("errorLines");
     QTest::newRow("no results key") << 200 << QByteArray(R"({"keyword": "x"})") << 0;
     QTest::newRow("a list") << 200 << QByteArray("[]") << 0;
-    QTest::newRow("server error") << 500 << QByteArray("{}") << 1;
   }
   void typeaheadEmptyResults() {
     QFETCH(int, status);
@@ -82,18 +85,31 @@ class DirectoryLookupServicesTest : public QObject {
     QCOMPARE(log.count("HttpError GET"), errorLines);
   }
 
-  void typeaheadUnreachableServiceLogsOnce() {
-    ScriptedServer closed;
-    QVERIFY(closed.listen());
-    serviceBaseUrl = closed.baseUrl().toStdString();
+  // A failure is never an empty list: it reaches the caller, which decides and logs.
+  void typeaheadFailuresReachTheCaller_data() {
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QString>("kind");
     ScriptedReply drop;
     drop.dropConnection = true;
-    closed.script(kTypeahead, {drop});
+    QTest::newRow("server error") << ScriptedReply{500, "{}"} << "status";
+    QTest::newRow("dropped") << drop << "unreachable";
+    QTest::newRow("not JSON") << ScriptedReply{200, "{"} << "unreadable";
+  }
+  void typeaheadFailuresReachTheCaller() {
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QString, kind);
+    HttpClient::setRetryWaits(10, 1000);
+    server_->script(kTypeahead, {reply});
     LogCapture log;
-    auto suggestions =
-        runTask(TypeaheadService().getTypeaheadSuggestions(TypeaheadParameters("x", true, false)));
-    QVERIFY(suggestions.empty());
-    QCOMPARE(log.count("HttpError GET"), 1);
+    QString got;
+    try {
+      runTask(TypeaheadService().getTypeaheadSuggestions(TypeaheadParameters("x", true, false)));
+    } catch (const ServiceError& error) {
+      got = QString::fromStdString(kindName(error.kind()));
+    }
+    HttpClient::setRetryWaits(500, 5000);
+    QCOMPARE(got, kind);
+    QCOMPARE(log.count("HttpError"), 0);
   }
 
   void typeaheadBadElementRaises() {
@@ -147,7 +163,6 @@ class DirectoryLookupServicesTest : public QObject {
     QTest::newRow("no detail") << 200 << QByteArray(R"({"ID": "9", "id_type": "doctor"})") << 0;
     QTest::newRow("service id type")
         << 200 << QByteArray(R"({"ID": "9", "id_type": "service", "detail": {}})") << 0;
-    QTest::newRow("server error") << 500 << QByteArray("{}") << 1;
   }
   void detailEmptyResponses() {
     QFETCH(int, status);
@@ -160,6 +175,17 @@ class DirectoryLookupServicesTest : public QObject {
     QVERIFY(!response.location);
     QCOMPARE(response.id, std::optional<std::string>("9"));
     QCOMPARE(log.count("HttpError GET"), errorLines);
+  }
+
+  void detailServerErrorRaises() {
+    server_->script(kDetail, {ScriptedReply{500, "{}"}});
+    try {
+      runTask(webContext().loadDetail("9"));
+      QFAIL("a failed lookup gave an answer");
+    } catch (const ServiceError& error) {
+      QCOMPARE(error.kind(), ServiceErrorKind::status);
+      QCOMPARE(error.status(), 500);
+    }
   }
 
   void detailRejectedByItsReaderRaises() {

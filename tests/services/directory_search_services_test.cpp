@@ -9,6 +9,8 @@
 #include "services/search_doctors_service.h"
 #include "services/search_locations_service.h"
 #include "services/search_options_service.h"
+#include "services/http_client.h"
+#include "services/service_error.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -71,30 +73,38 @@ class DirectorySearchServicesTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("httpError");
-    QTest::newRow("server error") << 500 << QByteArray("{}")
-                                  << "Failed to load search options" << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("server error") << 500 << QByteArray("{}") << "status 500" << "status";
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Response body is not valid JSON"
-                              << false;
-    QTest::newRow("a list") << 200 << QByteArray("[]") << "expected object" << false;
+                              << "unreadable";
+    QTest::newRow("a list") << 200 << QByteArray("[]") << "expected object" << "unreadable";
     QTest::newRow("bad filter type")
         << 200
         << QByteArray(R"({"sort_by_code": [], "output_mode": [], "max_radius_miles": [],
                           "fieldMappings": {"gender": {"filterType": "PickOne"}}})")
-        << "Unknown filter type: PickOne" << false;
+        << "Unknown filter type: PickOne" << "unreadable";
   }
   void optionsFailures() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
-    QFETCH(bool, httpError);
+    QFETCH(QString, kind);
     server_->script(kDoctors + "/options", {ScriptedReply{status, body}});
     LogCapture log;
-    std::string error = errorOf([] { runTask(getSearchOptions()); });
+    QString gotKind;
+    std::string error = errorOf([&] {
+      try {
+        runTask(getSearchOptions());
+      } catch (const ServiceError& e) {
+        gotKind = QString::fromStdString(kindName(e.kind()));
+        throw;
+      }
+    });
     QVERIFY2(error.find(message.toStdString()) != std::string::npos, error.c_str());
-    QCOMPARE(log.count("HttpError GET"), httpError ? 1 : 0);
-    // Logged by the load of the kind and by the load of both.
-    QCOMPARE(log.count("Failed to load search options " + error), 2);
+    QCOMPARE(gotKind, kind);
+    // The caller logs what it makes of it; the load itself logs nothing.
+    QCOMPARE(log.count("HttpError"), 0);
+    QCOMPARE(log.count("Failed to load search options"), 0);
     QCOMPARE(server_->requestsTo(kLocations + "/options").size(), 0);
   }
 
@@ -144,37 +154,49 @@ class DirectorySearchServicesTest : public QObject {
              std::optional<std::string>("heart & lung"));
   }
 
-  void searchFailuresGiveAnEmptyResponse_data() {
+  // A failed search is never an empty one; an answer without matches is.
+  void searchFailuresReachTheCaller_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("drop");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("errorLines");
-    QTest::newRow("server error") << 503 << false << QByteArray("{}") << 1;
-    QTest::newRow("not found") << 404 << false << QByteArray(R"({"error":"x"})") << 1;
-    QTest::newRow("dropped") << 200 << true << QByteArray() << 1;
-    QTest::newRow("no matches") << 200 << false << QByteArray(R"({"error": "busy"})") << 0;
+    QTest::addColumn<QString>("kind");  // empty: an empty answer
+    QTest::newRow("server error") << 500 << false << QByteArray("{}") << "status";
+    QTest::newRow("not found") << 404 << false << QByteArray(R"({"error":"x"})") << "status";
+    QTest::newRow("dropped") << 200 << true << QByteArray() << "unreachable";
+    QTest::newRow("no matches") << 200 << false << QByteArray(R"({"error": "busy"})") << "";
   }
-  void searchFailuresGiveAnEmptyResponse() {
+  void searchFailuresReachTheCaller() {
     QFETCH(int, status);
     QFETCH(bool, drop);
     QFETCH(QByteArray, body);
-    QFETCH(int, errorLines);
+    QFETCH(QString, kind);
+    HttpClient::setRetryWaits(10, 1000);
     ScriptedReply reply{status, body};
     reply.dropConnection = drop;
     server_->script(kDoctors, {reply});
     server_->script(kLocations, {reply});
     LogCapture log;
-    SearchResponse doctors =
-        runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(), doctorOptions()));
-    QCOMPARE(doctors.matchCount(), std::size_t(0));
-    QCOMPARE(doctors.responseType(), SearchResponseType::doctors);
-    QVERIFY(doctors.filters.empty());
-    QVERIFY(doctors.responseData == Json::object());
-    QCOMPARE(log.count("HttpError GET"), errorLines);
-    SearchResponse locations = runTask(
-        SearchLocationsService().getMatches(SearchLocationsParameters(), locationOptions()));
-    QCOMPARE(locations.responseType(), SearchResponseType::locations);
-    QCOMPARE(locations.matchCount(), std::size_t(0));
+    for (SearchResponseType type : {SearchResponseType::doctors, SearchResponseType::locations}) {
+      QString gotKind;
+      std::optional<SearchResponse> response;
+      try {
+        response = type == SearchResponseType::doctors
+                       ? runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(),
+                                                                   doctorOptions()))
+                       : runTask(SearchLocationsService().getMatches(SearchLocationsParameters(),
+                                                                     locationOptions()));
+      } catch (const ServiceError& e) {
+        gotKind = QString::fromStdString(kindName(e.kind()));
+      }
+      QCOMPARE(gotKind, kind);
+      if (kind.isEmpty()) {
+        QCOMPARE(response->matchCount(), std::size_t(0));
+        QCOMPARE(response->responseType(), type);
+        QVERIFY(response->filters.empty());
+      }
+    }
+    HttpClient::setRetryWaits(500, 5000);
+    QCOMPARE(log.count("HttpError"), 0);
   }
 
   void malformedSearchBodiesRaise_data() {

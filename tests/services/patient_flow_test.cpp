@@ -118,7 +118,7 @@ class PatientFlowTest : public QObject {
     QVERIFY2(found, "the booked appointment is not among the patient's appointments");
 
     // The same slot can't be booked twice.
-    QVERIFY_THROWS_EXCEPTION(HttpError, runTask(PatientService().addAppointment(appointment)));
+    QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(PatientService().addAppointment(appointment)));
   }
 
   void expiredBearerIsRenewedOnTheWay() {

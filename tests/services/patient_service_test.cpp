@@ -109,7 +109,6 @@ class PatientServiceTest : public QObject {
     QFETCH(int, status);
     QFETCH(QString, message);
     server_.script(path, {{status, R"({"appointments": [], "care_team": []})"}});
-    LogCapture log;
     PatientService service;
     try {
       if (path == kInfo) runTask(service.getPatient());
@@ -117,11 +116,11 @@ class PatientServiceTest : public QObject {
       if (path == kCareTeam) runTask(service.getPatientCareTeam());
       if (path == kBook) runTask(service.addAppointment(sampleAppointment()));
       QFAIL("expected a failure");
-    } catch (const PatientServiceError& error) {
-      QCOMPARE(QString::fromStdString(error.what()), message);
+    } catch (const ServiceError& error) {
+      QCOMPARE(QString::fromStdString(error.detail()), message);
+      QCOMPARE(error.kind(), ServiceErrorKind::status);
       QCOMPARE(error.status(), status);
     }
-    QCOMPARE(log.count(message.toStdString()), 1);
   }
 
   void errorStatusesReachTheCallerUnchanged() {
@@ -129,7 +128,8 @@ class PatientServiceTest : public QObject {
     try {
       runTask(PatientService().getPatientAppointments());
       QFAIL("expected a failure");
-    } catch (const HttpError& error) {
+    } catch (const ServiceError& error) {
+      QCOMPARE(error.kind(), ServiceErrorKind::status);
       QCOMPARE(error.status(), 500);
     }
   }

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "services/http_client.h"
+#include "services/http_client.h"
 #include "services/provider_schedule_service.h"
+#include "services/service_error.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -81,40 +83,46 @@ class ScheduleServiceTest : public QObject {
     QVERIFY(!sent[0].headers.contains("authorization"));
   }
 
-  void answersWithoutScheduleGiveAResponseWithoutSchedule_data() {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("drop");
-    QTest::addColumn<int>("expectedStatus");  // 0: none
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("duration");
-    QTest::newRow("200 with error and duration")
-        << 200 << QByteArray(R"({"error": "No open slots", "duration": "3ms"})") << false << 200
-        << "No open slots" << "3ms";
-    QTest::newRow("200, not JSON") << 200 << QByteArray("<html/>") << false << 200 << "" << "";
-    QTest::newRow("refused: 500") << 500 << QByteArray(R"({"error": "boom", "duration": "1ms"})")
-                                  << false << 0 << "" << "";
-    QTest::newRow("refused: 404") << 404 << QByteArray("{}") << false << 0 << "" << "";
-    QTest::newRow("no answer") << 200 << QByteArray() << true << 0 << "" << "";
-  }
-
   void answersWithoutScheduleGiveAResponseWithoutSchedule() {
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(bool, drop);
-    QFETCH(int, expectedStatus);
-    QFETCH(QString, error);
-    QFETCH(QString, duration);
-    server_.script(kPath, {{status, body, "application/json", drop}});
-    LogCapture log;
+    server_.script(kPath, {{200, R"({"error": "No open slots", "duration": "3ms"})"}});
     ProviderScheduleResponse r = load();
     QVERIFY(!r.schedule);
     QCOMPARE(r.id.value_or(""), std::string("D-100"));
-    QCOMPARE(r.statusCode.value_or(0), expectedStatus);
-    QCOMPARE(QString::fromStdString(r.errorMessage.value_or("")), error);
-    QCOMPARE(QString::fromStdString(r.duration.value_or("")), duration);
-    // Refused requests are logged as the HTTP client's failure.
-    QCOMPARE(log.contains("HttpError "), status != 200 || drop);
+    QCOMPARE(r.statusCode.value_or(0), 200);
+    QCOMPARE(QString::fromStdString(r.errorMessage.value_or("")), QStringLiteral("No open slots"));
+    QCOMPARE(QString::fromStdString(r.duration.value_or("")), QStringLiteral("3ms"));
+  }
+
+  // A failed request is never a schedule-less answer: it reaches the caller by kind.
+  void failuresReachTheCaller_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("200, not JSON") << 200 << QByteArray("<html/>") << false << "unreadable";
+    QTest::newRow("refused: 500") << 500 << QByteArray(R"({"error": "boom", "duration": "1ms"})")
+                                  << false << "status";
+    QTest::newRow("refused: 404") << 404 << QByteArray("{}") << false << "status";
+    QTest::newRow("no answer") << 200 << QByteArray() << true << "unreachable";
+  }
+  void failuresReachTheCaller() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(QString, kind);
+    HttpClient::setRetryWaits(10, 1000);
+    server_.script(kPath, {{status, body, "application/json", drop}});
+    LogCapture log;
+    QString got;
+    try {
+      load();
+    } catch (const ServiceError& error) {
+      got = QString::fromStdString(kindName(error.kind()));
+      if (error.kind() == ServiceErrorKind::status) QCOMPARE(error.status(), status);
+    }
+    HttpClient::setRetryWaits(500, 5000);
+    QCOMPARE(got, kind);
+    QVERIFY(!log.contains("HttpError "));
   }
 
   void unknownDepartmentLocationRaises() {

@@ -15,6 +15,7 @@
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "widgets/app_bar.h"
+#include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
 
 using testing_support::LogCapture;
@@ -129,9 +130,12 @@ class NavigationTest : public QObject {
     QTRY_VERIFY(!taskPage.isLoading());
     QCOMPARE(taskPage.hasFailed(), fails);
     if (fails) {
-      auto* text = taskPage.findChild<QLabel*>(QStringLiteral("pageErrorText"));
-      QVERIFY(text);
-      QCOMPARE(text->text(), QStringLiteral("Error initializing patient context"));
+      // A failure that is not the service's own reads as an answer that could not be read.
+      QVERIFY(taskPage.failureView());
+      QCOMPARE(taskPage.failureView()->sentence(), QStringLiteral("This page could not be loaded."));
+      QCOMPARE(taskPage.errorText(),
+               QStringLiteral("The answer could not be read: Error initializing patient context"));
+      QVERIFY(taskPage.failureView()->retryButton());
     } else {
       QCOMPARE(qobject_cast<QLabel*>(taskPage.content())->text(), QStringLiteral("ready"));
     }

@@ -28,6 +28,7 @@
 #include "services/provider_schedule_service.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
+#include "support/answer_losing_proxy.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "ui_test_helpers.h"
@@ -544,13 +545,21 @@ class SchedulingTest : public QObject {
     QTest::newRow("booked") << "booked";
     QTest::newRow("taken meanwhile") << "taken";
     QTest::newRow("resize while saving") << "resize";
+    // The booking reaches the service, its answer does not reach the client.
+    QTest::newRow("answer lost after the save") << "lost";
+    // The connection ends before the service hears of the booking.
+    QTest::newRow("request lost before the service") << "dropped";
+    // The answer is lost and the appointments cannot be read afterwards either.
+    QTest::newRow("answer lost, outcome unknown") << "unknown";
   }
   void bookingAgainstTheService() {
     QFETCH(QString, scenario);
     clockx::setNow({});
     ReferenceService service;
     QString error;
-    const QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
+    QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
+    // The first read of the appointments is the one after the booking.
+    if (scenario == "unknown") args << "--fail" << "/api/v1/patient/appointments=500";
     if (!service.start(args, &error)) QSKIP(qPrintable(error));
     testing_support::isolateContext();
     serviceBaseUrl = service.baseUrl().toStdString();
@@ -612,6 +621,15 @@ class SchedulingTest : public QObject {
     serviceLog += service.standardError();
     const int postsBefore = countPosts(serviceLog);
 
+    std::unique_ptr<AnswerLosingProxy> proxy;
+    if (scenario == "lost" || scenario == "dropped" || scenario == "unknown") {
+      proxy = std::make_unique<AnswerLosingProxy>(
+          service.port(), "POST /api/v1/patient/appointment ",
+          scenario == "dropped" ? AnswerLosingProxy::Loss::beforeService
+                                : AnswerLosingProxy::Loss::afterService);
+      QVERIFY(proxy->listen());
+      serviceBaseUrl = proxy->baseUrl().toStdString();
+    }
     QSignalSpy changed(&webContext().session(), &SessionEvents::appointmentsChanged);
     QSignalSpy patientChanged(&webContext().session(), &SessionEvents::patientChanged);
     QSignalSpy finished(h.page, &ProviderScheduling::bookingFinished);
@@ -628,9 +646,54 @@ class SchedulingTest : public QObject {
       QVERIFY(!dialog->saveDone());
     }
     QTRY_VERIFY_WITH_TIMEOUT(dialog->saveDone(), 15000);
+    auto* headline = dialog->findChild<QLabel*>(QStringLiteral("scheduleHeadline"));
+    if (proxy) {
+      QCOMPARE(proxy->lostAnswers(), 1);
+      ui_test::saveScreenshot(dialog, QStringLiteral("booking_") + scenario + QStringLiteral("_") +
+                                          ui_test::themeName());
+      auto* reason = dialog->findChild<QLabel*>(QStringLiteral("scheduleFailureReason"));
+      if (scenario == "lost") {
+        // The appointments were read again and hold the booking: it was made.
+        QVERIFY(dialog->result().saved);
+        QCOMPARE(headline->text(), QStringLiteral("Appointment scheduled"));
+        QVERIFY(log.contains("Booking answer lost; the appointment is among"));
+      } else if (scenario == "dropped") {
+        QVERIFY(!dialog->result().saved);
+        QVERIFY(!dialog->result().outcomeUnknown);
+        QCOMPARE(headline->text(), QStringLiteral("Appointment not scheduled"));
+        QVERIFY(reason->text().contains(QStringLiteral("could not be reached")));
+      } else {
+        QVERIFY(!dialog->result().saved);
+        QVERIFY(dialog->result().outcomeUnknown);
+        QCOMPARE(headline->text(), QStringLiteral("Appointment status unknown"));
+        QVERIFY(reason->text().contains(QStringLiteral("check your appointments")));
+        QVERIFY(!reason->text().contains(QStringLiteral("not scheduled")));
+      }
+      QTest::qWait(50);
+      serviceLog += service.standardError();
+      // Never sent twice by the client; the service saw it unless it was cut off first.
+      QCOMPARE(countPosts(serviceLog) - postsBefore, scenario == "dropped" ? 0 : 1);
+      dialog->closeButton()->click();
+      QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 15000);
+      if (scenario == "lost") {
+        QTRY_COMPARE(h.navigator.topName(), QStringLiteral("PatientDashboard"));
+        bool found = false;
+        for (const auto& a : webContext().patient().appointments.appointments) {
+          found |= a.providerId == expected.providerId &&
+                   a.appointmentDateTime == expected.appointmentDateTime;
+        }
+        QVERIFY(found);
+      } else {
+        // Back at the times, the refused one no longer chosen: no second booking of it as if
+        // the first had failed.
+        QVERIFY(h.settle());
+        QCOMPARE(h.navigator.topName(), QStringLiteral("ScheduleAppointment"));
+        QVERIFY(!h.page->selections().timeSlot);
+      }
+      return;
+    }
     const bool taken = scenario == "taken";
     QCOMPARE(dialog->result().saved, !taken);
-    auto* headline = dialog->findChild<QLabel*>(QStringLiteral("scheduleHeadline"));
     QCOMPARE(headline->text(), taken ? QStringLiteral("Appointment not scheduled")
                                      : QStringLiteral("Appointment scheduled"));
     if (taken) {

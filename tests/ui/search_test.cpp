@@ -660,9 +660,9 @@ class SearchTest : public QObject {
     QTRY_VERIFY(screen.errorMessage()->isVisible());
     QVERIFY(!screen.loadingData());
     QVERIFY(!screen.progressIndicator()->isVisible());
-    QVERIFY(screen.errorMessage()->text().startsWith(QStringLiteral("The search answer could not be read.")));
+    QCOMPARE(screen.errorMessage()->text(), QStringLiteral("The doctor search answer could not be read."));
     QVERIFY(screen.retryButton()->isVisible());
-    QCOMPARE(accessibleName(screen.retryButton()), QStringLiteral("Try the search again"));
+    QCOMPARE(accessibleName(screen.retryButton()), QStringLiteral("Try again"));
     QTest::keyClick(screen.retryButton(), Qt::Key_Space);
     QTRY_VERIFY(screen.resultsView()->isVisible());
     QTRY_COMPARE(screen.resultsModel()->rowCount(), 2);

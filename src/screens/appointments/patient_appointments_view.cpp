@@ -125,5 +125,7 @@ void openAppointmentHistory(QWidget* screenContext) {
         PatientAppointments appointments = co_await PatientService().getPatientAppointments();
         co_return new PatientAppointmentsView(std::move(appointments));
       });
+  page->setFailureText(QStringLiteral("Appointment History"),
+                       QStringLiteral("Your appointments could not be loaded."));
   navigator->push(page, PageNames::patientAppointments);
 }

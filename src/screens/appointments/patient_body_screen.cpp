@@ -42,6 +42,8 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
   appBar_ = appBar;
   bodyHeights_->section("appBar").key->attach(appBar_);
   column->addWidget(appBar_);
+  // A banner goes between the bar and the body; the body's height is measured as laid out.
+  bannerColumn_ = column;
 
   auto* frame = new QWidget;
   frame->setObjectName(QStringLiteral("bodyFrame"));
@@ -169,4 +171,9 @@ void PatientBodyScreen::resizeEvent(QResizeEvent* event) {
   const auto size = bodyHeights_->section("body.sizer").size();
   cycle_->reportResize(size.value_or(QSizeF(event->size())));
   cycle_->registerCallbacks();
+}
+
+void PatientBodyScreen::setBanner(QWidget* banner) {
+  if (!bannerColumn_ || !banner) return;
+  if (bannerColumn_->indexOf(banner) < 0) bannerColumn_->insertWidget(1, banner);
 }

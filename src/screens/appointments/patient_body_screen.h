@@ -63,6 +63,8 @@ class PatientBodyScreen : public QWidget {
                     QWidget* parent = nullptr);
   // Called once from the subclass constructor: the title bar, then the body frame.
   void setUp(AppBar* appBar);
+  // A banner above the body (a notice that stays in view); the sections are measured again.
+  void setBanner(QWidget* banner);
   // The sections of "body.patientMV" for the current pass.
   virtual std::vector<QWidget*> buildSections(bool offstage) = 0;
   // Logged with the error when drawing fails.
@@ -78,6 +80,7 @@ class PatientBodyScreen : public QWidget {
   void rebuildBody();
 
   Patient patient_;
+  QVBoxLayout* bannerColumn_ = nullptr;
   std::unique_ptr<PatientSectionsHeightsCalculator> bodyHeights_;
   std::unique_ptr<MeasuringCycle> cycle_;
   std::vector<std::string> sectionNames_;

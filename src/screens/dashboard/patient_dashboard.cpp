@@ -16,6 +16,7 @@
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 #include "widgets/elided_label.h"
+#include "widgets/failure_view.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
@@ -81,14 +82,45 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
   SessionEvents& session = webContext().session();
-  connect(&session, &SessionEvents::dashboardRedrawRequested, this,
-          &PatientDashboard::refreshDisplay);
+  connect(&session, &SessionEvents::dashboardRedrawRequested, this, [this] {
+    showRefreshFailure(webContext().lastRefreshFailure());
+    refreshDisplay();
+  });
   connect(&session, &SessionEvents::patientChanged, this, [this] {
     if (webContext().hasPatient()) setPatient(webContext().patient());
   });
   connect(&session, &SessionEvents::appointmentsChanged, this, [this] {
     if (webContext().hasPatient()) setPatient(webContext().patient());
   });
+}
+
+void PatientDashboard::showRefreshFailure(const std::optional<ServiceError>& failure) {
+  if (!failure) {
+    if (staleNotice_) staleNotice_->hide();
+    return;
+  }
+  clog.warning("The dashboard shows lists that could not be refreshed: " + failure->detail());
+  const QString sentence = QStringLiteral(
+      "Your appointments and care team could not be refreshed; what is shown may be out of "
+      "date.");
+  if (!staleNotice_) {
+    staleNotice_ = new FailureView(sentence, QString());
+    staleNotice_->setObjectName(QStringLiteral("staleNotice"));
+    staleNotice_->setMaximumHeight(140);
+    setBanner(staleNotice_);
+    connect(staleNotice_, &FailureView::retryRequested, this, [this] {
+      [](QPointer<PatientDashboard> self) -> QCoro::Task<void> {
+        self->staleNotice_->retryButton()->setEnabled(false);
+        const bool fresh = co_await webContext().refreshPatientLists();
+        if (!self) co_return;
+        self->staleNotice_->retryButton()->setEnabled(true);
+        self->showRefreshFailure(fresh ? std::nullopt : webContext().lastRefreshFailure());
+        self->refreshDisplay();
+      }(QPointer<PatientDashboard>(this));
+    });
+  }
+  staleNotice_->setTexts(sentence, QString::fromStdString(failure->detail()));
+  staleNotice_->show();
 }
 
 void PatientDashboard::buildMenu() {

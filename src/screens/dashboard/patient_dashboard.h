@@ -14,6 +14,7 @@
 #include "widgets/tap_area.h"
 
 class QToolButton;
+class FailureView;
 class SideMenu;
 
 class PatientDashboard : public PatientBodyScreen {
@@ -42,12 +43,16 @@ class PatientDashboard : public PatientBodyScreen {
                          bool offstage, QWidget* child = nullptr);
   QWidget* careTeamItems();
   void buildMenu();
+  // The banner that says the lists shown could not be refreshed (hidden when `failure` is
+  // none), with "Try again".
+  void showRefreshFailure(const std::optional<ServiceError>& failure);
 
   PackageInfo packageInfo_;
   SideMenu* menu_ = nullptr;
   QToolButton* menuButton_ = nullptr;
   QPointer<TapArea> viewAll_;
   AppointmentHistoryModel model_;
+  QPointer<FailureView> staleNotice_;
 };
 
 QWidget* createPatientDashboard(const PackageInfo& packageInfo);

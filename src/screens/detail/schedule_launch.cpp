@@ -10,8 +10,8 @@
 #include "app/navigator.h"
 #include "app/task_page.h"
 #include "screens/scheduling/provider_scheduling.h"
-#include "services/http_client.h"
 #include "services/provider_schedule_service.h"
+#include "services/service_error.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
@@ -19,17 +19,18 @@
 
 QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor) {
   const std::string id = doctor.providerId;
-  // A plain client: the schedule request carries no token.
-  ProviderScheduleService service(std::make_shared<HttpClient>());
   ProviderScheduleResponse response =
-      co_await service.getProviderSchedule(ProviderScheduleServiceParameters(doctor));
+      co_await ProviderScheduleService().getProviderSchedule(ProviderScheduleServiceParameters(doctor));
   if (response.schedule) response.schedule->loadMissingLocations(doctor);
   if (response.statusCode == 200 && response.schedule) {
     clog.info("Got doctor scheduling for " + id);
     co_return response;
   }
-  clog.warning("Failed to get doctor scheduling for " + id);
-  throw std::runtime_error("Failed to get doctor scheduling for " + id);
+  // An answer without a schedule: the service's own reason, when it gave one.
+  throw ServiceError(ServiceErrorKind::status,
+                     "Failed to get doctor scheduling for " + id +
+                         (response.errorMessage ? " (" + *response.errorMessage + ")" : ""),
+                     response.statusCode.value_or(0));
 }
 
 ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent)

@@ -20,8 +20,6 @@
 #include "screens/detail/biography_sheet.h"
 #include "screens/detail/schedule_launch.h"
 #include "services/default_profile_images.h"
-#include "services/http_client.h"
-#include "services/search_detail_service.h"
 #include "services/web_context.h"
 #include "style/fonts.h"
 #include "style/theme.h"
@@ -908,9 +906,7 @@ bool SearchDetailScreen::applyJson(const Json& map) {
 }
 
 QCoro::Task<Json> SearchDetailScreen::refreshData() {
-  SearchDetailService service(std::make_shared<HttpClient>());
-  SearchDetailServiceParameters parameters(-118.18131, 33.78091, id(), true);
-  SearchDetailServiceResponse response = co_await service.getSearchDetail(std::move(parameters));
+  SearchDetailServiceResponse response = co_await webContext().loadDetail(id());
   co_return response.responseData;
 }
 

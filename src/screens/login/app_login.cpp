@@ -111,6 +111,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   column->addSpacing(12);
   column->addWidget(busy_, 0, Qt::AlignHCenter);
   column->addSpacing(42);
+  // A failure's notice goes here, built when the first one is shown.
+  column_ = column;
+  noticeRow_ = column->count();
 
   auto* signUpRow = new QHBoxLayout;
   signUpRow->addStretch(1);
@@ -140,10 +143,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);
 
-  connect(loginButton_, &QPushButton::clicked, this, [this] {
-    if (running_) return;  // one sign-in at a time
-    runLogin(QPointer<AppLogin>(this));
-  });
+  connect(loginButton_, &QPushButton::clicked, this, &AppLogin::startLogin);
   // Enter in either field presses Login.
   connect(email_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
   connect(password_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
@@ -236,32 +236,127 @@ void AppLogin::setBusy(bool busy) {
   }
 }
 
+void AppLogin::startLogin() {
+  if (running_) return;  // one sign-in at a time
+  runLogin(QPointer<AppLogin>(this));
+}
+
+void AppLogin::startOpeningPatientRecord() {
+  if (running_) return;
+  openPatientRecord(QPointer<AppLogin>(this));
+}
+
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
+  screen->clearNotice();
   screen->setBusy(true);
+  bool signedIn = false;
   try {
     // The first sign-in loads the signed-in part of the program.
     SessionModule& session = sessionModule();
     const std::string email = screen->emailController()->text().toStdString();
     const std::string password = screen->passwordController()->text().toStdString();
-    const std::optional<std::string> failure =
+    const std::optional<SignInFailure> failure =
         co_await session.signInFromLoginForm(email, password);
-    if (failure && screen) showSnackbar(screen, *failure);
-    if (!failure && screen) {
-      screen->setDefaults();
-      try {
-        session.launchDashboard(screen);
-      } catch (const std::exception& e) {
-        clog.exceptionError("Error launching dashboard", e);
-        showSnackbar(screen, "Error launching dashboard");
+    if (failure && screen) {
+      showSnackbar(screen, failure->message);
+      // No answer: the same press may work a moment later.
+      if (failure->withoutAnswer) {
+        screen->showNotice(QString::fromStdString(failure->message), QString(),
+                           [screen] {
+                             if (screen) screen->startLogin();
+                           });
       }
     }
+    signedIn = !failure;
   } catch (const std::exception& e) {
     // Token store, network or module failures outside the sign-in's own handling.
     clog.exceptionError("Error logging in", e);
     if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
   }
-  if (screen) {
-    screen->setBusy(false);
-    emit screen->loginFinished();
+  if (!screen) co_return;
+  screen->setBusy(false);
+  if (signedIn) {
+    co_await openPatientRecord(screen);
+    co_return;
   }
+  emit screen->loginFinished();
+}
+
+QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
+  screen->clearNotice();
+  screen->setBusy(true);
+  std::optional<LoadFailure> failure;
+  try {
+    SessionModule& session = sessionModule();
+    failure = co_await session.loadPatientContext();
+    if (!failure && screen) {
+      screen->setDefaults();
+      session.launchDashboard(screen);
+    }
+  } catch (const std::exception& e) {
+    clog.exceptionError("Error launching dashboard", e);
+    failure = LoadFailure{"Your patient record could not be loaded.", e.what()};
+  }
+  if (!screen) co_return;
+  screen->setBusy(false);
+  if (failure) {
+    screen->showNotice(QString::fromStdString(failure->sentence),
+                       QString::fromStdString(failure->detail), [screen] {
+                         if (screen) screen->startOpeningPatientRecord();
+                       });
+  }
+  emit screen->loginFinished();
+}
+
+void AppLogin::showNotice(const QString& sentence, const QString& detail,
+                          std::function<void()> retry) {
+  if (!notice_) {
+    notice_ = new QWidget;
+    notice_->setObjectName(QStringLiteral("loginNotice"));
+    notice_->setMaximumWidth(360);
+    auto* layout = new QVBoxLayout(notice_);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(6);
+    noticeSentence_ = new QLabel;
+    noticeSentence_->setObjectName(QStringLiteral("loginNoticeSentence"));
+    noticeDetail_ = new QLabel;
+    noticeDetail_->setObjectName(QStringLiteral("loginNoticeDetail"));
+    for (QLabel* label : {noticeSentence_, noticeDetail_}) {
+      label->setWordWrap(true);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignCenter);
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      layout->addWidget(label);
+    }
+    noticeRetry_ = new QPushButton(QStringLiteral("Try again"));
+    noticeRetry_->setObjectName(QStringLiteral("loginNoticeRetry"));
+    noticeRetry_->setAccessibleName(QStringLiteral("Try again"));
+    layout->addWidget(noticeRetry_, 0, Qt::AlignHCenter);
+    connect(noticeRetry_, &QPushButton::clicked, this, [this] {
+      if (auto action = noticeAction_) action();
+    });
+    column_->insertWidget(noticeRow_, notice_, 0, Qt::AlignHCenter);
+    onThemeChange(notice_, [this] {
+      const AppColors colors = AppConfig::colors();
+      applyTextStyle(noticeSentence_, TextStyle{colors.bodyText, 15, 500, false, "", false});
+      applyTextStyle(noticeDetail_, TextStyle{colors.mutedText, 12, 400, false, "", false});
+    });
+  }
+  noticeAction_ = std::move(retry);
+  noticeSentence_->setText(sentence);
+  noticeSentence_->setAccessibleName(sentence);
+  noticeDetail_->setText(detail);
+  noticeDetail_->setAccessibleName(detail);
+  noticeDetail_->setVisible(!detail.isEmpty());
+  noticeRetry_->setVisible(bool(noticeAction_));
+  noticeRetry_->setAccessibleDescription(sentence);
+  notice_->setAccessibleName(sentence);
+  notice_->show();
+  if (noticeRetry_->isVisible() && isVisible()) noticeRetry_->setFocus(Qt::OtherFocusReason);
+}
+
+void AppLogin::clearNotice() {
+  if (!notice_) return;
+  noticeAction_ = nullptr;
+  notice_->hide();
 }

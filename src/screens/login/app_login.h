@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 #include "services/web_context.h"
@@ -15,6 +16,7 @@ class QPushButton;
 class QLineEdit;
 class DecoratedTextField;
 class QScrollArea;
+class QVBoxLayout;
 
 class AppLogin : public QWidget {
   Q_OBJECT
@@ -33,6 +35,13 @@ class AppLogin : public QWidget {
 
   // Fields back to the installation defaults.
   void setDefaults();
+  // A failure to read beside the form: a sentence, the detail under it in smaller text, and
+  // "Try again" when `retry` is set. It stays until the next sign-in starts.
+  void showNotice(const QString& sentence, const QString& detail,
+                  std::function<void()> retry = {});
+  void clearNotice();
+  // The notice panel (null before the first notice).
+  QWidget* notice() const { return notice_; }
   // Starts decoding the current theme's logo on a worker thread; start-up calls it before
   // the screen is built so that the first frame does not wait for the picture.
   static void prefetchLogo();
@@ -50,7 +59,11 @@ class AppLogin : public QWidget {
   void applyColors();
   void updateLogo();
   void setBusy(bool busy);
+  void startLogin();
   static QCoro::Task<void> runLogin(QPointer<AppLogin> screen);
+  // After a sign-in: the patient's record, then the dashboard; a failure stays here.
+  static QCoro::Task<void> openPatientRecord(QPointer<AppLogin> screen);
+  void startOpeningPatientRecord();
 
   DecoratedTextField* email_;
   DecoratedTextField* password_;
@@ -63,6 +76,13 @@ class AppLogin : public QWidget {
   QLabel* version_;
   QWidget* frame_;
   QScrollArea* scroll_;
+  QVBoxLayout* column_ = nullptr;
+  int noticeRow_ = 0;
+  QWidget* notice_ = nullptr;
+  QLabel* noticeSentence_ = nullptr;
+  QLabel* noticeDetail_ = nullptr;
+  QPushButton* noticeRetry_ = nullptr;
+  std::function<void()> noticeAction_;
   bool firstShown_ = false;
   bool running_ = false;
   bool refocusButton_ = false;

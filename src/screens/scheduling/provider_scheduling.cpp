@@ -778,8 +778,8 @@ QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
   const SaveResult result = dialog->result();
   dialog->deleteLater();
   if (result.saved) {
-    co_await webContext().refreshAppointments();
-    co_await webContext().refreshCareTeam();
+    // A failed refresh keeps the loaded lists; the dashboard says they may be out of date.
+    co_await webContext().refreshPatientLists(!result.appointmentsReloaded);
     if (!webContext().hasPatient()) {
       clog.error("Patient not loaded");
       if (self) {
@@ -795,7 +795,12 @@ QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
     returnToDashboard(this);
     co_return;
   }
-  if (!sawOutcome) showSnackbar(this, "Appointment not scheduled. " + result.reason, 4.0);
+  if (!sawOutcome) {
+    showSnackbar(this,
+                 (result.outcomeUnknown ? "Appointment status unknown. " : "Appointment not scheduled. ") +
+                     result.reason,
+                 4.0);
+  }
   co_await reloadSchedule();
   if (!self) co_return;
   booking_ = false;
@@ -811,7 +816,8 @@ QCoro::Task<void> ProviderScheduling::reloadSchedule() {
     fresh = co_await ProviderScheduleService().getProviderSchedule(
         ProviderScheduleServiceParameters(doctor));
   } catch (const std::exception& e) {
-    clog.exceptionError("Error reloading the schedule", e);
+    // The shown schedule stays; only the refused time is dropped.
+    clog.warning(std::string("The schedule could not be read again: ") + e.what());
   }
   if (!self) co_return;
   pendingFocus_ = QStringLiteral("calendarPickedDay");

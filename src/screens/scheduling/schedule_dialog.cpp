@@ -8,8 +8,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "services/http_client.h"
 #include "services/patient_service.h"
+#include "services/service_error.h"
+#include "services/web_context.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -20,32 +21,72 @@ namespace {
 
 constexpr Argb buttonBlue = 0xFF0080BA;
 constexpr Argb green = 0xFF4CAF50;
-const auto doorIcon = static_cast<MaterialIcon>(0xeb4f);  // meeting_room
+constexpr Argb amber = 0xFFFF6F00;
+const auto doorIcon = static_cast<MaterialIcon>(0xeb4f);     // meeting_room
+const auto unknownIcon = static_cast<MaterialIcon>(0xe8fd);  // help_outline
 
 QCoro::Task<SaveResult> ready(SaveResult result) { co_return result; }
 
-QCoro::Task<SaveResult> post(PatientAppointment appointment) {
+// The booking reached the service or not: its answer never came back. The appointments
+// tell which.
+QCoro::Task<SaveResult> settleLostAnswer(PatientAppointment appointment) {
   SaveResult result;
   try {
-    co_await PatientService().addAppointment(std::move(appointment));
-    result.saved = true;
-    co_return result;
-  } catch (const HttpError& e) {
-    clog.exceptionError("Error saving appointment", e);
-    result.status = e.status();
-    if (e.status() == 409) {
-      result.reason =
-          "That time is no longer open: it was taken while you were choosing. "
-          "Please choose another time.";
-    } else if (!e.hasResponse()) {
-      result.reason = "The scheduling service could not be reached. Please try again.";
+    result.saved = co_await webContext().findBookedAppointment(std::move(appointment));
+    result.appointmentsReloaded = true;
+    if (result.saved) {
+      clog.info("Booking answer lost; the appointment is among the patient's appointments");
     } else {
-      result.reason = "The scheduling service did not accept the appointment (status " +
-                      std::to_string(e.status()) + "). Please try again.";
+      clog.warning("Booking answer lost; the appointment is not among the patient's appointments");
+      result.reason = "The scheduling service could not be reached. Please try again.";
     }
   } catch (const std::exception& e) {
-    clog.exceptionError("Error saving appointment", e);
-    result.reason = std::string("The appointment could not be sent: ") + e.what();
+    clog.error(std::string("Booking answer lost and the appointments could not be read: ") +
+               e.what());
+    result.outcomeUnknown = true;
+    result.reason =
+        "The scheduling service did not answer, so it is not known whether the appointment "
+        "was booked. Please check your appointments on the dashboard (View All) before "
+        "booking this time again.";
+  }
+  co_return result;
+}
+
+QCoro::Task<SaveResult> post(PatientAppointment appointment) {
+  SaveResult result;
+  std::optional<ServiceError> failure;
+  try {
+    co_await PatientService().addAppointment(appointment);
+    result.saved = true;
+    co_return result;
+  } catch (const std::exception& e) {
+    failure = serviceErrorOf(e);
+  }
+  clog.error(std::string("Error saving appointment: ") + failure->what());
+  result.status = failure->status();
+  switch (failure->kind()) {
+    case ServiceErrorKind::unreachable:
+    case ServiceErrorKind::timedOut:
+      co_return co_await settleLostAnswer(std::move(appointment));
+    case ServiceErrorKind::status:
+      if (failure->status() == 409) {
+        result.reason =
+            "That time is no longer open: it was taken while you were choosing. "
+            "Please choose another time.";
+      } else {
+        result.reason = "The scheduling service did not accept the appointment (status " +
+                        std::to_string(failure->status()) + "). Please try again.";
+      }
+      break;
+    case ServiceErrorKind::signInEnded:
+      result.reason = "Your sign-in has ended. Please sign in again.";
+      break;
+    case ServiceErrorKind::unreadable:
+      // The service answered with success but its answer can't be read: it was saved.
+      result.saved = true;
+      result.status = 0;
+      clog.warning("Booking answered with an unreadable list; the appointments are read again");
+      break;
   }
   co_return result;
 }
@@ -164,19 +205,25 @@ QWidget* ScheduleDialog::finishedContent() {
   const AppColors colors = AppConfig::colors();
   const TextStyle body = colors.bodyTextStyle();
   auto* page = new QWidget;
-  page->setObjectName(result_.saved ? QStringLiteral("scheduleCompleted")
-                                    : QStringLiteral("scheduleFailed"));
+  page->setObjectName(result_.saved            ? QStringLiteral("scheduleCompleted")
+                      : result_.outcomeUnknown ? QStringLiteral("scheduleUnknown")
+                                               : QStringLiteral("scheduleFailed"));
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(10, 10, 10, 10);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   RoundIconOptions badge;
-  badge.icon = result_.saved ? MaterialIcon::check : MaterialIcon::close;
-  row->addWidget(new RoundIcon(result_.saved ? green : NamedColors::red500,
+  badge.icon = result_.saved            ? MaterialIcon::check
+               : result_.outcomeUnknown ? unknownIcon
+                                        : MaterialIcon::close;
+  row->addWidget(new RoundIcon(result_.saved            ? green
+                               : result_.outcomeUnknown ? amber
+                                                        : NamedColors::red500,
                                result_.saved ? "scheduledIcon" : "notScheduledIcon", badge));
   row->addSpacing(10);
-  const QString headline = result_.saved ? QStringLiteral("Appointment scheduled")
-                                         : QStringLiteral("Appointment not scheduled");
+  const QString headline = result_.saved            ? QStringLiteral("Appointment scheduled")
+                           : result_.outcomeUnknown ? QStringLiteral("Appointment status unknown")
+                                                    : QStringLiteral("Appointment not scheduled");
   auto* title = text(headline, sized(body, 18));
   title->setObjectName(QStringLiteral("scheduleHeadline"));
   title->setWordWrap(false);

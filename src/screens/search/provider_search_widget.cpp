@@ -17,13 +17,13 @@
 #include "screens/search/search_results_view.h"
 #include "screens/search/search_typeahead_widget.h"
 #include "services/directory_request.h"
-#include "services/http_client.h"
 #include "services/search_matches.h"
 #include "services/web_context.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "viewmodels/search_results_model.h"
+#include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
@@ -38,12 +38,12 @@ constexpr std::size_t kReadStep = 100;
 QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
                                                        std::optional<std::string> keyword,
                                                        SearchResponseType type) {
-  HttpClient client;  // fresh, without interceptors: searches carry no token
-  std::optional<Json> body = co_await getDirectoryJson(client, QString::fromStdString(url));
-  if (!body) co_return SearchAnswer::empty(type);
-  jsonx::requireObject(*body, "search response");
-  if (!jsonx::has(*body, "matches")) co_return SearchAnswer::empty(type);
-  co_return SearchAnswer::read(std::move(keyword), type, std::move(*body));
+  Json body = co_await getDirectoryJson(QString::fromStdString(url));
+  co_return readAnswer([&] {
+    jsonx::requireObject(body, "search response");
+    if (!jsonx::has(body, "matches")) return SearchAnswer::empty(type);
+    return SearchAnswer::read(std::move(keyword), type, std::move(body));
+  });
 }
 
 QLabel* statusText(const QString& text = QString()) {
@@ -212,23 +212,13 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   progressLayout->addWidget(indicator, 0, Qt::AlignCenter);
   progress_ = indicator;
   body_->addWidget(progressBox);
-  errorPanel_ = new QWidget;
-  auto* errorLayout = new QVBoxLayout(errorPanel_);
-  errorLayout->addStretch(1);
-  errorText_ = new QLabel;
+  errorPanel_ = new FailureView(QString(), QString());
+  errorText_ = errorPanel_->sentenceLabel();
   errorText_->setObjectName(QStringLiteral("searchError"));
-  errorText_->setWordWrap(true);
-  errorText_->setAlignment(Qt::AlignCenter);
-  errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  errorText_->setStyleSheet(QStringLiteral("color: #F44336; font-size: 14px;"));
-  errorLayout->addWidget(errorText_);
-  retry_ = new QPushButton(QStringLiteral("Try again"));
+  retry_ = errorPanel_->retryButton();
   retry_->setObjectName(QStringLiteral("retrySearch"));
-  retry_->setAccessibleName(QStringLiteral("Try the search again"));
-  errorLayout->addWidget(retry_, 0, Qt::AlignCenter);
-  errorLayout->addStretch(2);
   body_->addWidget(errorPanel_);
-  connect(retry_, &QPushButton::clicked, this, [this] {
+  connect(errorPanel_, &FailureView::retryRequested, this, [this] {
     QPointer<ProviderSearchWidget> guard(this);
     runDetached([guard] { return guard->refreshMatches(); }, "retry");
   });
@@ -381,7 +371,7 @@ QCoro::Task<void> ProviderSearchWidget::getMatches() {
   setLoading(true);
   QPointer<ProviderSearchWidget> self(this);
   std::shared_ptr<SearchAnswer> answer;
-  std::string failure;
+  std::optional<ServiceError> failure;
   try {
     SearchParameters& parameters = searchParameters();
     if (parameters.hasData()) {
@@ -396,7 +386,7 @@ QCoro::Task<void> ProviderSearchWidget::getMatches() {
       clog.info(label + " search parameters: No data");
     }
   } catch (const std::exception& e) {
-    failure = e.what();
+    failure = serviceErrorOf(e);
   }
   if (!self) co_return;
   if (request != searchGeneration_) {
@@ -404,11 +394,11 @@ QCoro::Task<void> ProviderSearchWidget::getMatches() {
     clog.info(label + " search answer dropped: a newer search is running");
     co_return;
   }
-  if (!failure.empty()) {
+  if (failure) {
     setLoading(false);
-    showFailure(failure);
+    showFailure(*failure);
     emit searchSettled();
-    throw std::runtime_error(failure);
+    co_return;
   }
   failure_.clear();
   setSearchResponse(answer);
@@ -416,11 +406,20 @@ QCoro::Task<void> ProviderSearchWidget::getMatches() {
   emit searchSettled();
 }
 
-void ProviderSearchWidget::showFailure(const std::string& message) {
-  failure_ = message;
-  clog.error("Search failed: " + message);
-  errorText_->setText(
-      QStringLiteral("The search answer could not be read.\n%1").arg(QString::fromStdString(message)));
+void ProviderSearchWidget::showFailure(const ServiceError& error) {
+  failure_ = error.detail();
+  const std::string kind = searchingDoctors() ? "doctor" : "location";
+  clog.error("The " + kind + " search failed (" + kindName(error.kind()) + "): " + error.detail());
+  const QString sentence =
+      error.kind() == ServiceErrorKind::unreadable
+          ? QStringLiteral("The %1 search answer could not be read.").arg(QString::fromStdString(kind))
+          : QStringLiteral("The %1 search is not available right now.").arg(QString::fromStdString(kind));
+  errorPanel_->setTexts(sentence, QString::fromStdString(error.detail()));
+  // No count: a failed search is not a search without matches.
+  matches_ = nullptr;
+  searchResponse_ = nullptr;
+  model_->setAnswer(nullptr);
+  updateStatusRow();
   updateBody();
 }
 
@@ -453,10 +452,7 @@ void ProviderSearchWidget::readRemainingMatches(int generation) {
   } catch (const std::exception& e) {
     // A match that its reader rejects spoils the answer, as a full read would.
     clog.exceptionError(std::string("Search answer error: ") + e.what(), e);
-    matches_ = nullptr;
-    model_->setAnswer(nullptr);
-    showFailure(e.what());
-    updateStatusRow();
+    showFailure(ServiceError::unreadable(e.what()));
   }
 }
 

@@ -18,8 +18,10 @@
 #include "models/search_options.h"
 #include "models/search_parameters.h"
 #include "screens/search/search_filters.h"
+#include "services/service_error.h"
 #include "viewmodels/search_answer.h"
 
+class FailureView;
 class KeyboardShortcuts;
 
 class QLabel;
@@ -94,7 +96,9 @@ class ProviderSearchWidget : public QWidget {
   QLabel* filterLinkIcon() const { return filterIcon_; }
   TapArea* clearFiltersLink() const { return clearFilters_; }
   QWidget* progressIndicator() const { return progress_; }
+  // The failure's sentence (the detail line is below it in failureView()).
   QLabel* errorMessage() const { return errorText_; }
+  FailureView* failureView() const { return errorPanel_; }
   QPushButton* retryButton() const { return retry_; }
   QDialog* openDialog() const { return dialog_; }
 
@@ -107,7 +111,7 @@ class ProviderSearchWidget : public QWidget {
   QCoro::Task<void> getMatches();
   void setSearchResponse(SearchAnswerPtr response);
   void setLoading(bool loading);
-  void showFailure(const std::string& message);
+  void showFailure(const ServiceError& error);
   void updateStatusRow();
   void updateBody();
   void readRemainingMatches(int generation);
@@ -150,7 +154,7 @@ class ProviderSearchWidget : public QWidget {
   SearchResultsModel* model_ = nullptr;
   SearchResultsView* results_ = nullptr;
   QWidget* progress_ = nullptr;
-  QWidget* errorPanel_ = nullptr;
+  FailureView* errorPanel_ = nullptr;
   QLabel* errorText_ = nullptr;
   QPushButton* retry_ = nullptr;
   QPointer<QDialog> dialog_;

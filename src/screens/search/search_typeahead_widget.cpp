@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "services/search_typeahead_service.h"
+#include "services/service_error.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -92,6 +93,19 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 2, 10, 10);
   layout->addWidget(field_);
+  // Says when suggestions failed; typing again asks again.
+  failureLine_ = new QLabel;
+  failureLine_->setObjectName(QStringLiteral("typeaheadFailure"));
+  failureLine_->setWordWrap(true);
+  failureLine_->setTextFormat(Qt::PlainText);
+  failureLine_->hide();
+  layout->addWidget(failureLine_);
+  onThemeChange(failureLine_, [this] {
+    TextStyle style = AppConfig::colors().bodyTextStyle();
+    style.color = AppConfig::colors().mutedText;
+    style.size = 12;
+    applyTextStyle(failureLine_, style);
+  });
   field_->lineEdit()->setAccessibleName(hintText);
   field_->lineEdit()->setObjectName(QStringLiteral("typeaheadText"));
   clear_->setObjectName(QStringLiteral("clearSearch"));
@@ -169,6 +183,7 @@ void SearchTypeaheadWidget::onTextEdited() {
     debounce_->stop();
     model_->clear();
     hideDropDown();
+    showFailureLine(QString());
     return;
   }
   debounce_->start();
@@ -183,15 +198,35 @@ void SearchTypeaheadWidget::requestSuggestions() {
   [](QPointer<SearchTypeaheadWidget> self, int request,
      TypeaheadParameters parameters) -> QCoro::Task<void> {
     std::vector<TypeaheadSuggestion> suggestions;
+    std::optional<ServiceError> failure;
     try {
       TypeaheadService service;
       suggestions = co_await service.getTypeaheadSuggestions(std::move(parameters));
     } catch (const std::exception& e) {
-      clog.exceptionError("Typeahead suggestions failed", e);
+      failure = serviceErrorOf(e);
     }
     if (!self) co_return;
-    if (self->model_->setSuggestions(request, suggestions)) self->showDropDown();
+    if (failure) {
+      // Only the newest request's failure is news; an older one was overtaken.
+      if (request != self->model_->latestRequest()) co_return;
+      clog.warning("Typeahead suggestions failed (" + kindName(failure->kind()) +
+                   "): " + failure->detail());
+      self->hideDropDown();
+      self->showFailureLine(QStringLiteral("Suggestions are not available right now. Type again to "
+                                           "try again."));
+      co_return;
+    }
+    if (self->model_->setSuggestions(request, suggestions)) {
+      self->showFailureLine(QString());
+      self->showDropDown();
+    }
   }(QPointer<SearchTypeaheadWidget>(this), request, std::move(parameters));
+}
+
+void SearchTypeaheadWidget::showFailureLine(const QString& text) {
+  failureLine_->setText(text);
+  failureLine_->setAccessibleName(text);
+  failureLine_->setVisible(!text.isEmpty());
 }
 
 void SearchTypeaheadWidget::showDropDown() {

@@ -38,6 +38,8 @@ class SearchTypeaheadWidget : public QWidget {
   QToolButton* clearButton() const { return clear_; }
   QListView* suggestionList() const { return list_; }
   QLabel* noMatchesLabel() const { return noMatches_; }
+  // The line under the field that says the suggestions failed (hidden otherwise).
+  QLabel* failureLine() const { return failureLine_; }
   TypeaheadSuggestionsModel* model() const { return model_; }
   // Is the drop-down (suggestions or "No matches found") showing?
   bool dropDownVisible() const;
@@ -53,6 +55,7 @@ class SearchTypeaheadWidget : public QWidget {
   void onTextEdited();
   void requestSuggestions();
   void showDropDown();
+  void showFailureLine(const QString& text);
   void hideDropDown();
   void placeDropDown();
   void submitText();
@@ -67,4 +70,5 @@ class SearchTypeaheadWidget : public QWidget {
   QPointer<QWidget> dropDown_;
   QListView* list_;
   QLabel* noMatches_;
+  QLabel* failureLine_ = nullptr;
 };

@@ -1,0 +1,90 @@
+#include "services/service_error.h"
+
+#include "services/http_client.h"
+#include "services/sign_in_result.h"
+
+namespace {
+
+// The transport's words without any address in them ("Error transferring http://... -
+// server replied: Not Found" keeps "Error transferring - server replied: Not Found").
+std::string withoutUrl(const std::string& reason) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < reason.size()) {
+    std::size_t end = reason.find(' ', at);
+    if (end == std::string::npos) end = reason.size();
+    const std::string word = reason.substr(at, end - at);
+    if (!word.empty() && word.find("://") == std::string::npos) {
+      if (!out.empty()) out += ' ';
+      out += word;
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+ServiceError::ServiceError(ServiceErrorKind kind, std::string detail, int status,
+                           std::optional<int> retryAfterSeconds)
+    : std::runtime_error(kindName(kind) + ": " + detail),
+      kind_(kind),
+      detail_(std::move(detail)),
+      status_(status),
+      retryAfterSeconds_(retryAfterSeconds) {}
+
+ServiceError ServiceError::fromHttpError(const HttpError& error) {
+  switch (error.failure()) {
+    case HttpFailure::status:
+      return ServiceError(ServiceErrorKind::status,
+                          "The service answered with status " + std::to_string(error.status()) +
+                              ".",
+                          error.status(),
+                          parseRetryAfter(error.header("Retry-After").toStdString()));
+    case HttpFailure::timedOut:
+      return ServiceError(ServiceErrorKind::timedOut, "The service did not answer in time.");
+    case HttpFailure::tls:
+      return ServiceError(ServiceErrorKind::unreachable,
+                          "The secure connection to the service failed.");
+    case HttpFailure::redirectRefused:
+      return ServiceError(ServiceErrorKind::unreachable,
+                          "The service sent the request to another address; nothing was sent "
+                          "there.");
+    case HttpFailure::invalidUrl:
+      return ServiceError(ServiceErrorKind::unreachable, "The service address is not valid.");
+    case HttpFailure::noAnswer: break;
+  }
+  const std::string reason = withoutUrl(error.reason());
+  return ServiceError(ServiceErrorKind::unreachable,
+                      "The service could not be reached" +
+                          (reason.empty() ? std::string(".") : " (" + reason + ")."));
+}
+
+ServiceError ServiceError::unreadable(const std::string& what) {
+  return ServiceError(ServiceErrorKind::unreadable,
+                      "The answer could not be read" + (what.empty() ? "." : ": " + what));
+}
+
+ServiceError ServiceError::signInEnded() {
+  return ServiceError(ServiceErrorKind::signInEnded, "The service no longer accepts the sign-in.",
+                      401);
+}
+
+std::string kindName(ServiceErrorKind kind) {
+  switch (kind) {
+    case ServiceErrorKind::status: return "status";
+    case ServiceErrorKind::unreachable: return "unreachable";
+    case ServiceErrorKind::timedOut: return "timed out";
+    case ServiceErrorKind::unreadable: return "unreadable";
+    case ServiceErrorKind::signInEnded: return "sign-in ended";
+  }
+  return "unknown";
+}
+
+ServiceError serviceErrorOf(const std::exception& error) {
+  if (const auto* service = dynamic_cast<const ServiceError*>(&error)) return *service;
+  if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
+    return ServiceError::fromHttpError(*http);
+  }
+  return ServiceError::unreadable(error.what());
+}
