@@ -24,18 +24,19 @@ Navigator* navigatorFor(QWidget* screenContext) {
 
 }  // namespace
 
-void launchDashboard(QWidget* screenContext) {
+void launchDashboard(QWidget* screenContext, bool contextLoaded) {
   WebContext& context = webContext();
   if (!context.isValidContext()) throw std::runtime_error("Invalid context");
   Navigator* navigator = navigatorFor(screenContext);
   auto* page = new TaskPage(
       QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
-      []() -> QCoro::Task<QWidget*> {
-        // The login screen loads the context before it pushes the dashboard.
+      [loaded = contextLoaded]() mutable -> QCoro::Task<QWidget*> {
         WebContext& context = webContext();
-        if (!context.hasPatient() || !context.hasSearchOptions()) {
+        // Loaded once by the caller; "Try again" loads it afresh.
+        if (!loaded || !context.hasPatient() || !context.hasSearchOptions()) {
           co_await context.loadPatientContext();
         }
+        loaded = false;
         co_return createPatientDashboard(context.packageInfo());
       });
   page->setFailureText(QStringLiteral("Provider Search"),

@@ -20,7 +20,9 @@ class LocationProvider;
 // Pushes "PatientDashboard", whose content loads the patient context behind a loading
 // screen. Throws std::runtime_error("Invalid context") without pushing when the tokens are
 // not both present and unexpired.
-void launchDashboard(QWidget* screenContext);
+// `contextLoaded`: the caller has just loaded the patient context (the login screen does,
+// so that a failure keeps the patient there); otherwise the page loads it.
+void launchDashboard(QWidget* screenContext, bool contextLoaded = false);
 // Pushes the search page (unnamed).
 void launchSearch(QWidget* screenContext);
 // Pushes "SearchDetail" for the record, loading its detail form behind a loading screen.

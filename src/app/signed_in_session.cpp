@@ -35,7 +35,10 @@ class SignedInSession final : public SessionModule {
     }
   }
 
-  void launchDashboard(QWidget* screenContext) override { ::launchDashboard(screenContext); }
+  void launchDashboard(QWidget* screenContext) override {
+    // The login screen has loaded the patient context just before.
+    ::launchDashboard(screenContext, true);
+  }
 
   std::unique_ptr<QMainWindow> openJsonViewer(const QString& path, bool exitAfterFirstPaint,
                                               QString* error) override {

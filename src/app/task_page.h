@@ -10,7 +10,8 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
-class FailureView;
+#include "widgets/failure_view.h"
+
 class QStackedLayout;
 
 class TaskPage : public QWidget {

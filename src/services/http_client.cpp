@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "services/network_session.h"
 #include "services/sign_in_result.h"
@@ -54,6 +56,34 @@ class NoCookieJar : public QNetworkCookieJar {
 bool isTlsFailure(QNetworkReply::NetworkError error) {
   return error == QNetworkReply::SslHandshakeFailedError;
 }
+
+// A request body that can be read once only. The network stack re-sends a request whose
+// connection closed before an answer, and would send a booking or a refresh token twice:
+// with this body it cannot, and the failure reaches the caller instead.
+class OneShotBody : public QIODevice {
+ public:
+  explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return bytes_.size() - offset_ + QIODevice::bytesAvailable();
+  }
+  bool atEnd() const override { return offset_ >= bytes_.size() && QIODevice::bytesAvailable() == 0; }
+  bool reset() override { return false; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 count = std::min<qint64>(maxSize, bytes_.size() - offset_);
+    if (count <= 0) return offset_ >= bytes_.size() ? -1 : 0;
+    std::memcpy(data, bytes_.constData() + offset_, size_t(count));
+    offset_ += count;
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 offset_ = 0;
+};
 
 std::string requestText(const HttpRequest& request) {
   return request.method.toStdString() + " " +
@@ -214,7 +244,11 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
   if (request.method == "GET") {
     reply = manager_->get(networkRequest);
   } else {
-    reply = manager_->sendCustomRequest(networkRequest, request.method, request.body);
+    auto* body = new OneShotBody(request.body);
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    reply = manager_->sendCustomRequest(networkRequest, request.method, body);
+    body->setParent(reply);
   }
   std::unique_ptr<QNetworkReply> owned(reply);
   std::optional<QUrl> refusedRedirect;

@@ -10,6 +10,16 @@
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
+namespace {
+
+// A service failure by its detail, anything else by its message.
+std::string failureText(const std::exception& error) {
+  if (const auto* service = dynamic_cast<const ServiceError*>(&error)) return service->detail();
+  return error.what();
+}
+
+}  // namespace
+
 std::vector<std::string> WebContext::careTeamProviderIds() { return patient().distinctProviderIds(); }
 
 QCoro::Task<std::shared_ptr<Patient>> WebContext::loadPatient() {
@@ -30,10 +40,8 @@ QCoro::Task<bool> WebContext::initializePatientContext() {
 
 QCoro::Task<void> WebContext::loadPatientContext() {
   PatientService service;
-  std::shared_ptr<Patient> patient = std::make_shared<Patient>(co_await service.getPatient());
-  auto options = std::make_shared<SearchOptions>(co_await getSearchOptions());
-  setPatient(std::move(patient));
-  setSearchOptions(std::move(options));
+  setPatient(std::make_shared<Patient>(co_await service.getPatient()));
+  setSearchOptions(std::make_shared<SearchOptions>(co_await getSearchOptions()));
 }
 
 QCoro::Task<bool> WebContext::refreshAppointments() {
@@ -47,7 +55,7 @@ QCoro::Task<bool> WebContext::refreshAppointments() {
     co_return true;
   } catch (const std::exception& error) {
     lastRefreshFailure_ = serviceErrorOf(error);
-    clog.error(std::string("Error refreshing appointments: ") + error.what());
+    clog.error("Error refreshing appointments: " + failureText(error));
     co_return false;
   }
 }
@@ -84,7 +92,7 @@ QCoro::Task<bool> WebContext::refreshCareTeam() {
     co_return true;
   } catch (const std::exception& error) {
     lastRefreshFailure_ = serviceErrorOf(error);
-    clog.error(std::string("Error refreshing care team: ") + error.what());
+    clog.error("Error refreshing care team: " + failureText(error));
     co_return false;
   }
 }

@@ -276,24 +276,50 @@ class AuthSignInTest : public QObject {
     QVERIFY(!webContext().hasPatient());
   }
 
+  // A refused refresh clears the patient; one whose answer was lost does not (the sign-in
+  // may well stand).
   void refreshFailuresClearThePatient_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("drop");
-    QTest::newRow("401") << 401 << false;
-    QTest::newRow("202") << 202 << false;
-    QTest::newRow("no answer") << 200 << true;
+    QTest::addColumn<bool>("patientKept");
+    QTest::newRow("401") << 401 << false << false;
+    QTest::newRow("202") << 202 << false << false;
+    QTest::newRow("no answer") << 200 << true << true;
   }
 
   void refreshFailuresClearThePatient() {
     QFETCH(int, status);
     QFETCH(bool, drop);
+    QFETCH(bool, patientKept);
     webContext().refreshToken.tokenValue = refresh_;
     webContext().setPatient(std::make_shared<Patient>());
     server_.script("/api/v1/authenticate/refresh",
                    {{status, tokenAnswer(bearer_, refresh_), "application/json", drop}});
     QVERIFY(!runTask(webContext().refreshLogin()));
-    QVERIFY(!webContext().hasPatient());
+    QCOMPARE(webContext().hasPatient(), patientKept);
     QCOMPARE(webContext().refreshToken.tokenValue.value_or(""), refresh_);
+    // Never sent twice: a refresh token may be spent by the first send.
+    QCOMPARE(server_.requestsTo("/api/v1/authenticate/refresh").size(), 1);
+  }
+
+  // The Login button with a stored sign-in whose renewal finds no answer: a network
+  // failure, not a wrong password, and the stored sign-in stays for the next try.
+  void lostRenewalAnswerKeepsTheStoredSignIn() {
+    runTask(store_->write("token", bearer_));
+    runTask(store_->write("refreshToken", refresh_));
+    runTask(store_->write("tokenHost", originOf(QUrl(server_.baseUrl())).toStdString()));
+    runTask(store_->write("tokenAccount", "maria.garcia@example.com"));
+    ScriptedReply drop;
+    drop.dropConnection = true;
+    server_.script("/api/v1/authenticate/refresh", {drop});
+    const SignInResult result =
+        runTask(webContext().signInFromLoginForm("maria.garcia@example.com", "pw"));
+    QVERIFY(!result.ok());
+    QVERIFY(result.withoutAnswer());
+    QVERIFY(QString::fromStdString(result.message()).startsWith("The service could not be reached"));
+    QCOMPARE(server_.requestsTo("/api/v1/authenticate").size(), 0);
+    QCOMPARE(store_->entries().at("refreshToken"), refresh_);
+    QCOMPARE(store_->entries().count("tokenHost"), std::size_t(1));
   }
 
   // The Login button: stored sign-in or typed credentials.

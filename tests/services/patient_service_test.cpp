@@ -186,9 +186,14 @@ class PatientServiceTest : public QObject {
   void loadPatientLogsAndRaisesFailures() {
     server_.script(kInfo, {{200, R"({"user_name": "no id"})"}});
     LogCapture log;
-    QVERIFY_THROWS_EXCEPTION(JsonFormatError, runTask(webContext().loadPatient()));
+    try {
+      runTask(webContext().loadPatient());
+      QFAIL("expected a failure");
+    } catch (const ServiceError& error) {
+      QCOMPARE(error.kind(), ServiceErrorKind::unreadable);
+      QVERIFY2(error.detail().find("\"patient_id\"") != std::string::npos, error.detail().c_str());
+    }
     QCOMPARE(log.count("Error loading patient from JSON"), 1);
-    QCOMPARE(log.count("Error loading patient =>"), 1);
   }
 
   void initializePatientContextLoadsPatientAndOptions() {

@@ -131,9 +131,10 @@ class ScheduleServiceTest : public QObject {
     try {
       load();
       QFAIL("expected a failure");
-    } catch (const std::exception& e) {
-      QCOMPARE(std::string(e.what()),
-               std::string("Failed to find location for ID: L-404 in provider locations"));
+    } catch (const ServiceError& e) {
+      QCOMPARE(e.kind(), ServiceErrorKind::unreadable);
+      QCOMPARE(e.detail(), std::string("The answer could not be read: Failed to find location for "
+                                       "ID: L-404 in provider locations"));
     }
     QVERIFY(log.contains("Location not found: L-404"));
   }

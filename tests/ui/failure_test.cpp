@@ -84,13 +84,6 @@ bool signInDirectly() {
          runTask(webContext().initializePatientContext());
 }
 
-FailureView* shownFailure(QWidget* root) {
-  for (FailureView* view : root->findChildren<FailureView*>()) {
-    if (view->isVisible()) return view;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 class FailureTest : public QObject {

@@ -381,7 +381,9 @@ class SearchTest : public QObject {
     }
   }
 
-  void aTransportFailureShowsZero() {
+  // A failed search is not a search without matches: no "0 doctors within", but the
+  // failure and the way on.
+  void aTransportFailureIsNotZeroMatches() {
     useScripted();
     scripted_.clear();
     scripted_.script("/api/v1/provider-search/doctors", {ScriptedReply{500, R"({"error": "down"})"}});
@@ -389,11 +391,10 @@ class SearchTest : public QObject {
     screen.resize(600, 600);
     screen.show();
     choose(screen, std::string("cardiology"));
-    QVERIFY(screen.statusRow()->isVisible());
-    QCOMPARE(screen.matchCount(), 0);
-    QVERIFY(!screen.radiusLink()->isVisible());
-    QVERIFY(!screen.sortLink()->isVisible());
-    QCOMPARE(screen.statusLabel(), QStringLiteral("0 doctors within "));
+    QTRY_VERIFY(screen.errorMessage()->isVisible());
+    QVERIFY(!screen.statusRow()->isVisible());
+    QCOMPARE(screen.errorMessage()->text(), QStringLiteral("The doctor search is not available right now."));
+    QVERIFY(screen.retryButton()->isVisible());
   }
 
   void radiusAndSortChoicesReachTheRequest() {

@@ -12,9 +12,9 @@
 #include "utilities/app_config.h"
 #include "viewmodels/appointment_history_model.h"
 #include "widgets/tap_area.h"
+#include "widgets/failure_view.h"
 
 class QToolButton;
-class FailureView;
 class SideMenu;
 
 class PatientDashboard : public PatientBodyScreen {

@@ -313,7 +313,8 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
   if (!notice_) {
     notice_ = new QWidget;
     notice_->setObjectName(QStringLiteral("loginNotice"));
-    notice_->setMaximumWidth(360);
+    // A fixed width: wrapped labels in a centred column would otherwise shrink to a word.
+    notice_->setFixedWidth(340);
     auto* layout = new QVBoxLayout(notice_);
     layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(6);
@@ -348,11 +349,14 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
   noticeDetail_->setText(detail);
   noticeDetail_->setAccessibleName(detail);
   noticeDetail_->setVisible(!detail.isEmpty());
+  // The form's column does not ask wrapped labels for their height at a width: set it.
+  for (QLabel* label : {noticeSentence_, noticeDetail_}) {
+    label->setMinimumHeight(label->heightForWidth(notice_->width()));
+  }
   noticeRetry_->setVisible(bool(noticeAction_));
   noticeRetry_->setAccessibleDescription(sentence);
   notice_->setAccessibleName(sentence);
   notice_->show();
-  if (noticeRetry_->isVisible() && isVisible()) noticeRetry_->setFocus(Qt::OtherFocusReason);
 }
 
 void AppLogin::clearNotice() {
