@@ -190,8 +190,7 @@ class NavigationTest : public QObject {
   void launchDetailAgainstTheService() {
     QFETCH(bool, asProvider);
     ReferenceService service;
-    QString error;
-    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service);
     serviceBaseUrl = service.baseUrl().toStdString();
     LogCapture log;
     Navigator navigator;
@@ -220,8 +219,7 @@ class NavigationTest : public QObject {
 
   void unknownDetailIdFailsThePage() {
     ReferenceService service;
-    QString error;
-    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service);
     serviceBaseUrl = service.baseUrl().toStdString();
     Navigator navigator;
     navigator.push(page("first"));

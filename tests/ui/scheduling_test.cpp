@@ -549,9 +549,8 @@ class SchedulingTest : public QObject {
     QFETCH(QString, scenario);
     clockx::setNow({});
     ReferenceService service;
-    QString error;
     const QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
-    if (!service.start(args, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service, args);
     testing_support::isolateContext();
     serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
