@@ -1,5 +1,7 @@
 #include "sessions.h"
 
+#include <utility>
+
 #include "jwt.h"
 
 namespace ps {
@@ -8,28 +10,38 @@ std::string Sessions::start(const std::string& refreshId, Seconds expires, Secon
   std::string id = toHex(randomBytes(12));
   std::lock_guard lock(mutex_);
   pruneIfLarge(now);
-  sessions_[id] = Session{refreshId, expires, false};
+  sessions_[id] = Session{refreshId, expires, false, {}, 0, {}};
   return id;
 }
 
-Sessions::Refresh Sessions::renew(const std::string& sessionId, const std::string& presentedId,
-                                  const std::string& newId, Seconds expires, Seconds now) {
+Sessions::Renewed Sessions::renew(const std::string& sessionId, const std::string& presentedId,
+                                  const std::string& newId, const Json& newTokens, Seconds expires,
+                                  Seconds now) {
   std::lock_guard lock(mutex_);
   auto it = sessions_.find(sessionId);
   if (it == sessions_.end()) {
     pruneIfLarge(now);
-    sessions_[sessionId] = Session{newId, expires, false};
-    return Refresh::renewed;
+    sessions_[sessionId] = Session{newId, expires, false, presentedId, now, newTokens};
+    return {Refresh::renewed, newTokens};
   }
   Session& s = it->second;
-  if (s.ended) return Refresh::ended;
-  if (s.refreshId != presentedId) {
-    s.ended = true;
-    return Refresh::reused;
+  if (s.ended) return {Refresh::ended, {}};
+  if (s.refreshId == presentedId) {
+    s.previousId = presentedId;
+    s.replacedAt = now;
+    s.lastTokens = newTokens;
+    s.refreshId = newId;
+    s.expires = expires;
+    return {Refresh::renewed, newTokens};
   }
-  s.refreshId = newId;
-  s.expires = expires;
-  return Refresh::renewed;
+  if (!s.previousId.empty() && s.previousId == presentedId && now - s.replacedAt <= kRefreshGrace) {
+    // Only once: a second repeat is a copy again.
+    s.previousId.clear();
+    return {Refresh::repeated, std::exchange(s.lastTokens, Json())};
+  }
+  s.ended = true;
+  s.lastTokens = Json();
+  return {Refresh::reused, {}};
 }
 
 bool Sessions::hasEnded(const std::string& sessionId) {

@@ -62,9 +62,17 @@ Renewal renewSession(ServiceContext& ctx, const std::string& refreshToken, const
     return {};
   Seconds now = ctx.clock.now();
   std::string sessionId = v.payload["sid"], refreshId = newTokenId();
-  switch (ctx.sessions.renew(sessionId, v.payload["jti"], refreshId, now + ctx.options.refreshTtl, now)) {
+  Sessions::Renewed renewed = ctx.sessions.renew(sessionId, v.payload["jti"], refreshId,
+                                                 issue(ctx, *v.account, now, sessionId, refreshId),
+                                                 now + ctx.options.refreshTtl, now);
+  switch (renewed.outcome) {
     case Sessions::Refresh::renewed:
-      return {v.account, issue(ctx, *v.account, now, sessionId, refreshId)};
+      return {v.account, std::move(renewed.tokens)};
+    case Sessions::Refresh::repeated:
+      std::cerr << "the refresh token replaced last was presented again within the grace period; "
+                   "the same tokens were answered"
+                << std::endl;
+      return {v.account, std::move(renewed.tokens)};
     case Sessions::Refresh::reused:
       std::cerr << "a replaced refresh token was presented again; its session has ended" << std::endl;
       return {};

@@ -232,8 +232,9 @@ void ProviderSchedule::loadMissingLocations(const Doctor& doctor) {
   for (auto& department : departments) {
     auto location = doctor.findLocation(department.locationId);
     if (!location) {
-      throw std::runtime_error("Failed to find location for ID: " + department.locationId +
-                               " in provider locations");
+      // An answer that names a location the doctor lacks can't be read.
+      throw JsonFormatError("Failed to find location for ID: " + department.locationId +
+                            " in provider locations");
     }
     department.location = std::move(*location);
   }

@@ -118,7 +118,8 @@ class ProviderSchedule {
   // Reads the schedule, then resolves each department's location among the doctor's.
   static ProviderSchedule fromJson(const Json& json, const Doctor& doctor);
   Json toJson() const;
-  // Throws "Failed to find location for ID: {locationId} in provider locations".
+  // Throws JsonFormatError "Failed to find location for ID: {locationId} in provider
+  // locations".
   void loadMissingLocations(const Doctor& doctor);
 
   ScheduleDepartment* defaultDepartment();

@@ -99,7 +99,7 @@ TEST_F(ScheduleTest, DepartmentAtAnUnknownLocationFails) {
   try {
     ProviderSchedule::fromJson(json, doctor_);
     ADD_FAILURE() << "expected a failure";
-  } catch (const std::exception& e) {
+  } catch (const JsonFormatError& e) {
     EXPECT_STREQ(e.what(), "Failed to find location for ID: L-9 in provider locations");
   }
   clog.resetSink();

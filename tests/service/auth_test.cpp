@@ -214,6 +214,78 @@ TEST_F(AuthTest, RefreshTokensRotateAndAReusedOneEndsTheSession) {
   EXPECT_EQ(refresh(other)->status, 200);
 }
 
+// An answer to a refresh may be lost on its way to the client, which then presents the
+// token just replaced once more: within the grace it gets the same pair again.
+TEST(RefreshGraceTest, TheTokenJustReplacedIsTakenOnceMoreWithinTheGrace) {
+  TestClock clock;
+  ServiceProcess service({"--clock-file", clock.path()});
+  auto c = service.client();
+  auto refresh = [&](const Json& tokens) {
+    return post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"]));
+  };
+  struct Case {
+    const char* name;
+    long long wait;     // seconds the clock moves between the renewal and the repeat
+    bool renewBetween;  // the new refresh token is used before the repeat
+    int repeatStatus;
+  };
+  const std::vector<Case> cases = {
+      {"at once", 0, false, 200},
+      // The real clock may tick once more in between: 29 stays within 30 seconds.
+      {"near the end of the grace", 29, false, 200},
+      {"after the grace", 31, false, 401},
+      {"after the new token was used", 0, true, 401},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Json first = signIn(c, kRichEmail, kRichPassword);
+    auto r1 = refresh(first);
+    ASSERT_EQ(r1->status, 200);
+    Json second = body(r1);
+    Json current = second;
+    if (k.renewBetween) {
+      auto r = refresh(second);
+      ASSERT_EQ(r->status, 200);
+      current = body(r);
+    }
+    clock.advance(k.wait);
+    auto repeat = refresh(first);
+    ASSERT_TRUE(repeat);
+    EXPECT_EQ(repeat->status, k.repeatStatus);
+    if (k.repeatStatus == 200) {
+      // The same pair as the lost answer, and the session goes on with it.
+      EXPECT_EQ(body(repeat), second);
+      EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", second["token"])->status, 200);
+      auto next = refresh(second);
+      ASSERT_EQ(next->status, 200);
+      EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", body(next)["token"])->status, 200);
+    } else {
+      // Reuse detection: the session has ended, its newest tokens with it.
+      EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", current["token"])->status, 401);
+      EXPECT_EQ(refresh(current)->status, 401);
+    }
+  }
+  EXPECT_NE(service.errorOutput().find("presented again within the grace period"), std::string::npos);
+}
+
+TEST(RefreshGraceTest, ASecondRepeatEndsTheSession) {
+  TestClock clock;
+  ServiceProcess service({"--clock-file", clock.path()});
+  auto c = service.client();
+  auto refresh = [&](const Json& tokens) {
+    return post(c, "/api/v1/authenticate/refresh", refreshForm(tokens["refreshToken"]));
+  };
+  Json first = signIn(c, kRichEmail, kRichPassword);
+  Json second = body(refresh(first));
+  ASSERT_TRUE(second.contains("refreshToken"));
+  clock.advance(10);
+  EXPECT_EQ(refresh(first)->status, 200);
+  // Still within the grace, but the grace is used.
+  EXPECT_EQ(refresh(first)->status, 401);
+  EXPECT_EQ(getWithToken(c, "/api/v1/patient/info", second["token"])->status, 401);
+  EXPECT_EQ(refresh(second)->status, 401);
+}
+
 std::string wrongSignIn(const std::string& user) {
   return "userNameOrEmail=" + formEncode(user) + "&password=Wrong-Password-1";
 }

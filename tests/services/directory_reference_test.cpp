@@ -2,7 +2,6 @@
 // typeahead, doctor and location searches and detail lookups through the client's own
 // services, and the service's injected faults.
 
-#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 
@@ -26,11 +25,7 @@ class DirectoryReferenceTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QString error;
-    if (!QFileInfo(ReferenceService::binaryPath()).isExecutable()) {
-      QSKIP("the reference service is not built");
-    }
-    QVERIFY2(service_.start({}, &error), qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_);
   }
 
   void init() {
@@ -122,12 +117,9 @@ class DirectoryReferenceTest : public QObject {
 
   void injectedFaults() {
     ReferenceService faulty;
-    QString error;
-    QVERIFY2(faulty.start({"--fail", "/api/v1/provider-search/doctors=500", "--fail",
-                           "/api/v1/provider-search/locations=malformed", "--fail",
-                           "/api/v1/provider-search/typeahead=drop"},
-                          &error),
-             qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(faulty, "--fail", "/api/v1/provider-search/doctors=500", "--fail",
+                              "/api/v1/provider-search/locations=malformed", "--fail",
+                              "/api/v1/provider-search/typeahead=drop");
     serviceBaseUrl = faulty.baseUrl().toStdString();
     LogCapture log;
     SearchResponse doctors =

@@ -53,8 +53,7 @@ class PatientFlowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QString error;
-    if (!service_.start({}, &error)) QSKIP(qPrintable("reference service not available: " + error));
+    REQUIRE_REFERENCE_SERVICE(service_);
   }
 
   void init() {

@@ -86,8 +86,7 @@ class DashboardTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    QString error;
-    if (!service_.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_);
     testing_support::isolateContext();
     app_ = std::make_unique<MyApp>(PackageInfo{"Provider Search", "provider-search", "2.4.6", "81"},
                                    service_.baseUrl().toStdString());

@@ -123,8 +123,7 @@ class DetailTest : public QObject {
     testing_support::isolateContext();
     loadAppFonts();
     testing_support::runTask(defaultProfileImages().loadDefaultProfileImages());
-    QString error;
-    if (!service_.start({}, &error)) QFAIL(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_);
     serviceBaseUrl = service_.baseUrl().toStdString();
     webContext().setSearchOptions(
         std::make_shared<SearchOptions>(testing_support::runTask(getSearchOptions())));
@@ -506,11 +505,8 @@ class DetailTest : public QObject {
   // A schedule that cannot be loaded: a readable message, a retry that loads it, and Back.
   void scheduleFailureOffersRetry() {
     ReferenceService failing;
-    QString error;
-    QVERIFY2(failing.start({QStringLiteral("--fail"),
-                            QStringLiteral("/api/v1/scheduling/provider-schedule=500:1")},
-                           &error),
-             qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(failing, QStringLiteral("--fail"),
+                              QStringLiteral("/api/v1/scheduling/provider-schedule=500:1"));
     const std::string saved = serviceBaseUrl;
     serviceBaseUrl = failing.baseUrl().toStdString();
     const Doctor doctor = Doctor::fromDetailJson(

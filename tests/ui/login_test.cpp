@@ -61,8 +61,7 @@ class LoginTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    QString error;
-    if (!service_.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_);
     store_ = testing_support::isolateContext();
     qputenv("PS_DEFAULT_LOGIN_EMAIL", "default@example.com");
     qputenv("PS_DEFAULT_LOGIN_PASSWORD", "");

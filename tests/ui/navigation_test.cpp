@@ -194,8 +194,7 @@ class NavigationTest : public QObject {
   void launchDetailAgainstTheService() {
     QFETCH(bool, asProvider);
     ReferenceService service;
-    QString error;
-    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service);
     serviceBaseUrl = service.baseUrl().toStdString();
     LogCapture log;
     Navigator navigator;
@@ -224,8 +223,7 @@ class NavigationTest : public QObject {
 
   void unknownDetailIdFailsThePage() {
     ReferenceService service;
-    QString error;
-    if (!service.start({}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service);
     serviceBaseUrl = service.baseUrl().toStdString();
     Navigator navigator;
     navigator.push(page("first"));

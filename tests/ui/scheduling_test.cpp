@@ -556,11 +556,10 @@ class SchedulingTest : public QObject {
     QFETCH(QString, scenario);
     clockx::setNow({});
     ReferenceService service;
-    QString error;
     QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
     // The first read of the appointments is the one after the booking.
     if (scenario == "unknown") args << "--fail" << "/api/v1/patient/appointments=500";
-    if (!service.start(args, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service, args);
     testing_support::isolateContext();
     serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));

@@ -144,8 +144,7 @@ class SearchTest : public QObject {
  private slots:
   void initTestCase() {
     testing_support::isolateContext();
-    QString error;
-    QVERIFY2(service_.start({}, &error), qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_);
     referenceUrl_ = service_.baseUrl();
     QVERIFY(scripted_.listen());
     useReference();
