@@ -72,13 +72,6 @@ void screenshotsInBothThemes(QWidget* widget, const QString& name) {
   switchTheme(before);
 }
 
-// The service, or a failure of the test: a test that needs it never passes without it.
-void startService(ReferenceService& service, const QStringList& args) {
-  QString error;
-  QVERIFY2(service.start(args, &error), qPrintable("reference service: " + error));
-  serviceBaseUrl = service.baseUrl().toStdString();
-}
-
 bool signInDirectly() {
   return runTask(webContext().login(kEmail, kPassword)) &&
          runTask(webContext().initializePatientContext());
@@ -101,7 +94,8 @@ class FailureTest : public QObject {
 
   void patientRecordFailureStaysOnTheLoginScreen() {
     ReferenceService service;
-    startService(service, {"--fail", "/api/v1/patient/info=500:1"});
+    REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/patient/info=500:1");
+    serviceBaseUrl = service.baseUrl().toStdString();
     MyApp app(kPackage, service.baseUrl().toStdString());
     app.resize(600, 800);
     app.show();
@@ -172,7 +166,8 @@ class FailureTest : public QObject {
     QFETCH(QString, fault);
     QFETCH(QString, sentence);
     ReferenceService service;
-    startService(service, {"--fail", fault});
+    REQUIRE_REFERENCE_SERVICE(service, QStringLiteral("--fail"), fault);
+    serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(signInDirectly());
     Navigator navigator;
     navigator.resize(600, 800);
@@ -225,7 +220,8 @@ class FailureTest : public QObject {
     QFETCH(QString, fault);
     QFETCH(QString, sentence);
     ReferenceService service;
-    startService(service, {"--fail", fault});
+    REQUIRE_REFERENCE_SERVICE(service, QStringLiteral("--fail"), fault);
+    serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(signInDirectly());
     ProviderSearchWidget screen(ProviderSearchType::doctors);
     screen.resize(600, 800);
@@ -251,7 +247,8 @@ class FailureTest : public QObject {
 
   void passingSearchFaultIsRepeatedQuietly() {
     ReferenceService service;
-    startService(service, {"--fail", "/api/v1/provider-search/doctors=503:1"});
+    REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/provider-search/doctors=503:1");
+    serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(signInDirectly());
     ProviderSearchWidget screen(ProviderSearchType::doctors);
     screen.resize(600, 800);
@@ -272,7 +269,8 @@ class FailureTest : public QObject {
 
   void typeaheadFailureSaysSoAndTypingAgainRetries() {
     ReferenceService service;
-    startService(service, {"--fail", "/api/v1/provider-search/typeahead=500:1"});
+    REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/provider-search/typeahead=500:1");
+    serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(signInDirectly());
     ProviderSearchWidget screen(ProviderSearchType::doctors);
     screen.resize(600, 800);
@@ -292,7 +290,8 @@ class FailureTest : public QObject {
 
   void failedRefreshMarksTheDashboardOutOfDate() {
     ReferenceService service;
-    startService(service, {"--fail", "/api/v1/patient/careteam=500:1"});
+    REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/patient/careteam=500:1");
+    serviceBaseUrl = service.baseUrl().toStdString();
     QVERIFY(signInDirectly());
     Navigator navigator;
     navigator.resize(700, 900);
@@ -325,7 +324,8 @@ class FailureTest : public QObject {
   void endedSignInReturnsToTheLoginScreen() {
     QFETCH(bool, scheduling);
     ReferenceService service;
-    startService(service, {});
+    REQUIRE_REFERENCE_SERVICE(service);
+    serviceBaseUrl = service.baseUrl().toStdString();
     MyApp app(kPackage, service.baseUrl().toStdString());
     app.resize(600, 800);
     app.show();
