@@ -426,6 +426,7 @@ void ProviderSearchWidget::showFailure(const std::string& message) {
 
 void ProviderSearchWidget::setSearchResponse(SearchAnswerPtr response) {
   searchResponse_ = response;
+  if (shortcuts_ && response) shortcuts_->recordShown();  // the earlier answer becomes "previous"
   const std::string kind = searchingDoctors() ? "doctor" : "location";
   if (!response) {
     resetSearchParameters();
