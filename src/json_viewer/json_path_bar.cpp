@@ -33,18 +33,9 @@ JsonPathBar::JsonPathBar(QWidget* parent) : QWidget(parent) {
   label_->setMinimumWidth(0);
   label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(label_, 1);
-  copy_ = new QToolButton();
-  copy_->setObjectName(QStringLiteral("copyPath"));
-  copy_->setText(QStringLiteral("Copy Path"));
-  copy_->setAccessibleName(QStringLiteral("Copy Path"));
-  copy_->setToolTip(QStringLiteral("Copy Path (Ctrl+Shift+C)"));
-  copy_->setIcon(materialIcon(MaterialIcon::contentCopy, Qt::white, 16));
-  copy_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  copy_->setFocusPolicy(Qt::StrongFocus);
-  copy_->setStyleSheet(QStringLiteral(
-      "QToolButton { color: white; border: none; padding: 3px 6px; background: transparent; }"
-      "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 40); }"));
-  row->addWidget(copy_);
+  row_ = row;
+  copy_ = addTool(MaterialIcon::contentCopy, QStringLiteral("Copy Path"), QStringLiteral("copyPath"),
+                  QStringLiteral("Copy Path (Ctrl+Shift+C)"));
   connect(copy_, &QToolButton::clicked, this, &JsonPathBar::copyRequested);
   connect(label_, &QLabel::linkActivated, this, [this](const QString& link) {
     bool ok = false;
@@ -52,6 +43,24 @@ JsonPathBar::JsonPathBar(QWidget* parent) : QWidget(parent) {
     if (ok) emit segmentActivated(depth);
   });
   setUnavailable(QStringLiteral("none"));
+}
+
+QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const QString& name,
+                                  const QString& toolTip) {
+  auto* tool = new QToolButton();
+  tool->setObjectName(name);
+  tool->setText(text);
+  tool->setAccessibleName(text);
+  tool->setToolTip(toolTip);
+  tool->setIcon(materialIcon(icon, Qt::white, 16));
+  tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tool->setFocusPolicy(Qt::StrongFocus);
+  tool->setStyleSheet(QStringLiteral(
+      "QToolButton { color: white; border: none; padding: 3px 6px; background: transparent; }"
+      "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 40); }"
+      "QToolButton:disabled { color: #6D6D6D; }"));
+  row_->addWidget(tool);
+  return tool;
 }
 
 void JsonPathBar::setPath(std::vector<jsonpath::Segment> segments) {

@@ -9,8 +9,10 @@
 #include <QWidget>
 #include <vector>
 
+#include "style/fonts.h"
 #include "utilities/json_path.h"
 
+class QHBoxLayout;
 class QToolButton;
 
 class JsonPathBar : public QWidget {
@@ -26,6 +28,9 @@ class JsonPathBar : public QWidget {
   QString pathText() const { return path_; }
   const std::vector<jsonpath::Segment>& segments() const { return segments_; }
   QLabel* label() const { return label_; }
+  // A text button in the bar's style, added at its right end.
+  QToolButton* addTool(MaterialIcon icon, const QString& text, const QString& objectName,
+                       const QString& toolTip);
   QToolButton* copyButton() const { return copy_; }
 
  signals:
@@ -36,6 +41,7 @@ class JsonPathBar : public QWidget {
  private:
   QLabel* label_;
   QToolButton* copy_;
+  QHBoxLayout* row_;
   QString path_;
   std::vector<jsonpath::Segment> segments_;
 };

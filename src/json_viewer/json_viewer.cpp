@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStackedLayout>
@@ -259,21 +260,6 @@ void JsonViewer::buildContent() {
     row->addWidget(refreshButton_);
     connect(refreshButton_, &QToolButton::clicked, this, [this] { refresh(); });
   }
-  if (!standalone_) {
-    compareButton_ = actionButton(JsonViewerIcons::compare, QStringLiteral("Compare with Previous"),
-                                  QStringLiteral("compareWithPrevious"));
-    compareButton_->setAccessibleDescription(QStringLiteral("Ctrl+D"));
-    row->addWidget(compareButton_);
-    connect(compareButton_, &QToolButton::clicked, this, [this] { compareWithPrevious(); });
-  }
-  copyRedactedButton_ = actionButton(JsonViewerIcons::copyRedacted, QStringLiteral("Copy Redacted"),
-                                     QStringLiteral("copyRedacted"));
-  saveRedactedButton_ = actionButton(JsonViewerIcons::saveRedacted,
-                                     QStringLiteral("Save Redacted\u2026"), QStringLiteral("saveRedacted"));
-  row->addWidget(copyRedactedButton_);
-  row->addWidget(saveRedactedButton_);
-  connect(copyRedactedButton_, &QToolButton::clicked, this, &JsonViewer::copyRedacted);
-  connect(saveRedactedButton_, &QToolButton::clicked, this, [this] { saveRedacted(); });
   copyButton_ = actionButton(JsonViewerIcons::copy, QStringLiteral("Copy to clipboard"),
                              QStringLiteral("copyToClipboard"));
   row->addWidget(copyButton_);
@@ -283,8 +269,23 @@ void JsonViewer::buildContent() {
   connect(editButton_, &QToolButton::clicked, this, &JsonViewer::editJson);
   connect(copyButton_, &QToolButton::clicked, this, &JsonViewer::copyToClipboard);
   column->addWidget(appBar_);
+  // The inspector's row: the path line and its tools (the title bar keeps its own actions).
   pathBar_ = new JsonPathBar();
   column->addWidget(pathBar_);
+  if (!standalone_) {
+    compareButton_ = pathBar_->addTool(JsonViewerIcons::compare, QStringLiteral("Compare with Previous"),
+                                       QStringLiteral("compareWithPrevious"),
+                                       QStringLiteral("Compare with Previous (Ctrl+D)"));
+    connect(compareButton_, &QToolButton::clicked, this, [this] { compareWithPrevious(); });
+  }
+  copyRedactedButton_ = pathBar_->addTool(JsonViewerIcons::copyRedacted, QStringLiteral("Copy Redacted"),
+                                          QStringLiteral("copyRedacted"),
+                                          QStringLiteral("Copy the JSON without personal data"));
+  saveRedactedButton_ = pathBar_->addTool(
+      JsonViewerIcons::saveRedacted, QStringLiteral("Save Redacted\u2026"), QStringLiteral("saveRedacted"),
+      QStringLiteral("Save the JSON without personal data to a new file"));
+  connect(copyRedactedButton_, &QToolButton::clicked, this, &JsonViewer::copyRedacted);
+  connect(saveRedactedButton_, &QToolButton::clicked, this, [this] { saveRedacted(); });
   connect(pathBar_, &JsonPathBar::copyRequested, this, &JsonViewer::copyPath);
   connect(pathBar_, &JsonPathBar::segmentActivated, this, &JsonViewer::selectPathNode);
   auto bindKey = [this](QKeySequence keys, auto action) {

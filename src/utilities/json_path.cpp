@@ -37,7 +37,8 @@ std::vector<Segment> segmentsOf(const Json& document, const Json::json_pointer& 
   }
   for (const std::string& token : tokens) {
     Segment segment;
-    if (node && node->is_array()) {
+    const bool number = !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+    if (node && node->is_array() && number) {
       segment.isIndex = true;
       segment.index = std::stoull(token);
       node = segment.index < node->size() ? &(*node)[segment.index] : nullptr;

@@ -36,6 +36,11 @@
 #include "ui/ui_test_helpers.h"
 #include "utilities/json_redact.h"
 
+// Json values compared, both printed on a mismatch.
+#define QCOMPARE_JSON(actual, expected)                                                   \
+  QVERIFY2((actual) == (expected),                                                         \
+           (Json(actual).dump() + "\n  expected " + Json(expected).dump()).c_str())
+
 namespace {
 
 QString accessibleName(QWidget* widget) {
@@ -83,7 +88,8 @@ QString pathLine(JsonViewer* viewer) { return accessibleName(viewer->pathBar()->
 JsonViewer* showViewer(JsonViewer* viewer) {
   viewer->resize(900, 700);
   viewer->show();
-  if (!QTest::qWaitForWindowExposed(viewer)) return nullptr;
+  viewer->activateWindow();
+  if (!QTest::qWaitForWindowActive(viewer)) return nullptr;
   return viewer;
 }
 
@@ -112,6 +118,7 @@ class JsonInspectorTest : public QObject {
     QVERIFY(viewer);
     ColoredJsonViewer* view = viewer->coloredView();
     QCOMPARE(pathLine(viewer.get()), QStringLiteral("Path: $"));
+    view->setFocus();
     const auto number = lineHolding(view, "562-555-0100");
     QVERIFY(number);
     QVERIFY(clickLine(view, *number));
@@ -249,8 +256,8 @@ class JsonInspectorTest : public QObject {
     data = Json::parse(R"({"v":2})");
     JsonViewer* second = shortcuts->showDebugJSON(shortcuts);
     QVERIFY(second);
-    QCOMPARE(second->previousData().value(), Json::parse(R"({"v":1})"));
-    QCOMPARE(second->jsonData(), Json::parse(R"({"v":2})"));
+    QCOMPARE_JSON(second->previousData().value(), Json::parse(R"({"v":1})"));
+    QCOMPARE_JSON(second->jsonData(), Json::parse(R"({"v":2})"));
     QVERIFY(second->compareWithPrevious());
     QCOMPARE(second->comparisonView()->pathOf(0), QStringLiteral("$.v"));
     // The same data again keeps the previous one.
@@ -276,7 +283,7 @@ class JsonInspectorTest : public QObject {
     QCOMPARE(viewer->editor()->text(), edit);
     QVERIFY(viewer->saveError()->isVisible());
     QVERIFY(accessibleName(viewer->saveError()).contains(QStringLiteral("the record has no name")));
-    QCOMPARE(viewer->jsonData(), Json::parse(R"({"name":"old"})"));
+    QCOMPARE_JSON(viewer->jsonData(), Json::parse(R"({"name":"old"})"));
     QVERIFY(applied.empty());
     // Leaving the edit shows the data as it was, and copies it as it was.
     viewer->discardChanges();
@@ -330,7 +337,7 @@ class JsonInspectorTest : public QObject {
     QCOMPARE(redacted["gender"].get<std::string>(), std::string("F"));
     clipboard_->texts.clear();
     viewer->copyRedacted();
-    QCOMPARE(Json::parse(clipboard_->texts.last().toStdString()), redacted);
+    QCOMPARE_JSON(Json::parse(clipboard_->texts.last().toStdString()), redacted);
     // The redacted copy, opened in the viewer.
     std::unique_ptr<JsonViewer> shown(showViewer(
         JsonViewer::forDocument(JsonDocument::fromFile(target, &error), QStringLiteral("patient-redacted.json"))));
@@ -346,7 +353,8 @@ class JsonInspectorTest : public QObject {
               service.baseUrl().toStdString());
     app.resize(900, 900);
     app.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    app.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app));
     QVERIFY(testing_support::runTask(webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
     launchDashboard(app.navigator()->top());
     auto* page = qobject_cast<TaskPage*>(app.navigator()->top());
@@ -399,13 +407,14 @@ class JsonInspectorTest : public QObject {
     for (const char* name : {"Maria", "Elena", "Garcia", "Roberto", "Lucia", "Morales"}) {
       QVERIFY2(personalText.find(name) == std::string::npos, name);
     }
-    QCOMPARE(redactedJson["care_team"], shown["care_team"]);
-    QCOMPARE(jsonredact::redact(redactedJson), redactedJson);
+    QCOMPARE_JSON(redactedJson["care_team"], shown["care_team"]);
+    QCOMPARE_JSON(jsonredact::redact(redactedJson), redactedJson);
     app.navigator()->pop();
 
     // A booking, then Compare with Previous: the new appointment is the one change.
     QVERIFY(bookWithCareTeamDoctor());
     QTRY_VERIFY(dashboard->isShowingRealPass());
+    shortcuts->setFocus();
     QTest::keyClick(shortcuts, Qt::Key_T, Qt::ControlModifier);
     viewer = qobject_cast<JsonViewer*>(app.navigator()->top());
     QVERIFY(viewer);
@@ -433,15 +442,15 @@ class JsonInspectorTest : public QObject {
     QCOMPARE(redacted["name"]["whole_name"].get<std::string>(), std::string("[name]"));
     QCOMPARE(redacted["dob"].get<std::string>(), std::string("[date of birth]"));
     QCOMPARE(redacted["addresses"][0]["address_line_1"].get<std::string>(), std::string("[address]"));
-    QCOMPARE(redacted["addresses"][0]["state"], patient["addresses"][0]["state"]);
+    QCOMPARE_JSON(redacted["addresses"][0]["state"], patient["addresses"][0]["state"]);
     QCOMPARE(redacted["email_addresses"][0]["email_address"].get<std::string>(), std::string("[e-mail]"));
     QCOMPARE(redacted["insurances"][0]["member_id"].get<std::string>(), std::string("[identifier]"));
-    QCOMPARE(redacted["insurances"][0]["insurance_name"], patient["insurances"][0]["insurance_name"]);
+    QCOMPARE_JSON(redacted["insurances"][0]["insurance_name"], patient["insurances"][0]["insurance_name"]);
     QCOMPARE(redacted["nok"][0]["name"]["first_name"].get<std::string>(), std::string("[name]"));
-    QCOMPARE(redacted["nok"][0]["relationship"], patient["nok"][0]["relationship"]);
+    QCOMPARE_JSON(redacted["nok"][0]["relationship"], patient["nok"][0]["relationship"]);
     QCOMPARE(redacted["emergency_contacts"][0]["phone_numbers"][0]["phone_number"].get<std::string>(),
              std::string("[phone]"));
-    QCOMPARE(redacted["medications"][0]["medication_name"], patient["medications"][0]["medication_name"]);
+    QCOMPARE_JSON(redacted["medications"][0]["medication_name"], patient["medications"][0]["medication_name"]);
     QCOMPARE(redacted["allergies"][0]["reaction"].get<std::string>(), std::string("[free text]"));
 
     // Appointments: their ids and reasons; the doctor and the department address stay.
@@ -455,18 +464,18 @@ class JsonInspectorTest : public QObject {
         QCOMPARE(after["appointment_reason"].get<std::string>(), std::string("[free text]"));
       for (const char* kept : {"provider_name", "provider_id", "department_address_line1", "department_city",
                                "appointment_date_time", "specialty", "status"})
-        QCOMPARE(after[kept], before[kept]);
+        QCOMPARE_JSON(after[kept], before[kept]);
     }
     // The care team is directory data.
     QVERIFY(!patient["care_team"].empty());
-    QCOMPARE(redacted["care_team"], patient["care_team"]);
-    QCOMPARE(jsonredact::redact(redacted), redacted);
+    QCOMPARE_JSON(redacted["care_team"], patient["care_team"]);
+    QCOMPARE_JSON(jsonredact::redact(redacted), redacted);
 
     // The service's own form of the patient ("patient", "nok" and "emergency_contacts").
     Json answer{{"patient", patient}, {"nok", patient["nok"]}, {"emergency_contacts", patient["emergency_contacts"]}};
     const Json redactedAnswer = jsonredact::redact(answer);
-    QCOMPARE(redactedAnswer["patient"], redacted);
-    QCOMPARE(redactedAnswer["nok"], redacted["nok"]);
+    QCOMPARE_JSON(redactedAnswer["patient"], redacted);
+    QCOMPARE_JSON(redactedAnswer["nok"], redacted["nok"]);
 
     // Schedule, search answers and detail: public directory data, unchanged.
     const Doctor& doctor = webContext().patient().careTeam.careTeam.front();
@@ -474,23 +483,23 @@ class JsonInspectorTest : public QObject {
         ProviderScheduleService().getProviderSchedule(ProviderScheduleServiceParameters(doctor)));
     QVERIFY(schedule.schedule);
     const Json scheduleJson = schedule.toJson();
-    QCOMPARE(jsonredact::redact(scheduleJson), scheduleJson);
+    QCOMPARE_JSON(jsonredact::redact(scheduleJson), scheduleJson);
     const QString base = service.baseUrl() + QStringLiteral("/api/v1/provider-search/");
     const QString near = QStringLiteral("longitude=-118.18131&latitude=33.78091&max_rows=20&max_radius_miles=100");
     for (const QString& kind : {QStringLiteral("doctors"), QStringLiteral("locations")}) {
       const Json search = getJson(base + kind + QStringLiteral("?") + near);
       QVERIFY(!search["matches"].empty());
-      QCOMPARE(jsonredact::redact(search), search);
+      QCOMPARE_JSON(jsonredact::redact(search), search);
     }
     const Json detail = getJson(base + QStringLiteral("detail?ID=") + QString::fromStdString(doctor.providerId) +
                                 QStringLiteral("&") + near + QStringLiteral("&include_metadata=true"));
     QVERIFY(detail.contains("detail"));
-    QCOMPARE(jsonredact::redact(detail), detail);
+    QCOMPARE_JSON(jsonredact::redact(detail), detail);
     service.stop();
   }
 
  private:
-  // Books the first open slot of a doctor already on her care team, then reloads as the
+  // Books an open slot of a doctor already on her care team, then reloads as the
   // scheduling screen does after a booking.
   bool bookWithCareTeamDoctor() {
     const std::vector<Doctor> team = webContext().patient().careTeam.careTeam;
@@ -504,7 +513,8 @@ class JsonInspectorTest : public QObject {
         for (ScheduleSpecialty& specialty : department.specialties) {
           for (ScheduleVisitType& visitType : specialty.visitTypes) {
             if (!visitType.canOpenSchedule()) continue;
-            const auto slot = visitType.firstFutureTimeSlot();
+            // The last open slot: the doctor's soonest slot, shown in the care team, stays.
+            const auto slot = visitType.lastFutureTimeSlot();
             if (!slot) continue;
             ScheduleSelections selections(doctor);
             selections.updateSelections({.schedule = response.schedule, .doctor = doctor,
