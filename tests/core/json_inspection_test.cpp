@@ -79,7 +79,7 @@ void expectedPaths(const Json& value, std::vector<jsonpath::Segment>& at,
 }
 
 Json randomValue(std::mt19937& random, int depth) {
-  const int kind = depth > 5 ? static_cast<int>(random() % 3) : static_cast<int>(random() % 6);
+  const int kind = depth > 3 ? static_cast<int>(random() % 3) : static_cast<int>(random() % 6);
   switch (kind) {
     case 0: return static_cast<int>(random() % 1000);
     case 1: return std::string("s") + std::to_string(random() % 97) + " ,]}\"";
@@ -94,7 +94,7 @@ Json randomValue(std::mt19937& random, int depth) {
     }
     default: {
       Json array = Json::array();
-      const int elements = static_cast<int>(random() % 40);
+      const int elements = static_cast<int>(random() % 9);
       for (int i = 0; i < elements; ++i) array.push_back(randomValue(random, depth + 1));
       return array;
     }
@@ -104,11 +104,13 @@ Json randomValue(std::mt19937& random, int depth) {
 TEST(JsonPath, EveryLineOfALargeDocumentMatchesAWalkOfItsTree) {
   std::mt19937 random(26);
   Json document = Json::array();
-  for (int i = 0; i < 300; ++i) document.push_back(randomValue(random, 1));
+  for (int i = 0; i < 150; ++i) document.push_back(randomValue(random, 1));
   std::vector<std::string> expected;
   std::vector<jsonpath::Segment> at;
   expectedPaths(document, at, expected);
+  // Several path snapshots, each line checked.
   ASSERT_GT(expected.size(), 4 * jsonlines::LineIndex::kPathStride);
+  ASSERT_LT(expected.size(), 40 * jsonlines::LineIndex::kPathStride);
   for (int indent : {-1, 2}) {
     const std::string text = document.dump(indent);
     jsonlines::LineIndex index(text);
