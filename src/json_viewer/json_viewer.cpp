@@ -556,6 +556,12 @@ std::shared_ptr<JsonDocument> JsonViewer::editorDocument() {
 
 void JsonViewer::updateEditorPath() {
   if (!editor_ || !pathBar_ || currentMode_ != JsonViewEditMode::edit) return;
+  // The index works on a copy of the editor's text; very large texts are not copied.
+  if (editor_->byteLength() > kMaxEditorPathBytes) {
+    pathBar_->setUnavailable(QStringLiteral("not shown while editing texts over %1 MB")
+                                 .arg(kMaxEditorPathBytes / (1024 * 1024)));
+    return;
+  }
   const std::shared_ptr<JsonDocument> document = editorDocument();
   if (!document->finished()) {
     // A large text is indexed on a worker; the path follows when it is done.

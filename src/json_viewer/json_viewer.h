@@ -47,6 +47,8 @@ class JsonViewer : public QWidget {
   using SaveTarget = std::function<QString(const QString& sourcePath)>;
 
   static constexpr std::size_t kLoadingScreenThreshold = 100000;  // characters
+  // Above this size the editor's caret has no path (its text would be copied to index it).
+  static constexpr std::size_t kMaxEditorPathBytes = 64u * 1024u * 1024u;
   // Standalone documents above this size are not decoded for a redacted copy.
   static constexpr std::size_t kMaxRedactedBytes = 64u * 1024u * 1024u;
   // Deeper text is refused on save: decoding and printing it would exhaust the stack.

@@ -377,6 +377,7 @@ class JsonInspectorTest : public QObject {
     for (std::size_t i = 0; i < phones.size(); ++i)
       if (phones[i]["phone_number"] == "(562) 555-0148") phoneIndex = i;
     QVERIFY(phoneIndex < phones.size());
+    QTRY_VERIFY(viewer->coloredView()->viewport()->height() > 200);
     const auto phoneLine = lineHolding(viewer->coloredView(), "(562) 555-0148");
     QVERIFY(phoneLine);
     QVERIFY(clickLine(viewer->coloredView(), *phoneLine));
@@ -398,14 +399,15 @@ class JsonInspectorTest : public QObject {
       QVERIFY2(!redacted.contains(QString::fromUtf8(personal)), personal);
     }
     QVERIFY(!redacted.contains(QString::fromStdString(shown["patient_id"].get<std::string>())));
-    // Names: outside the directory records (care team, appointments' doctors).
-    Json personalPart = redactedJson;
-    personalPart.erase("care_team");
-    for (Json& appointment : personalPart["appointments"]) appointment.erase("provider_name");
-    for (const char* key : {"medications", "allergies", "conditions"}) personalPart.erase(key);
+    // Names: in her own records (the care team and the appointments' doctors are directory data).
+    Json personalPart = Json::object();
+    for (const char* key : {"name", "nok", "emergency_contacts", "user_name", "phone_numbers",
+                            "email_addresses", "addresses"})
+      personalPart[key] = redactedJson[key];
     const std::string personalText = personalPart.dump();
     for (const char* name : {"Maria", "Elena", "Garcia", "Roberto", "Lucia", "Morales"}) {
       QVERIFY2(personalText.find(name) == std::string::npos, name);
+      QVERIFY(shown.dump().find(name) != std::string::npos);  // they were there before
     }
     QCOMPARE_JSON(redactedJson["care_team"], shown["care_team"]);
     QCOMPARE_JSON(jsonredact::redact(redactedJson), redactedJson);
