@@ -428,8 +428,7 @@ bool JsonViewer::saveChanges() {
       applyChanges(decoded);
     } catch (const std::exception& e) {
       jsonText_ = savedText;
-      showSaveError(QString::fromStdString(std::string("Not saved: the screen refused the edit: ") +
-                                           e.what()));
+      showSaveError(QString::fromStdString(std::string("Could not apply the JSON: ") + e.what()));
       return false;
     }
   }

@@ -80,7 +80,14 @@ JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
 }
 
 void KeyboardShortcuts::recordShown() {
-  Json now = data();
+  Json now;
+  try {
+    now = data();
+  } catch (const std::exception& e) {
+    // Noting is a side matter of showing the screen: it must not fail it.
+    clog.warning(std::string("KeyboardShortcuts: the screen's data could not be noted: ") + e.what());
+    return;
+  }
   if (shown_ && *shown_ == now) return;
   if (shown_) previous_ = std::move(shown_);
   shown_ = std::move(now);

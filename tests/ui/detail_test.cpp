@@ -454,7 +454,7 @@ class DetailTest : public QObject {
     QCOMPARE(viewer->getCurrentMode(), JsonViewEditMode::edit);
     QCOMPARE(viewer->editor()->text(), edit);
     QVERIFY(viewer->saveError()->isVisible());
-    QVERIFY(accessibleName(viewer->saveError()).startsWith(QStringLiteral("Not saved")));
+    QVERIFY(accessibleName(viewer->saveError()).startsWith(QStringLiteral("Could not apply the JSON")));
     QVERIFY(viewer->jsonData() == body);
     QCOMPARE(screen->name(), name);
     navigator_->pop();
