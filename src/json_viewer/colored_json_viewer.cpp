@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "style/theme.h"
 
 namespace {
+
+const QColor kCurrentLineColor(0x2A, 0x2D, 0x2E);
 
 QString shownText(const std::string& text) {
   QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -162,6 +165,7 @@ void ColoredJsonViewer::setJsonString(std::string jsonString) {
 void ColoredJsonViewer::setDocument(std::shared_ptr<JsonDocument> document) {
   document_ = std::move(document);
   knownLineCount_ = lineCount();
+  currentLine_ = 0;
   invalidateLayouts();
   verticalScrollBar()->setValue(0);
   if (document_ && !document_->finished()) {
@@ -379,8 +383,11 @@ void ColoredJsonViewer::paintEvent(QPaintEvent*) {
     painter.setPen(toQColor(NamedColors::red500));
     painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::TextWordWrap, error);
   } else {
-    for (const VisibleLine& v : visibleLines())
+    for (const VisibleLine& v : visibleLines()) {
+      if (v.line == currentLine_)
+        painter.fillRect(QRect(0, v.top, viewport()->width(), v.cached->height), kCurrentLineColor);
       v.cached->layout.draw(&painter, QPointF(v.cached->textX, v.top));
+    }
   }
   painter.end();
   emit painted();
@@ -404,13 +411,67 @@ void ColoredJsonViewer::scrollContentsBy(int, int) {
 }
 
 void ColoredJsonViewer::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Home) {
-    scrollToLine(0);
-    return;
+  const std::uint64_t count = lineCount();
+  const auto page = static_cast<std::uint64_t>(std::max(1, viewport()->height() / rowHeight() - 1));
+  switch (event->key()) {
+    case Qt::Key_Home:
+      scrollToLine(0);
+      setCurrentLine(0);
+      return;
+    case Qt::Key_End:
+      scrollToEnd();
+      if (count > 0) setCurrentLine(count - 1);
+      return;
+    case Qt::Key_Up:
+      if (currentLine_ > 0) setCurrentLine(currentLine_ - 1);
+      return;
+    case Qt::Key_Down:
+      setCurrentLine(currentLine_ + 1);
+      return;
+    case Qt::Key_PageUp:
+      setCurrentLine(currentLine_ > page ? currentLine_ - page : 0);
+      return;
+    case Qt::Key_PageDown:
+      setCurrentLine(currentLine_ + page);
+      return;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
   }
-  if (event->key() == Qt::Key_End) {
-    scrollToEnd();
-    return;
+}
+
+void ColoredJsonViewer::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (auto line = lineAtY(event->position().toPoint().y())) setCurrentLine(*line);
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+std::optional<std::uint64_t> ColoredJsonViewer::lineAtY(int y) const {
+  for (const VisibleLine& v : visibleLines()) {
+    if (y >= v.top && y < v.top + v.cached->height) return v.line;
   }
-  QAbstractScrollArea::keyPressEvent(event);
+  return std::nullopt;
+}
+
+void ColoredJsonViewer::setCurrentLine(std::uint64_t line) {
+  const std::uint64_t count = lineCount();
+  if (count == 0) return;
+  line = std::min(line, count - 1);
+  const std::uint64_t first = firstVisibleLine();
+  if (line < first) {
+    scrollToLine(line);
+  } else {
+    // Scrolled down until the line is wholly in view.
+    const auto visible = visibleLines();
+    const bool shown = std::any_of(visible.begin(), visible.end(), [&](const VisibleLine& v) {
+      return v.line == line && v.top + v.cached->height <= viewport()->height();
+    });
+    if (!shown) {
+      const auto fit = static_cast<std::uint64_t>(std::max(1, viewport()->height() / rowHeight()));
+      scrollToLine(line + 1 > fit ? line + 1 - fit : 0);
+    }
+  }
+  const bool moved = line != currentLine_;
+  currentLine_ = line;
+  viewport()->update();
+  if (moved) emit currentLineChanged(line);
 }

@@ -59,7 +59,15 @@ class ColoredJsonViewer : public QAbstractScrollArea {
   // Layouts built since construction: stays put over a redraw that changed nothing.
   std::uint64_t layoutsBuilt() const { return layoutsBuilt_; }
 
+  // The line under the cursor: set by a click or the arrow keys, drawn highlighted.
+  std::uint64_t currentLine() const { return currentLine_; }
+  // Moves the cursor to `line` (clamped to the lines indexed) and scrolls it into view.
+  void setCurrentLine(std::uint64_t line);
+  // The line drawn at viewport height `y`, if any.
+  std::optional<std::uint64_t> lineAtY(int y) const;
+
  signals:
+  void currentLineChanged(std::uint64_t line);
   // After every paint of the view.
   void painted();
   // When the whole document has been indexed (at once for small ones).
@@ -70,6 +78,7 @@ class ColoredJsonViewer : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   struct CachedLine {
@@ -106,5 +115,6 @@ class ColoredJsonViewer : public QAbstractScrollArea {
   mutable std::uint64_t layoutsBuilt_ = 0;
   int layoutWidth_ = -1;
   std::uint64_t knownLineCount_ = 0;
+  std::uint64_t currentLine_ = 0;
   QTimer indexPoll_;
 };

@@ -2,8 +2,12 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
@@ -14,11 +18,15 @@
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/json_lines.h"
+#include "utilities/json_path.h"
+#include "utilities/json_redact.h"
 #include "widgets/app_bar.h"
 #include "json_viewer/code_find_controller.h"
 #include "json_viewer/code_find_panel_view.h"
 #include "json_viewer/colored_json_viewer.h"
 #include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_comparison_view.h"
+#include "json_viewer/json_path_bar.h"
 #include "json_viewer/json_document.h"
 #include "json_viewer/json_viewer_icons.h"
 #include "widgets/loading_screen.h"
@@ -88,6 +96,7 @@ JsonViewer::JsonViewer(std::shared_ptr<JsonDocument> document, QString title,
       document_(std::move(document)),
       saveTarget_(std::move(saveTarget)),
       standalone_(true) {
+  if (document_ && !document_->filePath().isEmpty()) unredactedFiles_ << document_->filePath();
   initState();
 }
 
@@ -187,11 +196,19 @@ void JsonViewer::redraw() {
     }
     viewStale_ = false;
   }
+  if (editing) comparing_ = false;
+  if (compareButton_) compareButton_->setVisible(!editing);
+  copyRedactedButton_->setVisible(!editing);
+  saveRedactedButton_->setVisible(!editing);
   if (editing) {
     ensureEditor();
     body_->setCurrentWidget(editorPage_);
+    updateEditorPath();
+  } else if (comparing_) {
+    body_->setCurrentWidget(comparison_);
   } else {
     body_->setCurrentWidget(coloredView_);
+    updatePath();
   }
   stack_->setCurrentWidget(content_);
   if (loading_) {
@@ -252,6 +269,33 @@ void JsonViewer::buildContent() {
   connect(editButton_, &QToolButton::clicked, this, &JsonViewer::editJson);
   connect(copyButton_, &QToolButton::clicked, this, &JsonViewer::copyToClipboard);
   column->addWidget(appBar_);
+  // The inspector's row: the path line and its tools (the title bar keeps its own actions).
+  pathBar_ = new JsonPathBar();
+  column->addWidget(pathBar_);
+  if (!standalone_) {
+    compareButton_ = pathBar_->addTool(JsonViewerIcons::compare, QStringLiteral("Compare with Previous"),
+                                       QStringLiteral("compareWithPrevious"),
+                                       QStringLiteral("Compare with Previous (Ctrl+D)"));
+    connect(compareButton_, &QToolButton::clicked, this, [this] { compareWithPrevious(); });
+  }
+  copyRedactedButton_ = pathBar_->addTool(JsonViewerIcons::copyRedacted, QStringLiteral("Copy Redacted"),
+                                          QStringLiteral("copyRedacted"),
+                                          QStringLiteral("Copy the JSON without personal data"));
+  saveRedactedButton_ = pathBar_->addTool(
+      JsonViewerIcons::saveRedacted, QStringLiteral("Save Redacted\u2026"), QStringLiteral("saveRedacted"),
+      QStringLiteral("Save the JSON without personal data to a new file"));
+  connect(copyRedactedButton_, &QToolButton::clicked, this, &JsonViewer::copyRedacted);
+  connect(saveRedactedButton_, &QToolButton::clicked, this, [this] { saveRedacted(); });
+  connect(pathBar_, &JsonPathBar::copyRequested, this, &JsonViewer::copyPath);
+  connect(pathBar_, &JsonPathBar::segmentActivated, this, &JsonViewer::selectPathNode);
+  auto bindKey = [this](QKeySequence keys, auto action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  bindKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyPath(); });
+  if (!standalone_) bindKey(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { compareWithPrevious(); });
+  if (refreshData) bindKey(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { refresh(); });
 
   auto* bodyFrame = new QWidget();
   fillBackground(bodyFrame, kPageBackground);
@@ -261,8 +305,14 @@ void JsonViewer::buildContent() {
   coloredView_ = new ColoredJsonViewer();
   coloredView_->setProperties(JsonViewerProperties::defaultProperties());
   body_->addWidget(coloredView_);
+  connect(coloredView_, &ColoredJsonViewer::currentLineChanged, this, [this] { updatePath(); });
+  connect(coloredView_, &ColoredJsonViewer::indexed, this, [this] { updatePath(); });
   editorPage_ = new QWidget();
   body_->addWidget(editorPage_);
+  comparison_ = new JsonComparisonView();
+  body_->addWidget(comparison_);
+  connect(comparison_, &JsonComparisonView::changeSelected, pathBar_, &JsonPathBar::setPath);
+  connect(comparison_, &JsonComparisonView::closeRequested, this, [this] { compareWithPrevious(); });
   padding->addWidget(body_);
   column->addWidget(bodyFrame, 1);
   stack_->addWidget(content_);
@@ -276,11 +326,26 @@ void JsonViewer::ensureEditor() {
   editor_ = new JsonCodeEditor();
   findController_ = new CodeFindController(editor_, editor_);
   findPanel_ = new CodeFindPanelView(findController_);
+  saveError_ = new QLabel();
+  saveError_->setObjectName(QStringLiteral("saveError"));
+  saveError_->setWordWrap(true);
+  saveError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  saveError_->setStyleSheet(QStringLiteral("background: #5A1D1D; color: white; padding: 6px;"));
+  saveError_->hide();
+  layout->addWidget(saveError_);
   layout->addWidget(findPanel_);
   layout->addWidget(editor_, 1);
   connect(editor_, &JsonCodeEditor::findRequested, findPanel_, &CodeFindPanelView::openSearch);
   connect(editor_, &JsonCodeEditor::closeFindRequested, findController_, &CodeFindController::close);
   connect(findPanel_, &CodeFindPanelView::closed, editor_, [this] { editor_->setFocus(); });
+  // The caret's path is found once the caret rests, on an index of the text as it is then.
+  editorPathTimer_ = new QTimer(this);
+  editorPathTimer_->setSingleShot(true);
+  editorPathTimer_->setInterval(120);
+  connect(editorPathTimer_, &QTimer::timeout, this, &JsonViewer::updateEditorPath);
+  connect(editor_, &QsciScintilla::cursorPositionChanged, editorPathTimer_,
+          qOverload<>(&QTimer::start));
+  connect(editor_, &QsciScintilla::textChanged, this, [this] { editorTextChanged_ = true; });
   loadEditor();
 }
 
@@ -309,12 +374,14 @@ void JsonViewer::copyToClipboard() {
 
 void JsonViewer::editJson() {
   notice("Editing JSON");
+  if (saveError_) saveError_->hide();
   setCurrentMode(JsonViewEditMode::edit);
   redraw();
 }
 
 void JsonViewer::discardChanges() {
   notice("Discarding Changes");
+  if (saveError_) saveError_->hide();
   setCurrentMode(JsonViewEditMode::view);
   loadEditor();
   redraw();
@@ -323,6 +390,7 @@ void JsonViewer::discardChanges() {
 bool JsonViewer::saveChanges() {
   notice("Saving JSON");
   if (!editor_) return false;
+  const std::string savedText = jsonText();
   // (1) The edited text becomes the page's text, even when it does not decode.
   jsonText_ = editor_->utf8Text();
   jsonTextReady_ = true;
@@ -331,45 +399,56 @@ bool JsonViewer::saveChanges() {
   jsonlines::LineIndex check(jsonText_);
   check.scan();
   if (auto error = check.error(); error && error->message != jsonlines::kNotListOrMap) {
-    failure("Could not save the JSON: " + error->message);
+    showSaveError(QString::fromStdString("Could not save the JSON: " + error->message));
     return false;
   }
   if (check.maxDepth() > kMaxSaveDepth) {
-    failure("Could not save the JSON: it nests deeper than " + std::to_string(kMaxSaveDepth) +
-            " levels");
+    showSaveError(QString::fromStdString("Could not save the JSON: it nests deeper than " +
+                                         std::to_string(kMaxSaveDepth) + " levels"));
     return false;
   }
   Json decoded;
   try {
     decoded = Json::parse(jsonText_);
   } catch (const std::exception& e) {
-    failure("Could not save the JSON: " + parseMessage(e));
+    showSaveError(QString::fromStdString("Could not save the JSON: " + parseMessage(e)));
     return false;
   }
   const bool standalone = standalone_;
   if (!decoded.is_object() && !(standalone && decoded.is_array())) {
-    failure("Could not save the JSON: the text must be a JSON object, found " +
-            jsonx::typeName(decoded));
+    showSaveError(QString::fromStdString(
+        "Could not save the JSON: the text must be a JSON object, found " + jsonx::typeName(decoded)));
     return false;
   }
   if (standalone && !writeDocument(jsonText_)) return false;
+  // (4) The opening screen rebuilds itself from it. A screen that refuses the data keeps
+  // what it shows; so does the page, which stays in edit mode with the edit and the reason.
+  if (applyChanges) {
+    try {
+      applyChanges(decoded);
+    } catch (const std::exception& e) {
+      jsonText_ = savedText;
+      showSaveError(QString::fromStdString(std::string("Could not apply the JSON: ") + e.what()));
+      return false;
+    }
+  }
   // (3) The page shows the new data from now on.
   jsonData_ = std::move(decoded);
   document_.reset();
   viewStale_ = true;
-  // (4) The opening screen rebuilds itself from it.
-  if (applyChanges) {
-    try {
-      applyChanges(jsonData_);
-    } catch (const std::exception& e) {
-      failure(std::string("Could not apply the JSON: ") + e.what());
-      return false;
-    }
-  }
+  saveError_->hide();
   // (5)
   setCurrentMode(JsonViewEditMode::view);
   redraw();
   return true;
+}
+
+void JsonViewer::showSaveError(const QString& reason) {
+  failure(reason.toStdString());
+  if (!saveError_) return;
+  saveError_->setText(reason);
+  saveError_->setAccessibleName(reason);
+  saveError_->show();
 }
 
 bool JsonViewer::writeDocument(const std::string& text) {
@@ -398,6 +477,7 @@ bool JsonViewer::writeDocument(const std::string& text) {
             file.errorString().toStdString());
     return false;
   }
+  unredactedFiles_ << target;
   return true;
 }
 
@@ -413,6 +493,9 @@ QCoro::Task<void> JsonViewer::refresh() {
     co_return;
   }
   if (!self) co_return;
+  // The replaced data becomes the previous one: the comparison is one key away.
+  if (!document_) previousData_ = jsonData_;
+  comparing_ = false;
   jsonData_ = std::move(data);
   jsonText_ = pretty(jsonData_);
   jsonTextReady_ = true;
@@ -420,4 +503,227 @@ QCoro::Task<void> JsonViewer::refresh() {
   viewStale_ = true;
   loadEditor();
   redraw();
+}
+
+namespace {
+
+std::vector<jsonpath::Segment> segmentsOf(const std::vector<jsonlines::LineIndex::PathStep>& steps,
+                                          std::vector<std::uint64_t>* lines) {
+  std::vector<jsonpath::Segment> segments;
+  lines->clear();
+  for (const auto& step : steps) {
+    segments.push_back({step.isIndex, step.key, step.index});
+    lines->push_back(step.line);
+  }
+  return segments;
+}
+
+QString canonicalPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+QString JsonViewer::currentPath() const { return pathBar_ ? pathBar_->pathText() : QString(); }
+
+void JsonViewer::updatePath() {
+  if (!pathBar_ || !coloredView_ || currentMode_ != JsonViewEditMode::view || comparing_) return;
+  const std::shared_ptr<JsonDocument> document = coloredView_->document();
+  if (!document) {
+    pathBar_->setUnavailable(QStringLiteral("none"));
+    return;
+  }
+  const jsonlines::LineIndex& index = document->index();
+  const std::uint64_t line = coloredView_->currentLine();
+  if (line >= index.lineCount()) {
+    pathBar_->setUnavailable(index.finished() ? QStringLiteral("none")
+                                              : QStringLiteral("reading the document..."));
+    return;
+  }
+  pathBar_->setPath(segmentsOf(index.pathOf(line), &pathLines_));
+}
+
+std::shared_ptr<JsonDocument> JsonViewer::editorDocument() {
+  if (editorTextChanged_ || !editorDocument_) {
+    editorDocument_ = JsonDocument::fromText(editor_->utf8Text());
+    editorTextChanged_ = false;
+  }
+  return editorDocument_;
+}
+
+void JsonViewer::updateEditorPath() {
+  if (!editor_ || !pathBar_ || currentMode_ != JsonViewEditMode::edit) return;
+  // The index works on a copy of the editor's text; very large texts are not copied.
+  if (editor_->byteLength() > kMaxEditorPathBytes) {
+    pathBar_->setUnavailable(QStringLiteral("not shown while editing texts over %1 MB")
+                                 .arg(kMaxEditorPathBytes / (1024 * 1024)));
+    return;
+  }
+  const std::shared_ptr<JsonDocument> document = editorDocument();
+  if (!document->finished()) {
+    // A large text is indexed on a worker; the path follows when it is done.
+    pathBar_->setUnavailable(QStringLiteral("reading the text..."));
+    editorPathTimer_->start();
+    return;
+  }
+  const auto caret = static_cast<std::uint64_t>(
+      std::max<long>(0, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+  const jsonlines::LineIndex& index = document->index();
+  if (auto error = index.error(); error && caret >= error->offset) {
+    pathBar_->setUnavailable(QStringLiteral("none, the text is not valid JSON here"));
+    return;
+  }
+  const auto line = index.lineAtOffset(caret);
+  if (!line) {
+    pathBar_->setUnavailable(QStringLiteral("none"));
+    return;
+  }
+  pathBar_->setPath(segmentsOf(index.pathOf(*line), &pathLines_));
+}
+
+void JsonViewer::copyPath() {
+  if (currentMode_ == JsonViewEditMode::edit && editorPathTimer_ && editorPathTimer_->isActive()) {
+    editorPathTimer_->stop();
+    updateEditorPath();
+  }
+  const QString path = currentPath();
+  if (path.isEmpty()) {
+    notice("No path to copy");
+    return;
+  }
+  notice("Path copied to clipboard");
+  Clipboard::instance().setText(path);
+}
+
+void JsonViewer::selectPathNode(int depth) {
+  if (comparing_ || depth < 0 || static_cast<std::size_t>(depth) > pathLines_.size()) return;
+  const std::uint64_t line = depth == 0 ? 0 : pathLines_[static_cast<std::size_t>(depth) - 1];
+  if (currentMode_ == JsonViewEditMode::view) {
+    coloredView_->setCurrentLine(line);
+    coloredView_->setFocus();
+    return;
+  }
+  if (!editor_ || !editorDocument_ || editorTextChanged_) return;
+  // The node's text: from its first line to the end of its last value or bracket.
+  const jsonlines::LineIndex& index = editorDocument_->index();
+  const std::string_view text = editorDocument_->bytes();
+  const std::uint64_t start = index.cursorAt(line).offset;
+  const auto last = index.cursorAt(index.lastLineOf(line));
+  const auto next = jsonlines::nextLine(text, last);
+  std::uint64_t end = next ? next->offset : text.size();
+  auto trimBlank = [&] {
+    while (end > start && std::string_view(" \t\r\n").find(text[end - 1]) != std::string_view::npos) --end;
+  };
+  trimBlank();
+  if (end > start && text[end - 1] == ',') --end;
+  trimBlank();
+  editor_->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start),
+                         static_cast<long>(end));
+  editor_->setFocus();
+}
+
+void JsonViewer::setPreviousData(std::optional<Json> previous) {
+  previousData_ = std::move(previous);
+}
+
+bool JsonViewer::compareWithPrevious() {
+  if (comparing_) {
+    comparing_ = false;
+    redraw();
+    coloredView_->setFocus();
+    return true;
+  }
+  if (standalone_ || !previousData_) {
+    notice("No previous data to compare with");
+    return false;
+  }
+  if (currentMode_ == JsonViewEditMode::edit) {
+    notice("Save or discard the edit first");
+    return false;
+  }
+  comparison_->compare(*previousData_, jsonData_);
+  comparing_ = true;
+  redraw();
+  if (comparison_->changeCount() == 0) pathBar_->setUnavailable(QStringLiteral("no changes"));
+  comparison_->list()->setFocus();
+  return true;
+}
+
+std::string JsonViewer::redactedText(QString* error) {
+  auto fail = [&](const QString& reason) {
+    if (error) *error = reason;
+    return std::string();
+  };
+  Json data;
+  if (document_) {
+    document_->waitUntilIndexed();
+    if (document_->bytes().size() > kMaxRedactedBytes)
+      return fail(QStringLiteral("redacted copies are made of documents up to %1 MB")
+                      .arg(kMaxRedactedBytes / (1024 * 1024)));
+    if (document_->index().error()) return fail(QStringLiteral("the document is not valid JSON"));
+    if (document_->index().maxDepth() > kMaxSaveDepth)
+      return fail(QStringLiteral("the document nests too deeply"));
+    try {
+      data = Json::parse(document_->bytes());
+    } catch (const std::exception& e) {
+      return fail(QString::fromStdString(parseMessage(e)));
+    }
+  } else {
+    data = jsonData_;
+  }
+  return pretty(jsonredact::redact(data));
+}
+
+void JsonViewer::copyRedacted() {
+  QString error;
+  const std::string text = redactedText(&error);
+  if (text.empty()) {
+    failure("Could not make a redacted copy: " + error.toStdString());
+    return;
+  }
+  notice("Redacted JSON copied to clipboard");
+  Clipboard::instance().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool JsonViewer::saveRedacted() {
+  QString error;
+  const std::string text = redactedText(&error);
+  if (text.empty()) {
+    failure("Could not make a redacted copy: " + error.toStdString());
+    return false;
+  }
+  QString suggested = QDir::home().filePath(QStringLiteral("redacted.json"));
+  if (!unredactedFiles_.isEmpty()) {
+    const QFileInfo source(unredactedFiles_.front());
+    suggested = source.absolutePath() + QStringLiteral("/") + source.completeBaseName() +
+                QStringLiteral("-redacted.json");
+  }
+  const QString target =
+      redactedSaveTarget_ ? redactedSaveTarget_(suggested)
+                          : QFileDialog::getSaveFileName(this, QStringLiteral("Save Redacted JSON as"),
+                                                         suggested,
+                                                         QStringLiteral("JSON (*.json);;All files (*)"));
+  if (target.isEmpty()) {
+    notice("Not saved");
+    return false;
+  }
+  for (const QString& unredacted : unredactedFiles_) {
+    if (canonicalPath(unredacted) == canonicalPath(target)) {
+      failure("Could not save the redacted copy: " + target.toStdString() +
+              " holds the unredacted JSON; choose a new file");
+      return false;
+    }
+  }
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+      !file.commit()) {
+    failure("Could not save the redacted copy to " + target.toStdString() + ": " +
+            file.errorString().toStdString());
+    return false;
+  }
+  notice("Redacted copy saved to " + target.toStdString());
+  return true;
 }

@@ -9,12 +9,15 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "style/fonts.h"
 #include "utilities/json_access.h"
@@ -26,9 +29,13 @@ class CodeFindController;
 class CodeFindPanelView;
 class ColoredJsonViewer;
 class JsonCodeEditor;
+class JsonComparisonView;
 class JsonDocument;
+class JsonPathBar;
+class QLabel;
 class QStackedLayout;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 class JsonViewer : public QWidget {
@@ -40,6 +47,10 @@ class JsonViewer : public QWidget {
   using SaveTarget = std::function<QString(const QString& sourcePath)>;
 
   static constexpr std::size_t kLoadingScreenThreshold = 100000;  // characters
+  // Above this size the editor's caret has no path (its text would be copied to index it).
+  static constexpr std::size_t kMaxEditorPathBytes = 64u * 1024u * 1024u;
+  // Standalone documents above this size are not decoded for a redacted copy.
+  static constexpr std::size_t kMaxRedactedBytes = 64u * 1024u * 1024u;
   // Deeper text is refused on save: decoding and printing it would exhaust the stack.
   static constexpr std::uint32_t kMaxSaveDepth = 1000;
 
@@ -81,11 +92,38 @@ class JsonViewer : public QWidget {
   bool saveChanges();
   QCoro::Task<void> refresh();
 
+  // The path of the value under the cursor (view mode) or the editor's caret (edit mode),
+  // "$..." or empty when there is none.
+  QString currentPath() const;
+  void copyPath();
+  // Selects the node `depth` segments below the root on the current path.
+  void selectPathNode(int depth);
+
+  // The data the screen showed before this (memory only); "Compare with Previous" compares
+  // with it. A refresh makes the replaced data the previous one.
+  void setPreviousData(std::optional<Json> previous);
+  const std::optional<Json>& previousData() const { return previousData_; }
+  // Shows the comparison, or leaves it when shown. False when there is nothing to compare.
+  bool compareWithPrevious();
+  bool isComparing() const { return comparing_; }
+
+  // The data with the patient's personal values replaced by markers, pretty-printed.
+  // Empty with `error` set when it cannot be made.
+  std::string redactedText(QString* error = nullptr);
+  void copyRedacted();
+  // Writes the redacted copy to a new file; never onto the opened file.
+  bool saveRedacted();
+  void setRedactedSaveTarget(SaveTarget target) { redactedSaveTarget_ = std::move(target); }
+
   AppBar* appBar() const { return appBar_; }
   ColoredJsonViewer* coloredView() const { return coloredView_; }
   // Created on the first edit.
   JsonCodeEditor* editor() const { return editor_; }
   CodeFindPanelView* findPanel() const { return findPanel_; }
+  JsonPathBar* pathBar() const { return pathBar_; }
+  JsonComparisonView* comparisonView() const { return comparison_; }
+  // The reason the last save was refused, shown above the editor (hidden when none).
+  QLabel* saveError() const { return saveError_; }
   LoadingScreen* loadingScreen() const { return loading_; }
 
  signals:
@@ -105,6 +143,10 @@ class JsonViewer : public QWidget {
   void failure(const std::string& message);
   QToolButton* actionButton(MaterialIcon icon, const QString& tooltip, const QString& name);
   bool writeDocument(const std::string& text);
+  void updatePath();
+  void updateEditorPath();
+  std::shared_ptr<JsonDocument> editorDocument();
+  void showSaveError(const QString& reason);
 
   BuildMode buildMode_ = BuildMode::loading;
   std::string jsonText_;
@@ -116,6 +158,13 @@ class JsonViewer : public QWidget {
   bool standalone_ = false;
   bool viewStale_ = true;
   bool callbacksAdded_ = false;
+  std::optional<Json> previousData_;
+  bool comparing_ = false;
+  SaveTarget redactedSaveTarget_;
+  std::shared_ptr<JsonDocument> editorDocument_;  // index of the editor's text, when current
+  bool editorTextChanged_ = true;
+  std::vector<std::uint64_t> pathLines_;  // first line of each node on the shown path
+  QStringList unredactedFiles_;           // files a redacted copy must never replace
 
   QStackedLayout* stack_ = nullptr;
   QPointer<LoadingScreen> loading_;
@@ -132,6 +181,13 @@ class JsonViewer : public QWidget {
   QToolButton* editButton_ = nullptr;
   QToolButton* refreshButton_ = nullptr;
   QToolButton* copyButton_ = nullptr;
+  QToolButton* compareButton_ = nullptr;
+  QToolButton* copyRedactedButton_ = nullptr;
+  QToolButton* saveRedactedButton_ = nullptr;
+  JsonPathBar* pathBar_ = nullptr;
+  JsonComparisonView* comparison_ = nullptr;
+  QLabel* saveError_ = nullptr;
+  QTimer* editorPathTimer_ = nullptr;
 };
 
 // Length of UTF-8 text in UTF-16 code units (the characters the loading-screen rule counts).

@@ -12,4 +12,7 @@ constexpr MaterialIcon copy = MaterialIcon::contentCopy;
 constexpr MaterialIcon arrowUpward = MaterialIcon::arrowUpward;
 constexpr MaterialIcon arrowDownward = MaterialIcon::arrowDownward;
 constexpr MaterialIcon doneAll = MaterialIcon::doneAll;
+constexpr MaterialIcon compare = MaterialIcon::compareArrows;
+constexpr MaterialIcon copyRedacted = MaterialIcon::visibilityOff;
+constexpr MaterialIcon saveRedacted = MaterialIcon::saveAlt;
 }  // namespace JsonViewerIcons

@@ -44,6 +44,7 @@ void KeyboardShortcuts::bind(QKeyCombination keys, const char* logLine) {
 
 void KeyboardShortcuts::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  recordShown();
   if (autofocus && !isAncestorOf(QApplication::focusWidget())) {
     if (child_ && child_->focusPolicy() != Qt::NoFocus) {
       child_->setFocus();
@@ -65,15 +66,31 @@ JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
     return nullptr;
   }
   QPointer<KeyboardShortcuts> self(this);
+  recordShown();
   auto* viewer = new JsonViewer(
-      data(), title, showLoadingScreen, JsonViewerToUse::internal, JsonEditorToUse::codeEditor,
+      shown_ ? *shown_ : data(), title, showLoadingScreen, JsonViewerToUse::internal, JsonEditorToUse::codeEditor,
       JsonViewEditMode::view,
       [self](const Json& map) {
         if (self) self->notifyDataChanged(map);
       },
       onRefreshData);
+  viewer->setPreviousData(previous_);
   host->pushPage(viewer, PageNames::jsonViewer);
   return viewer;
+}
+
+void KeyboardShortcuts::recordShown() {
+  Json now;
+  try {
+    now = data();
+  } catch (const std::exception& e) {
+    // Noting is a side matter of showing the screen: it must not fail it.
+    clog.warning(std::string("KeyboardShortcuts: the screen's data could not be noted: ") + e.what());
+    return;
+  }
+  if (shown_ && *shown_ == now) return;
+  if (shown_) previous_ = std::move(shown_);
+  shown_ = std::move(now);
 }
 
 void KeyboardShortcuts::notifyDataChanged(const Json& map) {

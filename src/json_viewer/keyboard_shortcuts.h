@@ -38,10 +38,19 @@ class KeyboardShortcuts : public QWidget {
   JsonViewer* showDebugJSON(QWidget* screenContext);
   void notifyDataChanged(const Json& map);
 
+  // Notes the data the screen shows now; when it differs from the data noted last, that one
+  // becomes the previous data ("Compare with Previous" in the viewer). Called when the
+  // screen is shown and when the viewer opens; a screen may call it when a new answer
+  // arrives. Memory only.
+  void recordShown();
+  const std::optional<Json>& previousData() const { return previous_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void bind(QKeyCombination keys, const char* logLine);
   QWidget* child_;
+  std::optional<Json> shown_;
+  std::optional<Json> previous_;
 };

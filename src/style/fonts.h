@@ -43,6 +43,9 @@ enum class MaterialIcon : char16_t {
   arrowUpward = 0xe5d8,
   arrowDownward = 0xe5db,
   doneAll = 0xe877,
+  compareArrows = 0xe915,
+  visibilityOff = 0xe8f5,
+  saveAlt = 0xe171,
 };
 
 QString iconGlyph(MaterialIcon icon);

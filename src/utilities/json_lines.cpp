@@ -438,7 +438,9 @@ std::optional<ScanError> LineIndex::error() const {
 
 std::size_t LineIndex::memoryBytes() const {
   std::lock_guard lock(mutex_);
-  return checkpoints_.capacity() * sizeof(Checkpoint) + stack_.capacity();
+  return checkpoints_.capacity() * sizeof(Checkpoint) + stack_.capacity() +
+         frames_.capacity() * sizeof(Frame) + pathNodes_.capacity() * sizeof(PathNode) +
+         pathSnapshots_.capacity() * sizeof(PathSnapshot);
 }
 
 void LineIndex::fail(std::string message, std::uint64_t at) {
@@ -626,6 +628,7 @@ bool LineIndex::scan(std::uint64_t maxLines) {
   std::uint64_t done = 0;
   while (!ended_ && done < maxLines) {
     const bool closer = nextIsCloser_;
+    if (scanned_ % kPathStride == 0) takePathSnapshot();
     if (scanned_ % kCheckpointStride == 0) {
       const auto level = static_cast<std::uint32_t>(stack_.size() - (closer ? 1 : 0));
       batch.push_back({pos_, level});
@@ -635,6 +638,7 @@ bool LineIndex::scan(std::uint64_t maxLines) {
     if (closer) {
       nextIsCloser_ = false;
       stack_.pop_back();
+      frames_.pop_back();
       ++pos_;
       ++scanned_;
       afterValue();
@@ -658,12 +662,16 @@ bool LineIndex::scan(std::uint64_t maxLines) {
       const std::uint64_t r = skipWs(text_, pos_ + 1);
       const int closing = c == '{' ? '}' : ']';
       if (byteAt(text_, r) == closing) {
+        if (!frames_.empty()) ++frames_.back().children;
         pos_ = r + 1;
         ++scanned_;
         afterValue();
       } else if (r >= text_.size()) {
         fail("unexpected end of input", r);
       } else {
+        std::uint64_t ordinal = 0;
+        if (!frames_.empty()) ordinal = frames_.back().children++;
+        frames_.push_back(Frame{scanned_, ordinal});
         stack_.push_back(static_cast<char>(c));
         if (stack_.size() > maxDepth_.load(std::memory_order_relaxed))
           maxDepth_.store(static_cast<std::uint32_t>(stack_.size()), std::memory_order_relaxed);
@@ -673,12 +681,153 @@ bool LineIndex::scan(std::uint64_t maxLines) {
       continue;
     }
     if (!skipValueToken()) break;
+    if (!frames_.empty()) ++frames_.back().children;
     ++scanned_;
     afterValue();
   }
   publish(batch);
   if (ended_) finished_.store(true, std::memory_order_release);
   return ended_;
+}
+
+void LineIndex::takePathSnapshot() {
+  std::lock_guard lock(mutex_);
+  // Containers seen by an earlier snapshot keep their node; the new ones get theirs.
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    Frame& frame = frames_[i];
+    if (frame.node >= 0) continue;
+    frame.node = static_cast<std::int64_t>(pathNodes_.size());
+    pathNodes_.push_back(PathNode{i > 0 ? frames_[i - 1].node : -1, frame.line, frame.ordinal,
+                                  i > 0 && stack_[i - 1] == '[', stack_[i] == '['});
+  }
+  if (frames_.empty()) {
+    pathSnapshots_.push_back(PathSnapshot{-1, 0});
+  } else {
+    pathSnapshots_.push_back(PathSnapshot{frames_.back().node, frames_.back().children});
+  }
+}
+
+std::optional<std::uint64_t> LineIndex::lineAtOffset(std::uint64_t offset) const {
+  const std::uint64_t count = lineCount();
+  if (count == 0) return std::nullopt;
+  std::uint64_t slot = 0;
+  Checkpoint checkpoint{0, 0};
+  {
+    std::lock_guard lock(mutex_);
+    if (checkpoints_.empty()) return std::nullopt;
+    auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+                               [](std::uint64_t at, const Checkpoint& c) { return at < c.offset; });
+    slot = it == checkpoints_.begin() ? 0 : static_cast<std::uint64_t>(it - checkpoints_.begin()) - 1;
+    checkpoint = checkpoints_[slot];
+  }
+  std::uint64_t line = slot * kCheckpointStride;
+  Cursor cursor{checkpoint.offset, checkpoint.level};
+  while (line + 1 < count) {
+    auto next = nextLine(text_, cursor);
+    if (!next || next->offset > offset) break;
+    cursor = *next;
+    ++line;
+  }
+  return line;
+}
+
+std::vector<LineIndex::PathStep> LineIndex::pathOf(std::uint64_t line) const {
+  struct WalkFrame {
+    std::uint64_t line;
+    std::uint64_t ordinal;
+    bool parentIsArray;
+    bool isArray;
+    std::uint64_t children;
+    std::optional<std::string> key;
+  };
+  std::vector<WalkFrame> frames;
+  std::uint64_t start = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (pathSnapshots_.empty()) return {};
+    const std::uint64_t slot =
+        std::min<std::uint64_t>(line / kPathStride, pathSnapshots_.size() - 1);
+    start = slot * kPathStride;
+    const PathSnapshot snapshot = pathSnapshots_[slot];
+    for (std::int64_t n = snapshot.node; n >= 0; n = pathNodes_[static_cast<std::size_t>(n)].parent) {
+      const PathNode& node = pathNodes_[static_cast<std::size_t>(n)];
+      frames.push_back(WalkFrame{node.line, node.ordinal, node.parentIsArray, node.isArray, 0, {}});
+    }
+    std::reverse(frames.begin(), frames.end());
+    if (!frames.empty()) frames.back().children = snapshot.ordinal;
+  }
+  std::optional<Cursor> cursor = cursorAt(start);
+  Line current;
+  for (std::uint64_t at = start; cursor; ++at) {
+    std::optional<Cursor> next;
+    current = readLine(text_, *cursor, &next, 0);
+    if (at == line) break;
+    switch (current.kind) {
+      case LineKind::closeObject:
+      case LineKind::closeArray: {
+        const std::uint64_t ordinal = frames.empty() ? 0 : frames.back().ordinal;
+        if (!frames.empty()) frames.pop_back();
+        if (!frames.empty()) frames.back().children = ordinal + 1;
+        break;
+      }
+      case LineKind::openObject:
+      case LineKind::openArray: {
+        std::uint64_t ordinal = 0;
+        bool parentIsArray = false;
+        if (!frames.empty()) {
+          ordinal = frames.back().children++;
+          parentIsArray = frames.back().isArray;
+        }
+        frames.push_back(WalkFrame{at, ordinal, parentIsArray,
+                                   current.kind == LineKind::openArray, 0, current.key});
+        break;
+      }
+      default:
+        if (!frames.empty()) ++frames.back().children;
+    }
+    cursor = next;
+  }
+  const bool closer = current.kind == LineKind::closeObject || current.kind == LineKind::closeArray;
+  std::vector<PathStep> steps;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    WalkFrame& frame = frames[i];
+    PathStep step;
+    step.line = frame.line;
+    step.isIndex = frame.parentIsArray;
+    if (step.isIndex) {
+      step.index = frame.ordinal;
+    } else {
+      step.key = frame.key ? *frame.key : readLine(text_, cursorAt(frame.line), nullptr, 0).key;
+    }
+    steps.push_back(std::move(step));
+  }
+  if (!closer && !frames.empty()) {
+    PathStep own;
+    own.line = line;
+    own.isIndex = frames.back().isArray;
+    if (own.isIndex) {
+      own.index = frames.back().children;
+    } else {
+      own.key = current.key;
+    }
+    steps.push_back(std::move(own));
+  }
+  return steps;
+}
+
+std::uint64_t LineIndex::lastLineOf(std::uint64_t line) const {
+  std::optional<Cursor> cursor = cursorAt(line);
+  if (!cursor) return line;
+  std::optional<Cursor> next;
+  const Line first = readLine(text_, *cursor, &next, 0);
+  if (first.kind != LineKind::openObject && first.kind != LineKind::openArray) return line;
+  const std::uint64_t count = lineCount();
+  std::uint64_t at = line + 1;
+  for (cursor = next; cursor && at < count; ++at) {
+    if (cursor->level == first.level) return at;  // only the closer returns to its level
+    cursor = nextLine(text_, *cursor);
+  }
+  return at > line ? at - 1 : line;
 }
 
 Cursor LineIndex::cursorAt(std::uint64_t line) const {

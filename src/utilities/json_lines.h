@@ -125,6 +125,27 @@ class LineIndex {
                           std::size_t maxValueBytes = kWholeValue) const;
 
   std::string_view text() const { return text_; }
+
+  // Paths. Every `kPathStride` lines the scan keeps where that line sits in the tree (its
+  // open containers as shared nodes), so the path of any line is found from the nearest
+  // such snapshot in a few hundred steps, whatever the document's size.
+  static constexpr std::uint64_t kPathStride = 256;
+  struct PathStep {
+    bool isIndex = false;
+    std::string key;          // member name (decoded) when not an index
+    std::uint64_t index = 0;  // element index when `isIndex`
+    std::uint64_t line = 0;   // the node's first line
+  };
+  // The line holding byte `offset` (the last line starting at or before it), among the
+  // validated lines; none when nothing is validated yet.
+  std::optional<std::uint64_t> lineAtOffset(std::uint64_t offset) const;
+  // The steps from the root to the value of line `line` (< lineCount()); a closing bracket
+  // belongs to its container. Empty for the root.
+  std::vector<PathStep> pathOf(std::uint64_t line) const;
+  // The line of the bracket closing the container that opens at `line` (that line itself for
+  // a scalar or an empty container).
+  std::uint64_t lastLineOf(std::uint64_t line) const;
+
   // Memory held by the index itself.
   std::size_t memoryBytes() const;
 
@@ -153,6 +174,29 @@ class LineIndex {
 
   mutable std::mutex mutex_;
   std::vector<Checkpoint> checkpoints_;
+  // A container that held a path snapshot: its parent node, first line and place in it.
+  struct PathNode {
+    std::int64_t parent;  // -1 for a child of the root's virtual parent
+    std::uint64_t line;
+    std::uint64_t ordinal;
+    bool parentIsArray;
+    bool isArray;
+  };
+  struct PathSnapshot {
+    std::int64_t node;      // innermost open container (-1: none, the root line)
+    std::uint64_t ordinal;  // children of that container started before this line
+  };
+  // Scanner-side frame of an open container.
+  struct Frame {
+    std::uint64_t line;
+    std::uint64_t ordinal;
+    std::uint64_t children = 0;
+    std::int64_t node = -1;
+  };
+  std::vector<Frame> frames_;
+  std::vector<PathNode> pathNodes_;
+  std::vector<PathSnapshot> pathSnapshots_;
+  void takePathSnapshot();
   std::optional<ScanError> error_;
   std::atomic<std::uint64_t> published_{0};
   std::atomic<bool> finished_{false};

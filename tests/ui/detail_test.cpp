@@ -13,6 +13,7 @@
 #include "app/navigator.h"
 #include "app/navigation.h"
 #include "app/task_page.h"
+#include "json_viewer/json_code_editor.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "platform/platform_interfaces.h"
@@ -432,6 +433,31 @@ class DetailTest : public QObject {
     broken["detail"]["locations"] = "not a list";
     QVERIFY(!screen->applyJson(broken));
     QCOMPARE(screen->name(), std::string("Edited Name"));
+  }
+
+  // A response the screen refuses keeps the viewer in edit mode with the edit and the
+  // reason; the screen and the viewer's data stay as they were.
+  void refusedEditStaysInTheViewer() {
+    const Json& body = *findDoctor([](const Doctor& d) { return d.address.has_value(); });
+    SearchDetailScreen* screen = open(body);
+    QVERIFY(screen);
+    const std::string name = screen->name();
+    JsonViewer* viewer = screen->shortcuts()->showDebugJSON(screen);
+    QVERIFY(viewer);
+    viewer->editJson();
+    Json neither = body;
+    neither["id_type"] = "service";
+    const QString edit = QString::fromStdString(neither.dump(2));
+    viewer->editor()->setText(edit);
+    QVERIFY(!viewer->saveChanges());
+    QCOMPARE(viewer->getCurrentMode(), JsonViewEditMode::edit);
+    QCOMPARE(viewer->editor()->text(), edit);
+    QVERIFY(viewer->saveError()->isVisible());
+    QVERIFY(accessibleName(viewer->saveError()).startsWith(QStringLiteral("Could not apply the JSON")));
+    QVERIFY(viewer->jsonData() == body);
+    QCOMPARE(screen->name(), name);
+    navigator_->pop();
+    navigator_->pop();
   }
 
   void refreshAsksTheServiceAgain() {

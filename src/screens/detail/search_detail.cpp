@@ -323,7 +323,11 @@ QWidget* SearchDetailScreen::buildPage() {
   auto* shortcuts = new KeyboardShortcuts(
       padded, QString::fromStdString("Search Detail Response for " + name()),
       [this]() -> std::optional<Json> { return current_.responseData; },
-      [this](const Json& map) { applyJson(map); },
+      [this](const Json& map) {
+        // A refused edit must reach the viewer, which then keeps it in edit mode.
+        if (!applyJson(map))
+          throw std::runtime_error("the detail screen can't show this response (see the log)");
+      },
       [this]() -> QCoro::Task<Json> { return refreshData(); }, true);
   shortcuts_ = shortcuts;
   layout->addWidget(shortcuts, 1);

@@ -425,6 +425,7 @@ void ProviderSearchWidget::showFailure(const ServiceError& error) {
 
 void ProviderSearchWidget::setSearchResponse(SearchAnswerPtr response) {
   searchResponse_ = response;
+  if (shortcuts_ && response) shortcuts_->recordShown();  // the earlier answer becomes "previous"
   const std::string kind = searchingDoctors() ? "doctor" : "location";
   if (!response) {
     resetSearchParameters();

@@ -1,0 +1,89 @@
+#include "json_viewer/json_path_bar.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "style/fonts.h"
+#include "style/theme.h"
+
+namespace {
+
+constexpr Argb kBarBackground = 0xFF252526;
+
+QString linkStyle() { return QStringLiteral("color:#9CDCFE; text-decoration:none;"); }
+
+}  // namespace
+
+JsonPathBar::JsonPathBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("jsonPathBar"));
+  fillBackground(this, kBarBackground);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 2, 10, 2);
+  row->setSpacing(8);
+  label_ = new QLabel();
+  label_->setObjectName(QStringLiteral("jsonPath"));
+  label_->setTextFormat(Qt::RichText);
+  label_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label_->setFocusPolicy(Qt::StrongFocus);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(12);
+  label_->setFont(font);
+  label_->setStyleSheet(QStringLiteral("color: white;"));
+  label_->setMinimumWidth(0);
+  label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(label_, 1);
+  row_ = row;
+  copy_ = addTool(MaterialIcon::contentCopy, QStringLiteral("Copy Path"), QStringLiteral("copyPath"),
+                  QStringLiteral("Copy Path (Ctrl+Shift+C)"));
+  connect(copy_, &QToolButton::clicked, this, &JsonPathBar::copyRequested);
+  connect(label_, &QLabel::linkActivated, this, [this](const QString& link) {
+    bool ok = false;
+    const int depth = link.mid(5).toInt(&ok);  // "node:N"
+    if (ok) emit segmentActivated(depth);
+  });
+  setUnavailable(QStringLiteral("none"));
+}
+
+QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const QString& name,
+                                  const QString& toolTip) {
+  auto* tool = new QToolButton();
+  tool->setObjectName(name);
+  tool->setText(text);
+  tool->setAccessibleName(text);
+  tool->setToolTip(toolTip);
+  tool->setIcon(materialIcon(icon, Qt::white, 16));
+  tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tool->setFocusPolicy(Qt::StrongFocus);
+  tool->setStyleSheet(QStringLiteral(
+      "QToolButton { color: white; border: none; padding: 3px 6px; background: transparent; }"
+      "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 40); }"
+      "QToolButton:disabled { color: #6D6D6D; }"));
+  row_->addWidget(tool);
+  return tool;
+}
+
+void JsonPathBar::setPath(std::vector<jsonpath::Segment> segments) {
+  segments_ = std::move(segments);
+  path_ = QString::fromStdString(jsonpath::pathText(segments_));
+  QString html = QStringLiteral("<span style=\"color:#9D9D9D\">Path: </span>");
+  html += QStringLiteral("<a href=\"node:0\" style=\"%1\">$</a>").arg(linkStyle());
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    html += QStringLiteral("<a href=\"node:%1\" style=\"%2\">%3</a>")
+                .arg(i + 1)
+                .arg(linkStyle(), QString::fromStdString(jsonpath::segmentText(segments_[i])).toHtmlEscaped());
+  }
+  label_->setText(html);
+  label_->setAccessibleName(QStringLiteral("Path: ") + path_);
+  label_->setAccessibleDescription(
+      QStringLiteral("Each part of the path is a link that selects that node"));
+  copy_->setEnabled(true);
+}
+
+void JsonPathBar::setUnavailable(const QString& reason) {
+  segments_.clear();
+  path_.clear();
+  label_->setText(QStringLiteral("<span style=\"color:#9D9D9D\">Path: %1</span>").arg(reason.toHtmlEscaped()));
+  label_->setAccessibleName(QStringLiteral("Path: ") + reason);
+  copy_->setEnabled(false);
+}

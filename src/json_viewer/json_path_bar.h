@@ -1,0 +1,47 @@
+#pragma once
+
+// The status line of the JSON viewer: the path of the value under the cursor
+// ("Path: $.detail.locations[2]"), each segment a link that selects its node, and
+// "Copy Path".
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "style/fonts.h"
+#include "utilities/json_path.h"
+
+class QHBoxLayout;
+class QToolButton;
+
+class JsonPathBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit JsonPathBar(QWidget* parent = nullptr);
+
+  void setPath(std::vector<jsonpath::Segment> segments);
+  // No path to show; `reason` says why (shown after "Path:").
+  void setUnavailable(const QString& reason);
+
+  // "$..." or empty when unavailable.
+  QString pathText() const { return path_; }
+  const std::vector<jsonpath::Segment>& segments() const { return segments_; }
+  QLabel* label() const { return label_; }
+  // A text button in the bar's style, added at its right end.
+  QToolButton* addTool(MaterialIcon icon, const QString& text, const QString& objectName,
+                       const QString& toolTip);
+  QToolButton* copyButton() const { return copy_; }
+
+ signals:
+  // The user picked the node `depth` segments below the root (0 = the root).
+  void segmentActivated(int depth);
+  void copyRequested();
+
+ private:
+  QLabel* label_;
+  QToolButton* copy_;
+  QHBoxLayout* row_;
+  QString path_;
+  std::vector<jsonpath::Segment> segments_;
+};
