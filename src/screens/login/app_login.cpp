@@ -10,7 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/session_module.h"
+#include "app/navigation.h"
+#include "services/default_profile_images.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
@@ -239,24 +240,22 @@ void AppLogin::setBusy(bool busy) {
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->setBusy(true);
   try {
-    // The first sign-in loads the signed-in part of the program.
-    SessionModule& session = sessionModule();
+    co_await loadDefaultProfileImagesOnce();
     const std::string email = screen->emailController()->text().toStdString();
     const std::string password = screen->passwordController()->text().toStdString();
-    const std::optional<std::string> failure =
-        co_await session.signInFromLoginForm(email, password);
-    if (failure && screen) showSnackbar(screen, *failure);
-    if (!failure && screen) {
+    const SignInResult result = co_await webContext().signInFromLoginForm(email, password);
+    if (!result.ok() && screen) showSnackbar(screen, result.message());
+    if (result.ok() && screen) {
       screen->setDefaults();
       try {
-        session.launchDashboard(screen);
+        launchDashboard(screen);
       } catch (const std::exception& e) {
         clog.exceptionError("Error launching dashboard", e);
         showSnackbar(screen, "Error launching dashboard");
       }
     }
   } catch (const std::exception& e) {
-    // Token store, network or module failures outside the sign-in's own handling.
+    // Token store or network failures outside the sign-in's own handling.
     clog.exceptionError("Error logging in", e);
     if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
   }
