@@ -26,7 +26,6 @@ struct HttpRequest {
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
-  bool withCredentials = false;
   // The body holds secrets (a password or a refresh token).
   bool secretBody = false;
 

@@ -61,7 +61,6 @@ class BearerTokenInterceptor : public HttpInterceptor {
   void onRequest(HttpRequest& request) override {
     setBearer(request);
     request.setHeader("Accept", "*/*");
-    request.withCredentials = true;
   }
 
   QCoro::Task<HttpResponse> onError(HttpClient& client, HttpRequest request,
