@@ -45,8 +45,8 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
             info.buildNumber);
   co_await webContext().loadAppPreferences();
   AppLogin::prefetchLogo();  // the stored theme names the logo
-  serviceBaseUrl = webContext().preferences.serviceHost();
-  shell = std::make_unique<MyApp>(info, serviceBaseUrl);
+  // The shell applies the host: every request is built on it.
+  shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());
   // The cards' stand-in pictures; the login screen does not show them.
   afterFirstPaint(shell->loginScreen(), [] { loadDefaultProfileImagesOnce(); });
   if (firstPaint != FirstPaint::quiet) {

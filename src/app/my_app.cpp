@@ -21,8 +21,8 @@ QWidget* withApplicationLook(QWidget* parent) {
   // The toolkit's own palette is the light one of the seed color; the screens apply the
   // program's light and dark roles themselves.
   QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Highlight, toQColor(0xFF0080BA));
-  palette.setColor(QPalette::Link, toQColor(0xFF0080BA));
+  palette.setColor(QPalette::Highlight, toQColor(NamedColors::brandBlue));
+  palette.setColor(QPalette::Link, toQColor(NamedColors::brandBlue));
   QApplication::setPalette(palette);
   return parent;
 }
@@ -42,7 +42,7 @@ MyApp::~MyApp() {
 
 void MyApp::build() {
   webContext().packageInfoValue = packageInfo;
-  serviceBaseUrl = host;
+  setServiceBaseUrl(host);
   webContext().profileImageType = ProfileImageType::square;
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));

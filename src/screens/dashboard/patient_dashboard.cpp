@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr auto kHome = static_cast<MaterialIcon>(0xe88a);
-constexpr auto kSettings = static_cast<MaterialIcon>(0xe8b8);
-constexpr auto kInfo = static_cast<MaterialIcon>(0xe88e);
-constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
+constexpr auto kHome = MaterialIcon::home;
+constexpr auto kSettings = MaterialIcon::settings;
+constexpr auto kInfo = MaterialIcon::info;
+constexpr auto kCalendarToday = MaterialIcon::calendarToday;
 
 const char* const kDemographics = "body.patient.demographics";
 const char* const kAppointments = "body.patient.appointments";

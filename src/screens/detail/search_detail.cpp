@@ -45,13 +45,13 @@
 namespace {
 
 // Glyphs of the Material Icons font that the shared icon list does not name.
-constexpr MaterialIcon kCalendarIcon = static_cast<MaterialIcon>(0xe878);
-constexpr MaterialIcon kInfoIcon = static_cast<MaterialIcon>(0xe88e);
-constexpr MaterialIcon kClockIcon = static_cast<MaterialIcon>(0xe8b5);
-constexpr MaterialIcon kCheckCircleIcon = static_cast<MaterialIcon>(0xe86c);
-constexpr MaterialIcon kSchoolIcon = static_cast<MaterialIcon>(0xe80c);
-constexpr MaterialIcon kHealthSafetyIcon = static_cast<MaterialIcon>(0xe1d5);
-constexpr MaterialIcon kMedicalServicesIcon = static_cast<MaterialIcon>(0xf109);
+constexpr MaterialIcon kCalendarIcon = MaterialIcon::event;
+constexpr MaterialIcon kInfoIcon = MaterialIcon::info;
+constexpr MaterialIcon kClockIcon = MaterialIcon::schedule;
+constexpr MaterialIcon kCheckCircleIcon = MaterialIcon::checkCircle;
+constexpr MaterialIcon kSchoolIcon = MaterialIcon::school;
+constexpr MaterialIcon kHealthSafetyIcon = MaterialIcon::healthAndSafety;
+constexpr MaterialIcon kMedicalServicesIcon = MaterialIcon::medicalServices;
 
 TextStyle styleOf(Argb color, double size, int weight) {
   TextStyle style;
@@ -909,7 +909,7 @@ bool SearchDetailScreen::applyJson(const Json& map) {
 
 QCoro::Task<Json> SearchDetailScreen::refreshData() {
   SearchDetailService service(std::make_shared<HttpClient>());
-  SearchDetailServiceParameters parameters(-118.18131, 33.78091, id(), true);
+  SearchDetailServiceParameters parameters(DefaultPoint::longitude, DefaultPoint::latitude, id(), true);
   SearchDetailServiceResponse response = co_await service.getSearchDetail(std::move(parameters));
   co_return response.responseData;
 }

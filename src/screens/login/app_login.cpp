@@ -91,10 +91,16 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   loginButton_->setFixedSize(250, 50);
   loginButton_->setCursor(Qt::PointingHandCursor);
   loginButton_->setFont(robotoFont(25));
-  loginButton_->setStyleSheet(QStringLiteral(
-      "QPushButton { background: #0080ba; color: white; border: none; border-radius: 20px; }"
-      "QPushButton:focus { border: 2px solid white; }"
-      "QPushButton:disabled { background: rgba(0, 128, 186, 160); }"));
+  const QColor brand = toQColor(NamedColors::brandBlue);
+  loginButton_->setStyleSheet(
+      QStringLiteral(
+          "QPushButton { background: %1; color: white; border: none; border-radius: 20px; }"
+          "QPushButton:focus { border: 2px solid white; }"
+          "QPushButton:disabled { background: rgba(%2, %3, %4, 160); }")
+          .arg(brand.name())
+          .arg(brand.red())
+          .arg(brand.green())
+          .arg(brand.blue()));
   column->addWidget(loginButton_, 0, Qt::AlignHCenter);
 
   // Inside the gap below the button; it keeps its place while hidden.

@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr Argb slotBlue = 0xFF0080BA;
-const auto calendarIcon = static_cast<MaterialIcon>(0xe935);  // calendar_today
+constexpr Argb slotBlue = NamedColors::brandBlue;
+const auto calendarIcon = MaterialIcon::calendarToday;
 
 std::string doctorName(const Doctor& doctor) {
   if (doctor.name && doctor.name->wholeName) return *doctor.name->wholeName;

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr Argb buttonBlue = 0xFF0080BA;
+constexpr Argb buttonBlue = NamedColors::brandBlue;
 constexpr Argb green = 0xFF4CAF50;
-const auto doorIcon = static_cast<MaterialIcon>(0xeb4f);  // meeting_room
+const auto doorIcon = MaterialIcon::meetingRoom;
 
 QCoro::Task<SaveResult> ready(SaveResult result) { co_return result; }
 

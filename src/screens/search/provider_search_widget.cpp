@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr auto kFilterIcon = static_cast<MaterialIcon>(0xef4f);     // filter_alt
-constexpr auto kFilterOffIcon = static_cast<MaterialIcon>(0xeb32);  // filter_alt_off
+constexpr auto kFilterIcon = MaterialIcon::filterAlt;
+constexpr auto kFilterOffIcon = MaterialIcon::filterAltOff;
 // Records read per step after the first frame, so the screen stays responsive.
 constexpr std::size_t kReadStep = 100;
 
