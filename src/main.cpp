@@ -6,9 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
+#include "app/screen_router.h"
 #include "app/standalone_viewer.h"
 #include "program_info.h"
-#include "screens/login/app_login.h"
 #include "services/app_preferences.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
@@ -44,15 +44,15 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
             info.buildNumber);
   co_await webContext().loadAppPreferences();
-  AppLogin::prefetchLogo();  // the stored theme names the logo
+  prefetchLoginLogo();  // the stored theme names the logo
   // The shell applies the host: every request is built on it.
   shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());
   // The cards' stand-in pictures; the login screen does not show them.
-  afterFirstPaint(shell->loginScreen(), [] { loadDefaultProfileImagesOnce(); });
+  afterFirstPaint(shell->firstPage(), [] { loadDefaultProfileImagesOnce(); });
   if (firstPaint != FirstPaint::quiet) {
     // The milliseconds from process start to the login screen's first frame (for the
     // start-up benchmark), then quits when asked to.
-    afterFirstPaint(shell->loginScreen(), [quit = firstPaint == FirstPaint::reportAndExit] {
+    afterFirstPaint(shell->firstPage(), [quit = firstPaint == FirstPaint::reportAndExit] {
       std::printf("%.0f\n", millisecondsSinceProcessStart());
       std::fflush(stdout);
       if (quit) QCoreApplication::exit(0);

@@ -15,15 +15,15 @@
 #include <cstdlib>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
 #include "models/patient.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
 #include "services/credential_store.h"
 #include "services/http_client.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"

@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/card_navigation.h"
-#include "app/navigation.h"
 #include "screens/about/about_dialog.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/side_menu.h"
+#include "shell/card_navigation.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"

@@ -12,8 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/card_navigation.h"
-#include "app/navigation.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_options.h"
@@ -23,6 +21,8 @@
 #include "services/http_client.h"
 #include "services/search_detail_service.h"
 #include "services/web_context.h"
+#include "shell/card_navigation.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"

@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_response.h"
 #include "screens/search/search_results_view.h"
@@ -20,6 +19,7 @@
 #include "services/http_client.h"
 #include "services/search_matches.h"
 #include "services/web_context.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
