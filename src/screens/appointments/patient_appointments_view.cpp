@@ -14,6 +14,7 @@
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/page_host.h"
 
 namespace {
 
