@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "widgets/app_bar.h"
 #include "widgets/loading_screen.h"
+#include "widgets/snackbar.h"
 
 using testing_support::LogCapture;
 

@@ -12,6 +12,7 @@
 #include "shell/router.h"
 #include "utilities/app_log.h"
 #include "utilities/icalendar.h"
+#include "widgets/snackbar.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/page_host.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
