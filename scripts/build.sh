@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $PS_BUILD_DIR). Extra arguments go to cmake.
+# PS_TARGETS (space-separated) builds only those targets; by default everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PS_BUILD_DIR:-$root/build}
@@ -7,4 +8,6 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${PS_BUILD_TYPE:-RelWithDebInfo}" \
   "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j"${PS_JOBS:-2}"
+targets=()
+for target in ${PS_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j"${PS_JOBS:-2}" "${targets[@]}"

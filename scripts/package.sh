@@ -38,7 +38,6 @@ fail() { echo "package check failed: $*" >&2; exit 1; }
 # File lists: exactly these files (directories aside).
 files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $NF}' | sort; }
 expected_client=$(printf '%s\n' ./usr/bin/provider-search \
-  ./usr/lib/provider-search/provider-search-session.so \
   "./usr/share/applications/$app_id.desktop" \
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
   "./usr/share/metainfo/$app_id.metainfo.xml" | sort)
@@ -84,11 +83,11 @@ frame=$(XDG_CONFIG_HOME="$tree/config" QT_QPA_PLATFORM=offscreen \
   "$program" --exit-after-first-paint --service-url http://127.0.0.1:9 2>/dev/null) ||
   fail "the client did not start"
 [[ "$frame" =~ ^[0-9]+$ ]] || fail "no first frame: $frame"
-# The signed-in part loads from the package's own folder (here the JSON viewer).
+# The signed-in part's code (here the JSON viewer) is in the one program.
 echo '{"checked": true}' >"$tree/checked.json"
 viewer=$(XDG_CONFIG_HOME="$tree/config" QT_QPA_PLATFORM=offscreen \
   "$program" --view-json "$tree/checked.json" --exit-after-first-paint 2>/dev/null) ||
-  fail "the client did not load its session module"
+  fail "the client did not open the JSON viewer"
 [[ "$viewer" =~ ^[0-9]+$ ]] || fail "no viewer frame: $viewer"
 
 echo "built and checked:"

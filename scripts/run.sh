@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the two programs it starts; the test command builds the tests and benchmarks.
+PS_TARGETS="provider-search provider-search-service" "$root/scripts/build.sh"
 build=${PS_BUILD_DIR:-$root/build}
 
 data=${PS_SERVICE_DATA:-$root/build/service-data}

@@ -1,16 +1,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
-#include "app/session_module.h"
+#include "app/screen_router.h"
+#include "app/standalone_viewer.h"
 #include "program_info.h"
-#include "screens/login/app_login.h"
 #include "services/app_preferences.h"
+#include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "utilities/process_clock.h"
@@ -44,13 +44,15 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
             info.buildNumber);
   co_await webContext().loadAppPreferences();
-  AppLogin::prefetchLogo();  // the stored theme names the logo
-  serviceBaseUrl = webContext().preferences.serviceHost();
-  shell = std::make_unique<MyApp>(info, serviceBaseUrl);
+  prefetchLoginLogo();  // the stored theme names the logo
+  // The shell applies the host: every request is built on it.
+  shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());
+  // The cards' stand-in pictures; the login screen does not show them.
+  afterFirstPaint(shell->firstPage(), [] { loadDefaultProfileImagesOnce(); });
   if (firstPaint != FirstPaint::quiet) {
     // The milliseconds from process start to the login screen's first frame (for the
     // start-up benchmark), then quits when asked to.
-    afterFirstPaint(shell->loginScreen(), [quit = firstPaint == FirstPaint::reportAndExit] {
+    afterFirstPaint(shell->firstPage(), [quit = firstPaint == FirstPaint::reportAndExit] {
       std::printf("%.0f\n", millisecondsSinceProcessStart());
       std::fflush(stdout);
       if (quit) QCoreApplication::exit(0);
@@ -111,13 +113,9 @@ int main(int argc, char* argv[]) {
   parser.process(app);
   if (parser.isSet(viewJson)) {
     QString error;
-    std::unique_ptr<QMainWindow> window;
-    try {
-      window = sessionModule().openJsonViewer(parser.value(viewJson),
-                                              parser.isSet(exitAfterFirstPaint), &error);
-    } catch (const std::exception& e) {
-      error = QString::fromStdString(e.what());
-    }
+    std::unique_ptr<StandaloneJsonWindow> window =
+        StandaloneJsonWindow::open(parser.value(viewJson), &error);
+    if (window) window->reportFirstPaint(parser.isSet(exitAfterFirstPaint));
     if (!window) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;

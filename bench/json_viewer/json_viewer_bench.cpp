@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "app/navigator.h"
 #include "json_viewer/colored_json_viewer.h"
 #include "json_viewer/json_code_editor.h"
 #include "json_viewer/json_document.h"
 #include "json_viewer/json_viewer.h"
+#include "shell/navigator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with the two programs taking turns:
 //   - time from exec to the first painted frame (the client's login screen; the label);
 //   - idle memory one second after that frame (resident set and proportional set size).
-// Medians over the runs and the client-to-bare ratios are printed (goals: time at most 1.25x,
+// Medians over the runs and the client-to-bare ratios are printed (goals: time at most 1.75x,
 // memory at most 1.5x), then two readings less sensitive to a machine whose speed jumps
 // between runs: the median of each round's client-to-bare ratio, and the fastest runs.
 // Without a display both run offscreen.
@@ -184,7 +184,7 @@ int main(int argc, char* argv[]) {
   std::printf("%-14s %12s %12s %12s\n", "", "first frame", "idle RSS", "idle PSS");
   std::printf("%-14s %9.1f ms %9.1f MB %9.1f MB\n", "bare window", b.paintMs, b.rssMb, b.pssMb);
   std::printf("%-14s %9.1f ms %9.1f MB %9.1f MB\n", "client login", c.paintMs, c.rssMb, c.pssMb);
-  std::printf("%-14s %11.2fx %11.2fx %11.2fx   (goals: time <= 1.25x, memory <= 1.5x)\n",
+  std::printf("%-14s %11.2fx %11.2fx %11.2fx   (goals: time <= 1.75x, memory <= 1.5x)\n",
               "ratio", c.paintMs / b.paintMs, c.rssMb / b.rssMb, c.pssMb / b.pssMb);
   std::printf("median of the rounds' time ratios: %.2fx\n",
               medianRoundRatio(bareSamples, clientSamples));

@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QPalette>
 
+#include "app/screen_router.h"
+#include "shell/navigator.h"
 #include "style/fonts.h"
-#include "app/navigator.h"
 #include "style/theme.h"
-#include "screens/login/app_login.h"
 #include "widgets/after_first_paint.h"
 
 namespace {
@@ -21,8 +21,8 @@ QWidget* withApplicationLook(QWidget* parent) {
   // The toolkit's own palette is the light one of the seed color; the screens apply the
   // program's light and dark roles themselves.
   QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Highlight, toQColor(0xFF0080BA));
-  palette.setColor(QPalette::Link, toQColor(0xFF0080BA));
+  palette.setColor(QPalette::Highlight, toQColor(NamedColors::brandBlue));
+  palette.setColor(QPalette::Link, toQColor(NamedColors::brandBlue));
   QApplication::setPalette(palette);
   return parent;
 }
@@ -36,22 +36,23 @@ MyApp::MyApp(PackageInfo info, std::string hostUrl, QWidget* parent)
   build();
 }
 
+QWidget* MyApp::firstPage() const { return navigator_->pageAt(0); }
+
 MyApp::~MyApp() {
   if (Navigator::root() == navigator_) Navigator::setRoot(nullptr);
 }
 
 void MyApp::build() {
   webContext().packageInfoValue = packageInfo;
-  serviceBaseUrl = host;
+  setServiceBaseUrl(host);
   webContext().profileImageType = ProfileImageType::square;
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   setWindowTitle(QStringLiteral("Provider Search"));
   resize(1024, 768);
+  installScreenRouter();
   navigator_ = new Navigator(this);
   Navigator::setRoot(navigator_);
-  // Built inside the page stack: its fonts and palette resolve once, not again on the push.
-  login_ = new AppLogin(packageInfo, navigator_);
-  navigator_->push(login_, QStringLiteral("AppLogin"));
+  login_ = pushLoginScreen(navigator_, packageInfo);
   setCentralWidget(navigator_);
   // The same drawing is installed as the menu entry's icon. Reading it loads the SVG icon
   // engine, which the first frame does not need.

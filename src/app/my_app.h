@@ -21,6 +21,8 @@ class MyApp : public QMainWindow {
 
   Navigator* navigator() const { return navigator_; }
   AppLogin* loginScreen() const { return login_; }
+  // The login screen as a page of the stack.
+  QWidget* firstPage() const;
 
  private:
   void build();

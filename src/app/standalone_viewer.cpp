@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/navigator.h"
 #include "json_viewer/colored_json_viewer.h"
 #include "json_viewer/json_document.h"
 #include "json_viewer/json_viewer.h"
+#include "shell/navigator.h"
 #include "utilities/process_clock.h"
 
 std::unique_ptr<StandaloneJsonWindow> StandaloneJsonWindow::open(const QString& path,

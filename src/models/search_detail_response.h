@@ -9,6 +9,7 @@
 
 #include "models/doctor.h"
 #include "models/location.h"
+#include "models/default_point.h"
 #include "utilities/json_access.h"
 
 // What opening a record's detail looks up: the kind and group of the log words, the lookup
@@ -30,8 +31,8 @@ DetailLookup detailLookup(const LocationProvider& provider);
 
 class SearchDetailServiceParameters {
  public:
-  double longitude = -118.18131;
-  double latitude = 33.78091;
+  double longitude = DefaultPoint::longitude;
+  double latitude = DefaultPoint::latitude;
   std::optional<std::vector<std::string>> myProviders;  // never sent
   std::string id;
   bool includeMetadata = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "models/default_point.h"
 #include "models/search_options.h"
 #include "utilities/json_access.h"
 
@@ -21,8 +22,8 @@ class SearchParametersError : public std::runtime_error {
 
 class SearchParameters {
  public:
-  static constexpr double kLongitude = -118.18131;
-  static constexpr double kLatitude = 33.78091;
+  static constexpr double kLongitude = DefaultPoint::longitude;
+  static constexpr double kLatitude = DefaultPoint::latitude;
 
   explicit SearchParameters(const std::string& sortCode);
   virtual ~SearchParameters() = default;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "models/default_point.h"
 #include "utilities/json_access.h"
 
 // Suggestions compare by identity only: equal contents do not make two the same, so the
@@ -31,8 +32,8 @@ class TypeaheadSuggestion {
 
 class TypeaheadParameters {
  public:
-  double lon = -118.18131;
-  double lat = 33.78091;
+  double lon = DefaultPoint::longitude;
+  double lat = DefaultPoint::latitude;
   std::int64_t maxRows = 10;
   std::int64_t maxRadiusMiles = 5000;
   std::string keyword;

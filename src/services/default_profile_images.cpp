@@ -95,6 +95,17 @@ DefaultProfileImage& DefaultProfileImages::getDefaultProfileImage(SearchObjectTy
   }
 }
 
+QCoro::Task<void> loadDefaultProfileImagesOnce() {
+  static bool started = false;
+  if (started) co_return;
+  started = true;
+  try {
+    co_await defaultProfileImages().loadDefaultProfileImages();
+  } catch (const std::exception& e) {
+    clog.exceptionError(std::string("Error initializing web context: ") + e.what(), e);
+  }
+}
+
 DefaultProfileImages& defaultProfileImages() {
   static DefaultProfileImages images;
   return images;

@@ -60,6 +60,9 @@ class DefaultProfileImages {
 
 // The one set of the process, created on first use.
 DefaultProfileImages& defaultProfileImages();
+// Loads the set the first time it is called (start-up calls it after the first frame, the
+// Login button before signing in); a failure is logged as "Error initializing web context".
+QCoro::Task<void> loadDefaultProfileImagesOnce();
 
 // The record's default picture; when it is not loaded, the doctor tab picture (logged).
 SvgImage defaultProfileSvg(const SearchBase& record);

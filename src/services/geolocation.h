@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "models/default_point.h"
+
 struct Position {
   double longitude = 0;
   double latitude = 0;
@@ -9,8 +11,8 @@ struct Position {
 
 // Device coordinates sent with sign-in. The locator answers the fixed search point.
 struct GeoLocation {
-  static constexpr double defaultLongitude = -118.18131;
-  static constexpr double defaultLatitude = 33.78091;
+  static constexpr double defaultLongitude = DefaultPoint::longitude;
+  static constexpr double defaultLatitude = DefaultPoint::latitude;
 
   double lon = defaultLongitude;
   double lat = defaultLatitude;

@@ -4,12 +4,14 @@
 
 std::string serviceBaseUrl;
 
+void setServiceBaseUrl(std::string url) { serviceBaseUrl = std::move(url); }
+
 WebContext& webContext() {
   static WebContext context;
   return context;
 }
 
-WebContext::WebContext() { serviceBaseUrl = defaultServiceHost(); }
+WebContext::WebContext() { setServiceBaseUrl(defaultServiceHost()); }
 WebContext::~WebContext() = default;
 
 Patient& WebContext::patient() {
@@ -52,5 +54,5 @@ void WebContext::resetForTests() {
   searchOptions_.reset();
   profileImageType = ProfileImageType::square;
   preferences = AppPreferences();
-  serviceBaseUrl = defaultServiceHost();
+  setServiceBaseUrl(defaultServiceHost());
 }

@@ -36,8 +36,11 @@ struct PackageInfo {
   std::string buildNumber;
 };
 
-// Base URL of every request; set from the preferences at start-up.
+// Base URL of every request: the installation default until the application shell applies
+// its host (from the preferences). Read it anywhere; the program writes it only through
+// setServiceBaseUrl.
 extern std::string serviceBaseUrl;
+void setServiceBaseUrl(std::string url);
 
 class WebContext {
  public:

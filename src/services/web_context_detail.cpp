@@ -6,6 +6,7 @@
 QCoro::Task<SearchDetailServiceResponse> WebContext::loadDetail(std::string id) {
   // A plain client: the detail lookup carries no token and always uses the fixed point.
   SearchDetailService service(std::make_shared<HttpClient>());
-  SearchDetailServiceParameters parameters(-118.18131, 33.78091, std::move(id), true);
+  SearchDetailServiceParameters parameters(DefaultPoint::longitude, DefaultPoint::latitude,
+                                           std::move(id), true);
   co_return co_await service.getSearchDetail(std::move(parameters));
 }

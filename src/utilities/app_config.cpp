@@ -25,7 +25,7 @@ void resetCurrentThemeForTests() { gCurrentTheme.reset(); }
 
 LightColors::LightColors() {
   screenBackground = 0xFFE0E0E0;
-  appBarBackground = 0xFF0080BA;
+  appBarBackground = NamedColors::brandBlue;
   tabIndicator = 0xFF00609A;
   bodyText = black;
   mutedText = grey;
@@ -33,11 +33,11 @@ LightColors::LightColors() {
   sectionHeadingBackground = 0xFFCCD7DD;
   sectionHeadingText = black;
   cardBackground = white;
-  cardTitleText = 0xFF0080BA;
+  cardTitleText = NamedColors::brandBlue;
   cardText = black;
-  actionButtonBackground = 0xFF0080BA;
+  actionButtonBackground = NamedColors::brandBlue;
   avatarBackground = white;
-  bulletPoint = 0xFF0080BA;
+  bulletPoint = NamedColors::brandBlue;
   bulletText = black;
   chipText = black;
   chipBackground = 0xFFB7CFD9;
@@ -50,7 +50,7 @@ LightColors::LightColors() {
   rowBorder = black;
   textFieldText = 0xFF444444;
   textFieldBorder = 0xFF666666;
-  textFieldFocusedBorder = 0xFF0080BA;
+  textFieldFocusedBorder = NamedColors::brandBlue;
   textFieldDisabledBorder = 0xFFC0C0C0;
   textFieldLabel = grey;
   textFieldFloatingLabel = 0xFF555555;
@@ -84,7 +84,7 @@ DarkColors::DarkColors() {
   rowBorder = white;
   textFieldText = 0xFFBBBBBB;
   textFieldBorder = 0xFF999999;
-  textFieldFocusedBorder = 0xFF0080BA;
+  textFieldFocusedBorder = NamedColors::brandBlue;
   textFieldDisabledBorder = 0xFF333333;
   textFieldLabel = 0xFF888888;
   textFieldFloatingLabel = 0xFF777777;

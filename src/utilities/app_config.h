@@ -29,6 +29,8 @@ constexpr Argb grey = 0xFF9E9E9E;     // grey 500
 constexpr Argb black26 = 0x42000000;  // black at 26%
 constexpr Argb white30 = 0x4DFFFFFF;  // white at 30%
 constexpr Argb red500 = 0xFFF44336;
+// The health system's blue: the seed of the toolkit's theme and the light set's accent.
+constexpr Argb brandBlue = 0xFF0080BA;
 }  // namespace NamedColors
 
 struct TextStyle {

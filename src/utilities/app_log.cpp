@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <sstream>
 
+namespace applog {
 CustomLogger clog;
+}  // namespace applog
 
 namespace {
 

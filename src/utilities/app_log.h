@@ -61,8 +61,13 @@ class CustomLogger {
   Sink sink_;
 };
 
+namespace applog {
 // The one logger of the program.
 extern CustomLogger clog;
+}  // namespace applog
+// Callers write `clog`. Declared in a namespace and brought in by name, it is neither a
+// second global `clog` beside the C library's complex logarithm nor std::clog.
+using applog::clog;
 
 // Text of a caught exception_ptr ("unknown error" for non-std types).
 std::string describeException(std::exception_ptr error);

@@ -20,9 +20,9 @@
 namespace {
 
 // Glyphs of the Material Icons font that the shared icon list does not name.
-constexpr auto kFormatListNumbered = static_cast<MaterialIcon>(0xe242);
-constexpr auto kEditNote = static_cast<MaterialIcon>(0xe745);
-constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
+constexpr auto kFormatListNumbered = MaterialIcon::formatListNumbered;
+constexpr auto kEditNote = MaterialIcon::editNote;
+constexpr auto kCalendarToday = MaterialIcon::calendarToday;
 
 constexpr double kSmallText = 0.9 * ThemeSizes::bodyMedium;
 

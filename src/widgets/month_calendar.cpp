@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr Argb pickedFill = 0xFF0080BA;
+constexpr Argb pickedFill = NamedColors::brandBlue;
 constexpr Argb todayPink = 0xFFE91E63;
-const auto chevronLeft = static_cast<MaterialIcon>(0xe5cb);
-const auto chevronRight = static_cast<MaterialIcon>(0xe5cc);
+const auto chevronLeft = MaterialIcon::chevronLeft;
+const auto chevronRight = MaterialIcon::chevronRight;
 
 QLocale english() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 

@@ -31,11 +31,7 @@ struct DetailVisibilityToggles {
   bool drawHeadingContactInfoBorder = false;
   bool drawHeadingBioBorder = false;
   bool drawBodyWrapperBorder = false;
-  bool drawDoctorSpecialtiesBorder = false;
-  bool drawDoctorEducationBorder = false;
   bool drawDoctorLocationsBorder = false;
-  bool drawLocationsHoursBorder = false;
-  bool drawLocationServicesBorder = false;
   bool drawLocationProvidersBorder = false;
   bool drawBodyRemainderBorder = false;
 };

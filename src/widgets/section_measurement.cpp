@@ -86,17 +86,17 @@ void MeasuringCycle::registerCallbacks() {
     // The layout of the frame is applied before heights are read.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (screen->layout()) screen->layout()->activate();
-    callbackA();
+    restartMeasuringAfterResize();
     try {
-      callbackB();
+      measureAndCommit();
     } catch (...) {
       // Logged by the calculator; the screen stays in its measuring pass.
     }
-    callbackC();
+    clearResized();
   });
 }
 
-void MeasuringCycle::callbackA() {
+void MeasuringCycle::restartMeasuringAfterResize() {
   const std::string flags =
       " offstage: " + colorized(offstage) + " resized: " + colorized(resized);
   const std::string line = hooks_.prefix + "scheduler after-frame callback" + flags;
@@ -114,7 +114,7 @@ void MeasuringCycle::callbackA() {
   scheduleRedraw();
 }
 
-void MeasuringCycle::callbackB() {
+void MeasuringCycle::measureAndCommit() {
   const std::string line = hooks_.prefix + "widgets after-frame callback offstage: " +
                            colorized(offstage) + " resized: " + colorized(resized);
   if (resized || !(offstage || !calculatedHeightsVerticalSize)) {
@@ -130,7 +130,7 @@ void MeasuringCycle::callbackB() {
   scheduleRedraw();
 }
 
-void MeasuringCycle::callbackC() {
+void MeasuringCycle::clearResized() {
   if (!resized) return;
   clog.debug("setting resized to false");
   resized = false;

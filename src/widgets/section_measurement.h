@@ -87,6 +87,8 @@ class MeasuringCycle {
 
   MeasuringCycle(QWidget* screen, Hooks hooks);
 
+  // True during the measuring pass (laid out, not painted); false once the measured heights
+  // are committed to the real pass.
   bool offstage = true;
   std::optional<double> calculatedHeightsVerticalSize;
   bool resized = false;
@@ -97,10 +99,12 @@ class MeasuringCycle {
   // The screen closes: measuring again on its next show.
   void close() { offstage = true; }
 
-  // The callbacks themselves (public for tests that drive frames by hand).
-  void callbackA();
-  void callbackB();
-  void callbackC();
+  // The three after-frame callbacks, in their order (public for tests that drive frames by
+  // hand): after a resize, back to the measuring pass; after a measuring pass, read the
+  // heights and commit the real pass; after a resize, clear the flag.
+  void restartMeasuringAfterResize();
+  void measureAndCommit();
+  void clearResized();
 
  private:
   void scheduleRedraw();

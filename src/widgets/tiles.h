@@ -14,7 +14,7 @@ class QRadioButton;
 class QLabel;
 
 struct CheckBoxTileOptions {
-  Argb color = 0xFF0080BA;
+  Argb color = NamedColors::brandBlue;
   int count = 0;
   std::optional<std::string> description;
   std::function<void(bool)> onChanged;
@@ -45,7 +45,7 @@ struct RadioButtonTileOptions {
   std::string groupValue;
   // The new group value; none when the chosen button is tapped again (unselected).
   std::function<void(std::optional<std::string>)> onChanged;
-  Argb color = 0xFF0080BA;
+  Argb color = NamedColors::brandBlue;
 };
 
 class RadioButtonTile : public QWidget {

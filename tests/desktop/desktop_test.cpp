@@ -108,7 +108,6 @@ class DesktopTest : public QObject {
         QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
         QStringLiteral("share/icons/hicolor/scalable/apps/") + kAppId + QStringLiteral(".svg"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
-        QStringLiteral(PS_SESSION_MODULE_INSTALLED),
     };
     if (PS_SERVICE_INSTALLED) expected << QStringLiteral("bin/provider-search-service");
     QStringList installed;
@@ -291,9 +290,9 @@ class DesktopTest : public QObject {
     QVERIFY2(number && ms > 0, client.out.constData());
   }
 
-  // The installed program finds its signed-in part (here the JSON viewer) where the
-  // installation put it, and says so on standard error when it cannot.
-  void installedProgramLoadsItsSessionModule() {
+  // The installed program (one file, installLayout) opens the JSON viewer, and a file it cannot read is a clear message and a
+  // failed exit, not a crash.
+  void installedProgramIsOneExecutable() {
     QTemporaryDir data;
     QFile json(data.filePath(QStringLiteral("answer.json")));
     QVERIFY(json.open(QIODevice::WriteOnly));
@@ -302,26 +301,17 @@ class DesktopTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config_.path());
-    const QStringList arguments{"--view-json", json.fileName(), "--exit-after-first-paint"};
-    const Run viewer = run(prefix_.filePath("bin/provider-search"), arguments, env);
+    const Run viewer = run(prefix_.filePath("bin/provider-search"),
+                           {"--view-json", json.fileName(), "--exit-after-first-paint"}, env);
     QVERIFY2(viewer.exitCode == 0, viewer.err.constData());
-    QVERIFY2(viewer.err.contains("Session module loaded: " +
-                                 QDir::cleanPath(prefix_.filePath(PS_SESSION_MODULE_INSTALLED))
-                                     .toUtf8()),
-             viewer.err.constData());
     bool number = false;
     QVERIFY2(viewer.out.trimmed().toDouble(&number) > 0 && number, viewer.out.constData());
 
-    // Without it: a clear message and a failed exit, not a crash.
-    QTemporaryDir bare;
-    QVERIFY(QDir(bare.path()).mkpath(QStringLiteral("bin")));
-    const QString copy = bare.filePath(QStringLiteral("bin/provider-search"));
-    QVERIFY(QFile::copy(prefix_.filePath("bin/provider-search"), copy));
-    const Run missing = run(copy, arguments, env);
+    const QString absent = data.filePath(QStringLiteral("absent.json"));
+    const Run missing = run(prefix_.filePath("bin/provider-search"),
+                            {"--view-json", absent, "--exit-after-first-paint"}, env);
     QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.err.contains("Cannot load provider-search-session.so: not found beside "
-                                  "the program"),
-             missing.err.constData());
+    QVERIFY2(missing.err.contains(absent.toUtf8()), missing.err.constData());
   }
 
   void aboutDialogTexts() {

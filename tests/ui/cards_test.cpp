@@ -9,17 +9,18 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/card_navigation.h"
-#include "app/navigator.h"
+#include "app/screen_router.h"
 #include "platform/platform_interfaces.h"
 #include "services/default_profile_images.h"
+#include "shell/card_navigation.h"
+#include "shell/navigator.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
-#include "widgets/network_image.h"
 #include "ui/ui_test_helpers.h"
 #include "widgets/card_size.h"
 #include "widgets/contacts.h"
 #include "widgets/links.h"
+#include "widgets/network_image.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
 
@@ -77,6 +78,7 @@ class CardsTest : public QObject {
  private slots:
   void initTestCase() {
     testing_support::isolateContext();
+    installScreenRouter();
     loadAppFonts();
     testing_support::runTask(defaultProfileImages().loadDefaultProfileImages());
   }

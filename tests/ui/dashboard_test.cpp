@@ -14,15 +14,15 @@
 #include <QtTest>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
 #include "models/patient.h"
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
 #include "services/app_preferences.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"

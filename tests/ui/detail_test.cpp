@@ -10,9 +10,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/navigator.h"
-#include "app/navigation.h"
-#include "app/task_page.h"
+#include "app/screen_router.h"
 #include "json_viewer/json_code_editor.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/keyboard_shortcuts.h"
@@ -25,6 +23,9 @@
 #include "services/http_client.h"
 #include "services/search_options_service.h"
 #include "services/web_context.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "support/reference_service.h"
@@ -122,6 +123,7 @@ class DetailTest : public QObject {
  private slots:
   void initTestCase() {
     testing_support::isolateContext();
+    installScreenRouter();
     loadAppFonts();
     testing_support::runTask(defaultProfileImages().loadDefaultProfileImages());
     REQUIRE_REFERENCE_SERVICE(service_);
@@ -538,7 +540,9 @@ class DetailTest : public QObject {
     const Doctor doctor = Doctor::fromDetailJson(
         (*findDoctor([](const Doctor& d) { return d.openScheduling; }))["detail"]);
     LogCapture log;
-    ScheduleAppointmentPage* page = launchScheduling(navigator_->top(), doctor);
+    launchScheduling(navigator_->top(), doctor);
+    auto* page = qobject_cast<ScheduleAppointmentPage*>(navigator_->top());
+    QVERIFY(page);
     QCOMPARE(navigator_->topName(), PageNames::scheduleAppointment);
     QTRY_VERIFY_WITH_TIMEOUT(page->errorView(), 20000);
     QVERIFY(log.contains("Failed to get doctor scheduling for " + doctor.providerId));
@@ -559,7 +563,9 @@ class DetailTest : public QObject {
     QVERIFY(!page->errorView());
     // Back from a failed load returns to the page below.
     serviceBaseUrl = "http://127.0.0.1:1";
-    ScheduleAppointmentPage* second = launchScheduling(navigator_->top(), doctor);
+    launchScheduling(navigator_->top(), doctor);
+    auto* second = qobject_cast<ScheduleAppointmentPage*>(navigator_->top());
+    QVERIFY(second);
     QTRY_VERIFY_WITH_TIMEOUT(second->errorView(), 20000);
     const int depth = navigator_->pageCount();
     second->findChild<QPushButton*>(QStringLiteral("scheduleBack"))->click();

@@ -10,9 +10,10 @@
 #include <QtTest>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
+#include "app/screen_router.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "models/doctor.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
@@ -83,6 +84,7 @@ class FailureTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
+    installScreenRouter();
     testing_support::isolateContext();
     loadAppFonts();
     runTask(defaultProfileImages().loadDefaultProfileImages());

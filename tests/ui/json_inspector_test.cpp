@@ -13,9 +13,10 @@
 #include <QtTest>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
+#include "app/screen_router.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "json_viewer/colored_json_viewer.h"
 #include "json_viewer/json_code_editor.h"
 #include "json_viewer/json_comparison_view.h"
@@ -108,6 +109,7 @@ class JsonInspectorTest : public QObject {
 
  private slots:
   void initTestCase() {
+    installScreenRouter();
     testing_support::isolateContext();
     clipboard_ = std::make_shared<RecordingClipboard>();
     Clipboard::setInstance(clipboard_);

@@ -6,12 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/navigator.h"
-#include "support/test_support.h"
 #include "json_viewer/colored_json_viewer.h"
 #include "json_viewer/json_code_editor.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/keyboard_shortcuts.h"
+#include "shell/navigator.h"
+#include "support/test_support.h"
 
 using testing_support::LogCapture;
 

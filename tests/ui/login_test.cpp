@@ -15,16 +15,15 @@
 #include <cstdlib>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/signed_in_session.h"
-#include "app/task_page.h"
 #include "models/patient.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
 #include "services/credential_store.h"
 #include "services/http_client.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -42,10 +41,16 @@ std::string tokenExpiringAt(std::int64_t secondsSinceEpoch) {
   return "eyJhbGciOiJIUzI1NiJ9." + encoded.toStdString() + ".c2ln";
 }
 
-// A session module that cannot be loaded.
-SessionModule& unloadableSession() {
-  throw std::runtime_error("Cannot load provider-search-session.so: not found beside the program");
-}
+// A token store that cannot be read (a locked or broken secret service).
+class UnreadableStore : public CredentialStore {
+ public:
+  QCoro::Task<std::optional<std::string>> read(std::string) override {
+    throw std::runtime_error("The secret service is locked");
+    co_return std::nullopt;
+  }
+  QCoro::Task<void> write(std::string, std::string) override { co_return; }
+  QCoro::Task<void> remove(std::string) override { co_return; }
+};
 
 }  // namespace
 
@@ -153,16 +158,15 @@ class LoginTest : public QObject {
     QCOMPARE(login_->passwordController()->text(), password);
   }
 
-  // The signed-in part cannot be loaded: the reason on the login screen, nothing else lost.
-  void unloadableSessionModuleIsReported() {
-    registerSessionModule(&unloadableSession);
+  // A failure outside the sign-in's own handling: the reason on the login screen, nothing
+  // else lost.
+  void unreadableTokenStoreIsReported() {
+    webContext().setCredentialStore(std::make_shared<UnreadableStore>());
     login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
     login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
     pressLogin();
-    registerSessionModule(&signedInSession);
-    QCOMPARE(snackbarText(), QStringLiteral("Error logging in: Cannot load "
-                                            "provider-search-session.so: not found beside the "
-                                            "program"));
+    webContext().setCredentialStore(store_);
+    QCOMPARE(snackbarText(), QStringLiteral("Error logging in: The secret service is locked"));
     QCOMPARE(app_->navigator()->pageCount(), 1);
     QVERIFY(login_->loginButton()->isEnabled());
     QCOMPARE(login_->emailController()->text(), QStringLiteral("maria.garcia@example.com"));

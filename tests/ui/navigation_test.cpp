@@ -6,17 +6,19 @@
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
-#include "style/theme.h"
-#include "services/web_context.h"
+#include "app/screen_router.h"
 #include "models/location.h"
+#include "services/web_context.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
+#include "style/theme.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "widgets/app_bar.h"
 #include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
+#include "widgets/snackbar.h"
 
 using testing_support::LogCapture;
 
@@ -36,7 +38,10 @@ QString visibleBar(QWidget* window) {
 class NavigationTest : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { testing_support::isolateContext(); }
+  void initTestCase() {
+    testing_support::isolateContext();
+    installScreenRouter();
+  }
 
   void pushPopAndNames() {
     Navigator navigator;

@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
-#include "app/navigator.h"
+#include "app/screen_router.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_detail_response.h"
 #include "screens/scheduling/card_drop_down.h"
@@ -29,6 +29,7 @@
 #include "services/session_events.h"
 #include "services/web_context.h"
 #include "support/answer_losing_proxy.h"
+#include "shell/navigator.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "ui_test_helpers.h"
@@ -178,6 +179,7 @@ class SchedulingTest : public QObject {
  private slots:
   void initTestCase() {
     testing_support::isolateContext();
+    installScreenRouter();
     loadAppFonts();
     runTask(defaultProfileImages().loadDefaultProfileImages());
   }

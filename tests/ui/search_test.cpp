@@ -19,8 +19,7 @@
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
-#include "app/navigation.h"
-#include "app/navigator.h"
+#include "app/screen_router.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/patient.h"
 #include "screens/search/provider_search_widget.h"
@@ -30,6 +29,8 @@
 #include "screens/search/search_typeahead_widget.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -144,6 +145,7 @@ class SearchTest : public QObject {
  private slots:
   void initTestCase() {
     testing_support::isolateContext();
+    installScreenRouter();
     REQUIRE_REFERENCE_SERVICE(service_);
     referenceUrl_ = service_.baseUrl();
     QVERIFY(scripted_.listen());

@@ -7,11 +7,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/navigation.h"
 #include "models/appointment_calendar.h"
 #include "services/web_context.h"
+#include "shell/router.h"
 #include "utilities/app_log.h"
 #include "utilities/icalendar.h"
+#include "widgets/snackbar.h"
 
 namespace {
 

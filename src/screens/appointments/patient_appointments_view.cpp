@@ -4,12 +4,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
 #include "screens/appointments/followup_handling.h"
-#include "services/patient_service.h"
 #include "services/web_context.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -17,6 +14,7 @@
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/page_host.h"
 
 namespace {
 
@@ -114,18 +112,4 @@ std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
     sections.push_back(filler);
   }
   return sections;
-}
-
-void openAppointmentHistory(QWidget* screenContext) {
-  Navigator* navigator = Navigator::of(screenContext);
-  if (!navigator) throw std::runtime_error("No page stack for this screen");
-  auto* page = new TaskPage(
-      QStringLiteral("Loading your appointment history"), QStringLiteral("Loading..."),
-      []() -> QCoro::Task<QWidget*> {
-        PatientAppointments appointments = co_await PatientService().getPatientAppointments();
-        co_return new PatientAppointmentsView(std::move(appointments));
-      });
-  page->setFailureText(QStringLiteral("Appointment History"),
-                       QStringLiteral("Your appointments could not be loaded."));
-  navigator->push(page, PageNames::patientAppointments);
 }

@@ -34,7 +34,3 @@ class PatientAppointmentsView : public PatientBodyScreen {
  private:
   AppointmentHistoryModel model_;
 };
-
-// Pushes "PatientAppointments": "Loading your appointment history" while the appointments
-// load, then the history.
-void openAppointmentHistory(QWidget* screenContext);

@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/card_navigation.h"
-#include "app/navigation.h"
 #include "screens/about/about_dialog.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/side_menu.h"
+#include "shell/card_navigation.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -18,16 +18,17 @@
 #include "widgets/elided_label.h"
 #include "widgets/failure_view.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/page_host.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
 
 namespace {
 
-constexpr auto kHome = static_cast<MaterialIcon>(0xe88a);
-constexpr auto kSettings = static_cast<MaterialIcon>(0xe8b8);
-constexpr auto kInfo = static_cast<MaterialIcon>(0xe88e);
-constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
+constexpr auto kHome = MaterialIcon::home;
+constexpr auto kSettings = MaterialIcon::settings;
+constexpr auto kInfo = MaterialIcon::info;
+constexpr auto kCalendarToday = MaterialIcon::calendarToday;
 
 const char* const kDemographics = "body.patient.demographics";
 const char* const kAppointments = "body.patient.appointments";

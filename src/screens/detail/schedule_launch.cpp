@@ -7,11 +7,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/navigator.h"
-#include "app/task_page.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "services/provider_schedule_service.h"
 #include "services/service_error.h"
+#include "shell/task_page.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
@@ -128,12 +127,4 @@ void ScheduleAppointmentPage::retry() {
   if (task_) task_->deleteLater();
   task_ = nullptr;
   load();
-}
-
-ScheduleAppointmentPage* launchScheduling(QWidget* screenContext, const Doctor& doctor) {
-  Navigator* navigator = Navigator::of(screenContext);
-  if (!navigator) throw std::runtime_error("No page stack for this screen");
-  auto* page = new ScheduleAppointmentPage(doctor);
-  navigator->push(page, PageNames::scheduleAppointment);
-  return page;
 }

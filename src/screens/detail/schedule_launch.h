@@ -1,8 +1,8 @@
 #pragma once
 
-// "Click to schedule": the page "ScheduleAppointment" loads the doctor's schedule behind a
-// loading screen and then shows the booking flow; when the schedule cannot be loaded it
-// shows why, with a retry and the way back.
+// "Click to schedule" (the router's launchScheduling): the page "ScheduleAppointment" loads
+// the doctor's schedule behind a loading screen and then shows the booking flow; when the
+// schedule cannot be loaded it shows why, with a retry and the way back.
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -35,6 +35,3 @@ class ScheduleAppointmentPage : public QWidget {
   TaskPage* task_ = nullptr;
   QWidget* error_ = nullptr;
 };
-
-// Pushes "ScheduleAppointment" for the doctor on the page stack of `screenContext`.
-ScheduleAppointmentPage* launchScheduling(QWidget* screenContext, const Doctor& doctor);

@@ -12,8 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/card_navigation.h"
-#include "app/navigation.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_options.h"
@@ -21,6 +19,8 @@
 #include "screens/detail/schedule_launch.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
+#include "shell/card_navigation.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -43,13 +43,13 @@
 namespace {
 
 // Glyphs of the Material Icons font that the shared icon list does not name.
-constexpr MaterialIcon kCalendarIcon = static_cast<MaterialIcon>(0xe878);
-constexpr MaterialIcon kInfoIcon = static_cast<MaterialIcon>(0xe88e);
-constexpr MaterialIcon kClockIcon = static_cast<MaterialIcon>(0xe8b5);
-constexpr MaterialIcon kCheckCircleIcon = static_cast<MaterialIcon>(0xe86c);
-constexpr MaterialIcon kSchoolIcon = static_cast<MaterialIcon>(0xe80c);
-constexpr MaterialIcon kHealthSafetyIcon = static_cast<MaterialIcon>(0xe1d5);
-constexpr MaterialIcon kMedicalServicesIcon = static_cast<MaterialIcon>(0xf109);
+constexpr MaterialIcon kCalendarIcon = MaterialIcon::event;
+constexpr MaterialIcon kInfoIcon = MaterialIcon::info;
+constexpr MaterialIcon kClockIcon = MaterialIcon::schedule;
+constexpr MaterialIcon kCheckCircleIcon = MaterialIcon::checkCircle;
+constexpr MaterialIcon kSchoolIcon = MaterialIcon::school;
+constexpr MaterialIcon kHealthSafetyIcon = MaterialIcon::healthAndSafety;
+constexpr MaterialIcon kMedicalServicesIcon = MaterialIcon::medicalServices;
 
 TextStyle styleOf(Argb color, double size, int weight) {
   TextStyle style;

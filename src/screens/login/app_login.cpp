@@ -10,7 +10,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/session_module.h"
+#include "services/default_profile_images.h"
+#include "services/service_error.h"
+#include "shell/router.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
@@ -90,10 +92,16 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   loginButton_->setFixedSize(250, 50);
   loginButton_->setCursor(Qt::PointingHandCursor);
   loginButton_->setFont(robotoFont(25));
-  loginButton_->setStyleSheet(QStringLiteral(
-      "QPushButton { background: #0080ba; color: white; border: none; border-radius: 20px; }"
-      "QPushButton:focus { border: 2px solid white; }"
-      "QPushButton:disabled { background: rgba(0, 128, 186, 160); }"));
+  const QColor brand = toQColor(NamedColors::brandBlue);
+  loginButton_->setStyleSheet(
+      QStringLiteral(
+          "QPushButton { background: %1; color: white; border: none; border-radius: 20px; }"
+          "QPushButton:focus { border: 2px solid white; }"
+          "QPushButton:disabled { background: rgba(%2, %3, %4, 160); }")
+          .arg(brand.name())
+          .arg(brand.red())
+          .arg(brand.green())
+          .arg(brand.blue()));
   column->addWidget(loginButton_, 0, Qt::AlignHCenter);
 
   // Inside the gap below the button; it keeps its place while hidden.
@@ -251,25 +259,22 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->setBusy(true);
   bool signedIn = false;
   try {
-    // The first sign-in loads the signed-in part of the program.
-    SessionModule& session = sessionModule();
+    co_await loadDefaultProfileImagesOnce();
     const std::string email = screen->emailController()->text().toStdString();
     const std::string password = screen->passwordController()->text().toStdString();
-    const std::optional<SignInFailure> failure =
-        co_await session.signInFromLoginForm(email, password);
-    if (failure && screen) {
-      showSnackbar(screen, failure->message);
+    const SignInResult result = co_await webContext().signInFromLoginForm(email, password);
+    if (!result.ok() && screen) {
+      showSnackbar(screen, result.message());
       // No answer: the same press may work a moment later.
-      if (failure->withoutAnswer) {
-        screen->showNotice(QString::fromStdString(failure->message), QString(),
-                           [screen] {
-                             if (screen) screen->startLogin();
-                           });
+      if (result.withoutAnswer()) {
+        screen->showNotice(QString::fromStdString(result.message()), QString(), [screen] {
+          if (screen) screen->startLogin();
+        });
       }
     }
-    signedIn = !failure;
+    signedIn = result.ok();
   } catch (const std::exception& e) {
-    // Token store, network or module failures outside the sign-in's own handling.
+    // Token store or network failures outside the sign-in's own handling.
     clog.exceptionError("Error logging in", e);
     if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
   }
@@ -285,25 +290,29 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
 QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
   screen->clearNotice();
   screen->setBusy(true);
-  std::optional<LoadFailure> failure;
+  std::optional<ServiceError> failure;
   try {
-    SessionModule& session = sessionModule();
-    failure = co_await session.loadPatientContext();
-    if (!failure && screen) {
-      screen->setDefaults();
-      session.launchDashboard(screen);
-    }
+    co_await webContext().loadPatientContext();
   } catch (const std::exception& e) {
-    clog.exceptionError("Error launching dashboard", e);
-    failure = LoadFailure{"Your patient record could not be loaded.", e.what()};
+    failure = serviceErrorOf(e);
+    clog.error("Patient record could not be loaded: " + std::string(failure->what()));
   }
   if (!screen) co_return;
   screen->setBusy(false);
   if (failure) {
-    screen->showNotice(QString::fromStdString(failure->sentence),
-                       QString::fromStdString(failure->detail), [screen] {
+    screen->showNotice(QStringLiteral("Your patient record could not be loaded."),
+                       QString::fromStdString(failure->detail()), [screen] {
                          if (screen) screen->startOpeningPatientRecord();
                        });
+  } else {
+    screen->setDefaults();
+    try {
+      // The context was loaded here, so that a failure kept the patient on this screen.
+      launchDashboard(screen, true);
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error launching dashboard", e);
+      showSnackbar(screen, "Error launching dashboard");
+    }
   }
   emit screen->loginFinished();
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int avatarRole = Qt::UserRole + 10;
 constexpr int avatarSize = 100;
-const auto dropDownArrow = static_cast<MaterialIcon>(0xe5c5);  // arrow_drop_down
+const auto dropDownArrow = MaterialIcon::arrowDropDown;
 
 QPixmap avatarPixmap(const AvatarImage& image, QObject* repaintTarget) {
   if (image.networkUrl) {

@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <qcoro/qcorosignal.h>
 
-#include "app/navigation.h"
-#include "app/navigator.h"
 #include "json_viewer/keyboard_shortcuts.h"
-#include "screens/scheduling/card_drop_down.h"
 #include "models/patient.h"
+#include "screens/scheduling/card_drop_down.h"
 #include "services/provider_schedule_service.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr Argb slotBlue = 0xFF0080BA;
-const auto calendarIcon = static_cast<MaterialIcon>(0xe935);  // calendar_today
+constexpr Argb slotBlue = NamedColors::brandBlue;
+const auto calendarIcon = MaterialIcon::calendarToday;
 
 std::string doctorName(const Doctor& doctor) {
   if (doctor.name && doctor.name->wholeName) return *doctor.name->wholeName;

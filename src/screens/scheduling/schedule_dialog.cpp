@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr Argb buttonBlue = 0xFF0080BA;
+constexpr Argb buttonBlue = NamedColors::brandBlue;
 constexpr Argb green = 0xFF4CAF50;
 constexpr Argb amber = 0xFFFF6F00;
-const auto doorIcon = static_cast<MaterialIcon>(0xeb4f);     // meeting_room
-const auto unknownIcon = static_cast<MaterialIcon>(0xe8fd);  // help_outline
+const auto doorIcon = MaterialIcon::meetingRoom;
+const auto unknownIcon = MaterialIcon::helpOutline;
 
 QCoro::Task<SaveResult> ready(SaveResult result) { co_return result; }
 

@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/search_response.h"
 #include "screens/search/search_results_view.h"
@@ -19,6 +18,7 @@
 #include "services/directory_request.h"
 #include "services/search_matches.h"
 #include "services/web_context.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr auto kFilterIcon = static_cast<MaterialIcon>(0xef4f);     // filter_alt
-constexpr auto kFilterOffIcon = static_cast<MaterialIcon>(0xeb32);  // filter_alt_off
+constexpr auto kFilterIcon = MaterialIcon::filterAlt;
+constexpr auto kFilterOffIcon = MaterialIcon::filterAltOff;
 // Records read per step after the first frame, so the screen stays responsive.
 constexpr std::size_t kReadStep = 100;
 

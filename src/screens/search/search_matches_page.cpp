@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/navigation.h"
 #include "screens/search/provider_search_widget.h"
+#include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"

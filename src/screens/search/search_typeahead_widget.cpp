@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr auto kBackspaceIcon = static_cast<MaterialIcon>(0xe14a);
+constexpr auto kBackspaceIcon = MaterialIcon::backspace;
 constexpr int kRowHeight = 48;
 constexpr int kMaxVisibleRows = 6;
 

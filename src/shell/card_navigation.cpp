@@ -1,6 +1,6 @@
-#include "app/card_navigation.h"
+#include "shell/card_navigation.h"
 
-#include "app/navigation.h"
+#include "shell/router.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/task_page.h"
+#include "shell/task_page.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/navigator.h"
+#include "shell/navigator.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

@@ -1,0 +1,171 @@
+#include "app/screen_router.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+#include "models/doctor.h"
+#include "models/search_detail_response.h"
+#include "screens/appointments/patient_appointments_view.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/detail/schedule_launch.h"
+#include "screens/detail/search_detail.h"
+#include "screens/login/app_login.h"
+#include "screens/search/search_matches_page.h"
+#include "services/patient_service.h"
+#include "services/service_error.h"
+#include "shell/navigator.h"
+#include "shell/task_page.h"
+#include "utilities/app_log.h"
+
+namespace {
+
+Navigator* navigatorFor(QWidget* screenContext) {
+  Navigator* navigator = Navigator::of(screenContext);
+  if (!navigator) throw std::runtime_error("No page stack for this screen");
+  return navigator;
+}
+
+QCoro::Task<void> runLogout(QPointer<QWidget> screenContext) {
+  WebContext& context = webContext();
+  co_await context.clearTokensFromPreferences();
+  co_await context.loadAppPreferences();
+  emit context.session().signedOut();
+  if (screenContext) {
+    if (Navigator* navigator = Navigator::of(screenContext)) navigator->popToFirst();
+  }
+}
+
+}  // namespace
+
+void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
+  WebContext& context = webContext();
+  if (!context.isValidContext()) throw std::runtime_error("Invalid context");
+  Navigator* navigator = navigatorFor(screenContext);
+  auto* page = new TaskPage(
+      QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
+      [loaded = contextLoaded]() mutable -> QCoro::Task<QWidget*> {
+        WebContext& context = webContext();
+        // Loaded once by the caller; "Try again" loads it afresh.
+        if (!loaded || !context.hasPatient() || !context.hasSearchOptions()) {
+          co_await context.loadPatientContext();
+        }
+        loaded = false;
+        co_return createPatientDashboard(context.packageInfo());
+      });
+  page->setFailureText(QStringLiteral("Provider Search"),
+                       QStringLiteral("Your patient record could not be loaded."));
+  navigator->push(page, PageNames::patientDashboard);
+}
+
+void ScreenRouter::launchSearch(QWidget* screenContext) {
+  Navigator* navigator = navigatorFor(screenContext);
+  auto* page = new SearchMatches(QStringLiteral("Provider Search"), webContext().profileImageType,
+                                 false);
+  navigator->push(page);  // the search page has no name of its own
+}
+
+void ScreenRouter::launchDetail(QWidget* screenContext, const DetailLookup& lookup,
+                                const std::string& originLabel) {
+  Navigator* navigator = navigatorFor(screenContext);
+  clog.info(lookup.logText());
+  auto* page = new TaskPage(
+      QString::fromStdString("Loading details for " + lookup.name + "..."),
+      QStringLiteral("Loading..."),
+      [id = lookup.id, originLabel]() -> QCoro::Task<QWidget*> {
+        SearchDetailServiceResponse response = co_await webContext().loadDetail(id);
+        if (!response.doctor && !response.location) {
+          throw ServiceError::unreadable("the answer holds neither a doctor nor a location");
+        }
+        co_return new SearchDetailScreen(SearchDetail(std::move(response), originLabel));
+      });
+  page->setFailureText(QString::fromStdString(lookup.name),
+                       lookup.kind == "Doctor" || lookup.kind == "LocationProvider"
+                           ? QStringLiteral("The details of this doctor could not be loaded.")
+                           : QStringLiteral("The details of this location could not be loaded."));
+  navigator->push(page, PageNames::searchDetail);
+}
+
+void ScreenRouter::launchScheduling(QWidget* screenContext, const Doctor& doctor) {
+  Navigator* navigator = navigatorFor(screenContext);
+  navigator->push(new ScheduleAppointmentPage(doctor), PageNames::scheduleAppointment);
+}
+
+void ScreenRouter::openAppointmentHistory(QWidget* screenContext) {
+  Navigator* navigator = navigatorFor(screenContext);
+  auto* page = new TaskPage(
+      QStringLiteral("Loading your appointment history"), QStringLiteral("Loading..."),
+      []() -> QCoro::Task<QWidget*> {
+        PatientAppointments appointments = co_await PatientService().getPatientAppointments();
+        co_return new PatientAppointmentsView(std::move(appointments));
+      });
+  page->setFailureText(QStringLiteral("Appointment History"),
+                       QStringLiteral("Your appointments could not be loaded."));
+  navigator->push(page, PageNames::patientAppointments);
+}
+
+void ScreenRouter::returnToDashboard(QWidget* screenContext) {
+  emit webContext().session().dashboardRedrawRequested();
+  navigatorFor(screenContext)->popUntil(PageNames::patientDashboard);
+}
+
+void ScreenRouter::logout(QWidget* screenContext) {
+  [](QPointer<QWidget> context) -> QCoro::Task<void> {
+    try {
+      co_await runLogout(context);
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error logging out", e);
+    }
+  }(QPointer<QWidget>(screenContext));
+}
+
+void ScreenRouter::endSignIn() {
+  Navigator* navigator = Navigator::root();
+  WebContext& context = webContext();
+  // Once: every request that met the refusal reports it.
+  if (!context.hasPatient() && (!navigator || navigator->pageCount() <= 1)) return;
+  bool scheduling = false;
+  if (navigator) {
+    for (int i = 0; i < navigator->pageCount(); ++i) {
+      if (navigator->nameAt(i) == PageNames::scheduleAppointment) scheduling = true;
+    }
+  }
+  clog.warning("The service no longer accepts the sign-in; back to the login screen");
+  context.clearPatient();
+  [](QPointer<Navigator> navigator, bool scheduling) -> QCoro::Task<void> {
+    try {
+      co_await webContext().clearTokensFromPreferences();
+    } catch (const std::exception& e) {
+      clog.error(std::string("Error removing the ended sign-in: ") + e.what());
+    }
+    if (!navigator) co_return;
+    navigator->popToFirst();
+    if (auto* login = qobject_cast<AppLogin*>(navigator->pageAt(0))) {
+      login->showNotice(
+          QStringLiteral("Your sign-in has ended. Please sign in again."),
+          scheduling ? QStringLiteral("The appointment you were choosing was not booked; "
+                                      "its choices were dropped.")
+                     : QString());
+    }
+  }(QPointer<Navigator>(navigator), scheduling);
+}
+
+void installScreenRouter() {
+  static ScreenRouter router;
+  setRouter(&router);
+  // A sign-in the service refuses to renew takes the patient back to the login screen
+  // (queued: the request that found out is still unwinding).
+  static bool listening = false;
+  if (!listening) {
+    listening = true;
+    QObject::connect(&webContext().session(), &SessionEvents::signInEnded,
+                     &webContext().session(), [] { router.endSignIn(); }, Qt::QueuedConnection);
+  }
+}
+
+AppLogin* pushLoginScreen(Navigator* navigator, const PackageInfo& packageInfo) {
+  auto* login = new AppLogin(packageInfo, navigator);
+  navigator->push(login, QStringLiteral("AppLogin"));
+  return login;
+}
+
+void prefetchLoginLogo() { AppLogin::prefetchLogo(); }

@@ -1,0 +1,46 @@
+#include "shell/router.h"
+
+#include <stdexcept>
+
+#include "models/search_detail_response.h"
+
+namespace {
+Router* installed = nullptr;
+}  // namespace
+
+void setRouter(Router* router) { installed = router; }
+
+Router& router() {
+  if (!installed) throw std::runtime_error("No router installed");
+  return *installed;
+}
+
+void launchDashboard(QWidget* screenContext, bool contextLoaded) {
+  router().launchDashboard(screenContext, contextLoaded);
+}
+void launchSearch(QWidget* screenContext) { router().launchSearch(screenContext); }
+
+void launchDetail(QWidget* screenContext, const Doctor& doctor, const std::string& originLabel) {
+  router().launchDetail(screenContext, detailLookup(doctor), originLabel);
+}
+void launchDetail(QWidget* screenContext, const Location& location,
+                  const std::string& originLabel) {
+  router().launchDetail(screenContext, detailLookup(location), originLabel);
+}
+void launchDetail(QWidget* screenContext, const DoctorLocation& location,
+                  const std::string& originLabel) {
+  router().launchDetail(screenContext, detailLookup(location), originLabel);
+}
+void launchDetail(QWidget* screenContext, const LocationProvider& provider,
+                  const std::string& originLabel) {
+  router().launchDetail(screenContext, detailLookup(provider), originLabel);
+}
+
+void launchScheduling(QWidget* screenContext, const Doctor& doctor) {
+  router().launchScheduling(screenContext, doctor);
+}
+void openAppointmentHistory(QWidget* screenContext) {
+  router().openAppointmentHistory(screenContext);
+}
+void returnToDashboard(QWidget* screenContext) { router().returnToDashboard(screenContext); }
+void logout(QWidget* screenContext) { router().logout(screenContext); }
