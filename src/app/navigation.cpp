@@ -10,6 +10,7 @@
 #include "style/theme.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/search/search_matches_page.h"
+#include "screens/watch/watch_actions.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 
@@ -27,11 +28,14 @@ void launchDashboard(QWidget* screenContext) {
   WebContext& context = webContext();
   if (!context.isValidContext()) throw std::runtime_error("Invalid context");
   Navigator* navigator = navigatorFor(screenContext);
+  QPointer<Navigator> host(navigator);
   auto* page = new TaskPage(
       QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
-      []() -> QCoro::Task<QWidget*> {
+      [host]() -> QCoro::Task<QWidget*> {
         const bool ready = co_await webContext().initializePatientContext();
         if (!ready) throw std::runtime_error("Error initializing patient context");
+        // Earlier-time watches and appointment reminders run while the patient is signed in.
+        if (host) startDesktopAlerts(host);
         co_return createPatientDashboard(webContext().packageInfo());
       });
   navigator->push(page, PageNames::patientDashboard);

@@ -9,6 +9,7 @@
 
 #include "app/navigation.h"
 #include "models/appointment_calendar.h"
+#include "screens/watch/watch_actions.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "utilities/icalendar.h"
@@ -31,8 +32,7 @@ std::string unavailableText(FollowupAction action) {
     case FollowupAction::viewAfterVisitSummary:
       return "After visit summaries are not offered by the service yet";
     case FollowupAction::viewNotes: return "Visit notes are not offered by the service yet";
-    case FollowupAction::manageAppointment:
-      return "Managing appointments is not offered by the service yet";
+    case FollowupAction::manageAppointment: break;
     case FollowupAction::addToCalendar: break;
   }
   return "";
@@ -95,6 +95,10 @@ void handleFollowupAction(QWidget* screenContext, FollowupAction action,
                           const PatientAppointment& appointment) {
   if (action == FollowupAction::addToCalendar) {
     addToCalendar(screenContext, appointment);
+    return;
+  }
+  if (action == FollowupAction::manageAppointment) {
+    showManageAppointmentMenu(screenContext, appointment);
     return;
   }
   showNotice(screenContext, unavailableText(action), 2000,
