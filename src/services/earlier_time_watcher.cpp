@@ -1,6 +1,8 @@
 #include "services/earlier_time_watcher.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <iterator>
 #include <QTimer>
 
 #include "models/patient.h"
@@ -68,6 +70,8 @@ QCoro::Task<ScheduleFetchResult> fetchWatchedSchedule(const std::string& provide
     }
   } catch (const std::exception& e) {
     clog.warning("Watched schedule of " + providerId + " not read: " + e.what());
+    // The next look reads the doctor's record afresh.
+    doctorCache().erase(providerId);
   }
   co_return result;
 }

@@ -83,7 +83,9 @@ TEST(EarlierTimeWatchTest, DecisionTable) {
     const WatchDecision d = decideWatch(c.watch, c.fetch, c.failuresBefore, kNow, policy, 0.5);
     EXPECT_EQ(d.ended, c.ended);
     EXPECT_EQ(d.notify.has_value(), c.notified.has_value());
-    if (d.notify && c.notified) EXPECT_EQ(d.notify->utc, *c.notified);
+    if (d.notify && c.notified) {
+      EXPECT_EQ(d.notify->utc, *c.notified);
+    }
     EXPECT_EQ(d.consecutiveFailures, c.failuresAfter);
     EXPECT_EQ(d.nextCheckSeconds, c.nextCheck);
   }
@@ -113,7 +115,8 @@ TEST(EarlierTimeWatchTest, KeptFormReadsBack) {
   EXPECT_EQ(back.earlierThan, w.earlierThan.toUtc());
   EXPECT_EQ(back.notifiedSlots, w.notifiedSlots);
   // Only identifiers and dates are written.
-  for (const auto& [key, value] : w.toJson().items()) {
+  const Json written = w.toJson();
+  for (const auto& [key, value] : written.items()) {
     EXPECT_TRUE(key == "provider_id" || key == "location_id" || key == "epic_department_id" ||
                 key == "epic_visit_type_id" || key == "earlier_than" || key == "notified")
         << key;

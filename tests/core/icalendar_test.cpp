@@ -204,7 +204,10 @@ TEST(ICalendarTest, LengthsInstantsAndMissingData) {
   EXPECT_EQ(icalendar::utcDateTime(event.end), "20250301T164500Z");
   const ReadCalendar read = readCalendar(icalendar::write(event));
   EXPECT_EQ(read.count("LOCATION"), 0);
-  EXPECT_EQ(read.count("DESCRIPTION"), 0);
+  // The event has no description of its own; the only ones are its two alarms' texts.
+  EXPECT_TRUE(event.description.empty());
+  EXPECT_EQ(event.alarms.size(), 2u);
+  EXPECT_EQ(read.count("DESCRIPTION"), 2);
   bare.appointmentDateTime.reset();
   EXPECT_THROW(appointmentCalendarEvent(bare, "http://h", DateTime::utc(2025, 1, 1)),
                std::invalid_argument);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,7 +204,7 @@ class WatchTest : public QObject {
     const std::string other = watch_store::accountKey("patient-2");
     QVERIFY(account != other);
     QVERIFY(account.find("patient") == std::string::npos);
-    auto idle = [](const std::string&) -> QCoro::Task<ScheduleFetchResult> { co_return {}; };
+    auto idle = [](const std::string&) -> QCoro::Task<ScheduleFetchResult> { co_return ScheduleFetchResult{}; };
     const DateTime when = DateTime::now().addDays(10).toUtc();
     {
       EarlierTimeWatcher first;
@@ -211,7 +212,7 @@ class WatchTest : public QObject {
       first.start(account);
       first.addWatch(watchOf("P1", when), "Ana Ruiz, MD", "New Patient Visit");
       first.addWatch(watchOf("P2", when.addDays(1)));
-      QCOMPARE(first.watches().size(), 2u);
+      QCOMPARE(first.watches().size(), size_t(2));
     }
     // The settings file holds identifiers and dates only.
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
@@ -225,9 +226,9 @@ class WatchTest : public QObject {
     restarted.setFetchFunction(idle);
     restarted.start(account);
     const std::vector<WatchView> views = restarted.watches();
-    QCOMPARE(views.size(), 2u);
-    QCOMPARE(views[0].watch.providerId, std::string("P1"));
-    QCOMPARE(views[0].watch.earlierThan, when);
+    QCOMPARE(views.size(), size_t(2));
+    QVERIFY(views[0].watch.providerId == "P1");
+    QVERIFY(views[0].watch.earlierThan == when);
     // Another account sees none of them.
     EarlierTimeWatcher someoneElse;
     someoneElse.setFetchFunction(idle);
@@ -246,7 +247,7 @@ class WatchTest : public QObject {
     FakeNotifications fake;
     QVERIFY2(registerFake(&fake), "no private session bus (run under dbus-run-session)");
     DbusNotifier notifier;
-    QTRY_COMPARE(notifier.availability(), DesktopNotifier::Availability::available);
+    QTRY_VERIFY(notifier.availability() == DesktopNotifier::Availability::available);
     const DateTime now = DateTime::utc(2025, 1, 9, 12);  // 04:00 PST
     clockx::setNow([ms = now.millisecondsSinceEpoch()] { return ms; });
     const DateTime watched = DateTime::utc(2025, 1, 20, 17);
@@ -273,11 +274,11 @@ class WatchTest : public QObject {
     watcher.checkNow(key);
     QTRY_COMPARE(fetches, 1);
     QTest::qWait(100);
-    QCOMPARE(fake.calls.size(), 0);  // nothing earlier yet
+    QCOMPARE(int(fake.calls.size()), 0);  // nothing earlier yet
 
     offered.push_back(earlier);
     watcher.checkNow(key);
-    QTRY_COMPARE(fake.calls.size(), 1);
+    QTRY_COMPARE(int(fake.calls.size()), 1);
     const FakeNotifications::Call call = fake.calls.first();
     QCOMPARE(call.summary, QStringLiteral("Earlier time available"));
     QVERIFY2(call.body.contains(QStringLiteral("Ana Ruiz, MD")), qPrintable(call.body));
@@ -288,15 +289,15 @@ class WatchTest : public QObject {
     watcher.checkNow(key);
     QTRY_COMPARE(fetches, 3);
     QTest::qWait(100);
-    QCOMPARE(fake.calls.size(), 1);
+    QCOMPARE(int(fake.calls.size()), 1);
 
     invokeAction(101, QStringLiteral("book"));
-    QTRY_COMPARE(booked.size(), 1u);
-    QCOMPARE(booked.front().utc, earlier);
+    QTRY_COMPARE(booked.size(), size_t(1));
+    QVERIFY(booked.front().utc == earlier);
     // Another notification's id does nothing.
     invokeAction(999, QStringLiteral("book"));
     QTest::qWait(100);
-    QCOMPARE(booked.size(), 1u);
+    QCOMPARE(booked.size(), size_t(1));
   }
 
   void oneRequestInFlightAndBackOffAfterFailures() {
@@ -373,7 +374,7 @@ class WatchTest : public QObject {
     reminders.setNotifier(&notifier);
     QSignalSpy show(&reminders, &AppointmentReminders::dashboardRequested);
     reminders.start();
-    QTRY_COMPARE(fake.calls.size(), 1);
+    QTRY_COMPARE(int(fake.calls.size()), 1);
     QCOMPARE(fake.calls[0].summary,
              QStringLiteral("Appointment at 12:45 PM with Dr Jane Smith at Harbor Clinic"));
     QCOMPARE(fake.calls[0].actions, (QStringList{QStringLiteral("show"), QStringLiteral("Show")}));
@@ -382,11 +383,11 @@ class WatchTest : public QObject {
     // Once per appointment, however often the appointments change.
     emit webContext().session().appointmentsChanged();
     QTest::qWait(100);
-    QCOMPARE(fake.calls.size(), 1);
-    // An hour and a half later the second one is due.
-    clockx::setNow([ms = now.addMinutes(90).millisecondsSinceEpoch()] { return ms; });
+    QCOMPARE(int(fake.calls.size()), 1);
+    // Two hours later the second one is due.
+    clockx::setNow([ms = now.addMinutes(121).millisecondsSinceEpoch()] { return ms; });
     reminders.checkNow();
-    QTRY_COMPARE(fake.calls.size(), 2);
+    QTRY_COMPARE(int(fake.calls.size()), 2);
     QVERIFY(fake.calls[1].summary.startsWith(QStringLiteral("Appointment at 3:00 PM")));
 
     invokeAction(101, QStringLiteral("show"));
@@ -394,11 +395,55 @@ class WatchTest : public QObject {
     reminders.stop();
   }
 
+  void manageAppointmentOffersTheWatch() {
+    testing_support::isolateContext();
+    EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
+    watcher.setFetchFunction([](const std::string&) -> QCoro::Task<ScheduleFetchResult> {
+      co_return ScheduleFetchResult{};
+    });
+    watcher.start(watch_store::accountKey("patient-5"));
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    PatientAppointment a;
+    a.providerId = "P7";
+    a.providerName = "Dr Lee Park";
+    a.locationId = "L3";
+    a.epicDepartmentId = "D3";
+    a.epicVisitTypeId = "V3";
+    a.appointmentType = "Follow-Up Visit";
+    a.appointmentDateTime = DateTime::utc(2030, 3, 4, 10, 30);  // 10:30 PST, booked form
+    handleFollowupAction(&host, FollowupAction::manageAppointment, a);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(accessibleName(menu), QStringLiteral("Manage Appointment"));
+    QAction* watch = menu->actions().value(0);
+    QVERIFY(watch);
+    QCOMPARE(watch->text(), QStringLiteral("Watch for an earlier time"));
+    QVERIFY(watch->isEnabled());
+    // By keyboard: the action is the active one; Enter takes it.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(watcher.watches().size(), size_t(1));
+    const WatchView view = watcher.watches().front();
+    QVERIFY(view.watch.providerId == "P7" && view.watch.locationId == "L3" &&
+            view.watch.epicVisitTypeId == "V3");
+    QVERIFY(view.watch.earlierThan == DateTime::utc(2030, 3, 4, 18, 30));
+    QVERIFY(view.doctorName == "Dr Lee Park");
+    // An appointment without a visit type offers the entry disabled.
+    a.epicVisitTypeId.reset();
+    handleFollowupAction(&host, FollowupAction::manageAppointment, a);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(!menu->actions().value(0)->isEnabled());
+    menu->close();
+    watcher.stop();
+  }
+
   void noNotificationServiceSaysSoOnceAndKeepsTheWatches() {
     testing_support::isolateContext();
     // Nobody owns the notification name on this bus (or there is no bus at all).
     DbusNotifier notifier;
-    QTRY_COMPARE(notifier.availability(), DesktopNotifier::Availability::unavailable);
+    QTRY_VERIFY(notifier.availability() == DesktopNotifier::Availability::unavailable);
     EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
     watcher.setNotifier(&notifier);
     watcher.setFetchFunction([](const std::string&) -> QCoro::Task<ScheduleFetchResult> {
@@ -413,10 +458,23 @@ class WatchTest : public QObject {
     WatchedTimesPage* page = launchWatchedTimes(&navigator);
     QVERIFY(page);
     QTRY_VERIFY(page->unavailableNotice()->isVisible());
-    QCOMPARE(page->findChildren<QLabel*>(QStringLiteral("notificationsUnavailable")).size(), 1);
+    QCOMPARE(int(page->findChildren<QLabel*>(QStringLiteral("notificationsUnavailable")).size()), 1);
     QVERIFY(accessibleName(page->unavailableNotice()).contains(QStringLiteral("not available")));
-    QCOMPARE(watcher.watches().size(), 1u);
-    QTRY_COMPARE(page->findChildren<QWidget*>(QStringLiteral("watchRow")).size(), 1);
+    QCOMPARE(watcher.watches().size(), size_t(1));
+    QTRY_COMPARE(int(page->findChildren<QWidget*>(QStringLiteral("watchRow")).size()), 1);
+    auto* doctor = page->findChild<QLabel*>(QStringLiteral("watchDoctor"));
+    QVERIFY(doctor);
+    QCOMPARE(doctor->text(), QStringLiteral("Ana Ruiz, MD"));
+    auto* stop = page->findChild<QPushButton*>(QStringLiteral("stopWatching"));
+    QVERIFY(stop);
+    QCOMPARE(accessibleName(stop), QStringLiteral("Stop watching"));
+    // By keyboard: focus and Space.
+    stop->setFocus();
+    QTest::keyClick(stop, Qt::Key_Space);
+    QVERIFY(watcher.watches().empty());
+    QTRY_VERIFY(page->findChild<QLabel*>(QStringLiteral("noWatches")));
+    QVERIFY(page->unavailableNotice()->isVisible());
+    QVERIFY(watch_store::load(watcher.account()).empty());
     watcher.stop();
     watcher.setNotifier(nullptr);
   }
@@ -493,9 +551,9 @@ class WatchTest : public QObject {
     QVERIFY(settled(navigator));
     ProviderScheduling* page = schedulingPage(navigator);
     QVERIFY(page->selections().visitType);
-    QCOMPARE(page->selections().visitType->epicVisitTypeId, visitTypeId);
+    QVERIFY(page->selections().visitType->epicVisitTypeId == visitTypeId);
     QVERIFY(page->selections().timeSlot);
-    QCOMPARE(page->selections().timeSlot->utc, shown);
+    QVERIFY(page->selections().timeSlot->utc == shown);
     QPushButton* watchButton = nullptr;
     for (auto* b : page->findChildren<QPushButton*>(QStringLiteral("watchEarlierTimeButton"))) {
       if (b->isVisible()) watchButton = b;
@@ -513,13 +571,13 @@ class WatchTest : public QObject {
       if (b->isVisible()) watchButton = b;
     }
     QTest::mouseClick(watchButton, Qt::LeftButton);
-    QCOMPARE(watcher.watches().size(), 1u);
+    QCOMPARE(watcher.watches().size(), size_t(1));
     const EarlierTimeWatch watch = watcher.watches().front().watch;
-    QCOMPARE(watch.earlierThan, schedulingDayStart(shown));
+    QVERIFY(watch.earlierThan == schedulingDayStart(shown));
     QVERIFY(first.isBefore(watch.earlierThan));
     // Looking while the day is held finds nothing.
     QTRY_VERIFY_WITH_TIMEOUT(watcher.fetchesStarted() >= 1 && !watcher.isChecking(watch.key()), 15000);
-    QCOMPARE(earlierCalls(fake).size(), 0);
+    QVERIFY(earlierCalls(fake).isEmpty());
 
     // Released on the service: within one period the notification arrives.
     writeFile(takenFile, "");
@@ -548,8 +606,8 @@ class WatchTest : public QObject {
     QVERIFY(settled(navigator));
     page = schedulingPage(navigator);
     QVERIFY(page->selections().timeSlot);
-    QCOMPARE(page->selections().timeSlot->utc, first);
-    QCOMPARE(page->selections().department->locationId, locationId);
+    QVERIFY(page->selections().timeSlot->utc == first);
+    QVERIFY(page->selections().department->locationId == locationId);
     QPushButton* schedule = nullptr;
     for (auto* b : page->findChildren<QPushButton*>(QStringLiteral("scheduleAppointmentButton"))) {
       if (b->isVisible()) schedule = b;

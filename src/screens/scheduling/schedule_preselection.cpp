@@ -7,6 +7,7 @@
 #include "screens/scheduling/provider_scheduling.h"
 #include "screens/watch/watch_actions.h"
 #include "utilities/app_log.h"
+#include "utilities/extensions.h"
 #include "widgets/snackbar.h"
 
 void ProviderScheduling::applyPreselection() {

@@ -80,10 +80,7 @@ std::optional<WatchDraft> watchDraftFrom(const PatientAppointment& a) {
   draft.watch.earlierThan = appointmentInstant(*a.appointmentDateTime).toUtc();
   draft.doctorName = a.providerName.value_or("");
   draft.visitTypeName = a.appointmentType.value_or("");
-  // The appointment's doctor record serves the schedule when it has the locations.
-  if (!a.doctor.providerId.empty() && !a.doctor.locations.empty()) {
-    draft.doctor = std::make_shared<const Doctor>(a.doctor);
-  }
+  // No doctor record: the appointment's may lack locations; the watcher looks it up.
   return draft;
 }
 
