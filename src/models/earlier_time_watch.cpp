@@ -92,7 +92,7 @@ WatchDecision decideWatch(const EarlierTimeWatch& watch, const WatchFetch& fetch
     return decision;
   }
   const DateTime bookableFrom = now.addHours(2);
-  for (const WatchSlot& slot : fetch.slots) {
+  for (const WatchSlot& slot : fetch.openSlots) {
     if (slot.locationId != watch.locationId || slot.epicVisitTypeId != watch.epicVisitTypeId) {
       continue;
     }

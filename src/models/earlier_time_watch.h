@@ -55,7 +55,7 @@ struct WatchPolicy {
 // What one fetch of a watch's schedule gave.
 struct WatchFetch {
   bool ok = false;
-  std::vector<WatchSlot> slots;           // when ok
+  std::vector<WatchSlot> openSlots;       // when ok
   std::optional<int> retryAfterSeconds;   // when the service said when to come back
 };
 

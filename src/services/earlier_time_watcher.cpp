@@ -248,7 +248,7 @@ QCoro::Task<void> EarlierTimeWatcher::check(std::string key) {
   fetch.ok = result.schedule.has_value();
   fetch.retryAfterSeconds = result.retryAfterSeconds;
   if (result.schedule) {
-    fetch.slots = watchSlots(*result.schedule);
+    fetch.openSlots = watchSlots(*result.schedule);
     state.doctorName = result.schedule->name;
     for (const ScheduleDepartment& department : result.schedule->departments) {
       for (const ScheduleSpecialty& specialty : department.specialties) {

@@ -133,7 +133,7 @@ EarlierTimeWatch watchOf(const std::string& provider, const DateTime& earlierTha
   return w;
 }
 
-ProviderSchedule scheduleWith(const std::vector<DateTime>& slots) {
+ProviderSchedule scheduleWith(const std::vector<DateTime>& times) {
   ProviderSchedule schedule;
   schedule.name = "Ana Ruiz, MD";
   ScheduleDepartment department;
@@ -143,7 +143,7 @@ ProviderSchedule scheduleWith(const std::vector<DateTime>& slots) {
   ScheduleVisitType visitType;
   visitType.epicVisitTypeId = "V1";
   visitType.visitTypeName = "New Patient Visit";
-  for (const DateTime& utc : slots) {
+  for (const DateTime& utc : times) {
     ScheduleTimeSlot slot;
     slot.utc = utc;
     visitType.timeSlots.push_back(slot);
@@ -497,7 +497,7 @@ class WatchTest : public QObject {
     // A care-team doctor, a location and a new-patient visit type with future slots.
     std::optional<Doctor> doctor;
     std::string locationId, visitTypeId;
-    std::vector<DateTime> slots;
+    std::vector<DateTime> openTimes;
     for (const std::string& id : webContext().careTeamProviderIds()) {
       SearchDetailServiceResponse detail = runTask(webContext().loadDetail(id));
       if (!detail.doctor || !detail.doctor->offerScheduling()) continue;
@@ -514,19 +514,19 @@ class WatchTest : public QObject {
             doctor = *detail.doctor;
             locationId = department->locationId;
             visitTypeId = visitType->epicVisitTypeId;
-            for (const auto& slot : future) slots.push_back(slot.utc);
+            for (const auto& slot : future) openTimes.push_back(slot.utc);
           }
         }
       }
       if (doctor) break;
     }
     QVERIFY2(doctor, "no care-team doctor with open days");
-    const DateTime first = slots.front();
+    const DateTime first = openTimes.front();
     const QByteArray firstDay = QByteArray::fromStdString(formatDate(toPST(first), "yyyy-MM-dd"));
     // Someone else holds the whole first open day.
     writeFile(takenFile, QByteArray::fromStdString(doctor->providerId) + " " + firstDay + "\n");
-    DateTime shown = slots.back();
-    for (const DateTime& slot : slots) {
+    DateTime shown = openTimes.back();
+    for (const DateTime& slot : openTimes) {
       if (formatDate(toPST(slot), "yyyy-MM-dd") != firstDay.toStdString()) {
         shown = slot;
         break;
