@@ -570,13 +570,14 @@ class WatchTest : public QObject {
     for (auto* b : schedulingPage(navigator)->findChildren<QPushButton*>(QStringLiteral("watchEarlierTimeButton"))) {
       if (b->isVisible()) watchButton = b;
     }
+    const int looksBefore = watcher.fetchesStarted();
     QTest::mouseClick(watchButton, Qt::LeftButton);
     QCOMPARE(watcher.watches().size(), size_t(1));
     const EarlierTimeWatch watch = watcher.watches().front().watch;
     QVERIFY(watch.earlierThan == schedulingDayStart(shown));
     QVERIFY(first.isBefore(watch.earlierThan));
     // Looking while the day is held finds nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.fetchesStarted() >= 1 && !watcher.isChecking(watch.key()), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.fetchesStarted() > looksBefore && !watcher.isChecking(watch.key()), 15000);
     QVERIFY(earlierCalls(fake).isEmpty());
 
     // Released on the service: within one period the notification arrives.
