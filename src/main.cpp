@@ -91,6 +91,12 @@ int main(int argc, char* argv[]) {
       QStringLiteral("exit-after-first-paint"),
       QStringLiteral("Like --report-first-paint, then quit."));
   parser.addOption(exitAfterFirstPaint);
+  QCommandLineOption watchPeriod(
+      QStringLiteral("watch-period"),
+      QStringLiteral("Seconds between two looks of an earlier-time watch (default 600; for "
+                     "demos and tests)."),
+      QStringLiteral("SECONDS"));
+  parser.addOption(watchPeriod);
 
   // Usage, version and argument errors answer in a terminal without a display (over SSH,
   // say): they are handled before the GUI application, which needs one, is created. With
@@ -122,6 +128,15 @@ int main(int argc, char* argv[]) {
     }
     window->show();
     return app.exec();
+  }
+  if (parser.isSet(watchPeriod)) {
+    bool ok = false;
+    const int seconds = parser.value(watchPeriod).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 86400) {
+      std::fprintf(stderr, "--watch-period takes a whole number of seconds from 1 to 86400\n");
+      return 2;
+    }
+    overrideWatchPeriodSeconds(seconds);
   }
   if (parser.isSet(serviceUrl)) {
     overrideDefaultServiceHost(parser.value(serviceUrl).toStdString());

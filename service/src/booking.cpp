@@ -103,6 +103,9 @@ BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId
       offered = true;
   if (!offered) return {false, "The time slot " + *when + " is not open for booking"};
 
+  if (ctx.taken.isTaken(doctor->providerId, slotUtc))
+    return {false, "The time slot " + *when + " is already booked"};
+
   Json appointment{{"appointment_id", ctx.bookings.nextAppointmentId()},
                    {"provider_id", doctor->providerId},
                    {"epic_provider_id", doctor->epicProviderId},

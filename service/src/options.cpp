@@ -85,6 +85,9 @@ ServiceOptions parseOptions(const std::vector<std::string>& args, const char* en
     } else if (name == "--clock-file") {
       options.clockFile = takeValue();
       if (options.clockFile.empty()) throw std::invalid_argument("--clock-file needs a file");
+    } else if (name == "--taken-file") {
+      options.takenFile = takeValue();
+      if (options.takenFile.empty()) throw std::invalid_argument("--taken-file needs a file");
     } else if (name == "--max-connections") {
       options.maxConnections = static_cast<int>(parseInteger(takeValue(), "--max-connections", 1, 4096));
     } else if (name == "--max-bookings") {
@@ -126,6 +129,9 @@ Local reference service of Provider Search; listens on 127.0.0.1 only.
   --clock-file FILE    for tests: FILE holds a whole number of seconds added to
                        this machine's clock, read at every use, so expiry and
                        sign-in delays can be tried without waiting
+  --taken-file FILE    for demos and tests: slots held by other patients, one
+                       "PROVIDER_ID DATE-OR-INSTANT" per line, read at every
+                       request; removing a line releases the slot
   --help               show this text
 )";
 }

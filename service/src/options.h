@@ -26,6 +26,7 @@ struct ServiceOptions {
   std::vector<FaultRule> faults;
   std::string jwtKey;  // empty: random key made at start-up
   std::string clockFile;  // empty: this machine's clock as it is
+  std::string takenFile;  // empty: no slot held by others
   int maxConnections = 0;  // 0: the default for this machine
   int maxUpcomingBookings = 20;  // per patient
   bool help = false;

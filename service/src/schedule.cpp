@@ -47,6 +47,7 @@ std::vector<SlotRef> doctorSlots(const ServiceContext& ctx, const DoctorRec& d, 
     for (auto& vt : visitTypesFor(d, s))
       if (vt.hasSlots) bookable.push_back({s, vt});
   const std::uint64_t seed = ctx.directory.seed;
+  const std::vector<TakenSlots::Hold> holds = ctx.taken.read();
   Seconds firstDay = pstDayStart(now);
   for (int k = 0; k < kScheduleDays; ++k) {
     Seconds dayStart = firstDay + k * kDay;
@@ -70,7 +71,9 @@ std::vector<SlotRef> doctorSlots(const ServiceContext& ctx, const DoctorRec& d, 
       if (static_cast<int>(h % 100) >= d.slotDensity) continue;
       Seconds utc = dayStart + minute * 60;
       if (utc <= now) continue;
-      if (!withBooked && ctx.bookings.isBooked(d.providerId, utc)) continue;
+      if (!withBooked &&
+          (ctx.bookings.isBooked(d.providerId, utc) || TakenSlots::holds(holds, d.providerId, utc)))
+        continue;
       const auto& [specialty, vt] = bookable[static_cast<std::size_t>((h >> 20) % bookable.size())];
       out.push_back({utc, location, specialty, vt.epicId});
     }

@@ -9,6 +9,7 @@ ServiceContext::ServiceContext(ServiceOptions serviceOptions, const std::string&
       signer(jwtKey),
       accounts(demoAccounts()),
       patients(generatePatients(directory)) {
+  taken = TakenSlots(options.takenFile);
   bookings.open(options.dataDir);
   faults.setRules(options.faults);
 }

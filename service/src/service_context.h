@@ -13,6 +13,7 @@
 #include "patients.h"
 #include "service_clock.h"
 #include "sessions.h"
+#include "taken_slots.h"
 
 namespace ps {
 
@@ -32,6 +33,7 @@ struct ServiceContext {
   FaultInjector faults;
   LoginThrottle throttle;
   Sessions sessions;
+  TakenSlots taken;  // --taken-file
   std::string baseUrl;  // "http://127.0.0.1:PORT", for links to the service itself
 };
 

@@ -10,7 +10,9 @@
 #include "screens/detail/schedule_launch.h"
 #include "screens/detail/search_detail.h"
 #include "screens/login/app_login.h"
+#include "screens/scheduling/provider_scheduling.h"
 #include "screens/search/search_matches_page.h"
+#include "screens/watch/watch_actions.h"
 #include "services/patient_service.h"
 #include "services/service_error.h"
 #include "shell/navigator.h"
@@ -41,15 +43,18 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
   WebContext& context = webContext();
   if (!context.isValidContext()) throw std::runtime_error("Invalid context");
   Navigator* navigator = navigatorFor(screenContext);
+  QPointer<Navigator> host(navigator);
   auto* page = new TaskPage(
       QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
-      [loaded = contextLoaded]() mutable -> QCoro::Task<QWidget*> {
+      [loaded = contextLoaded, host]() mutable -> QCoro::Task<QWidget*> {
         WebContext& context = webContext();
         // Loaded once by the caller; "Try again" loads it afresh.
         if (!loaded || !context.hasPatient() || !context.hasSearchOptions()) {
           co_await context.loadPatientContext();
         }
         loaded = false;
+        // Earlier-time watches and appointment reminders run while the patient is signed in.
+        if (host) startDesktopAlerts(host);
         co_return createPatientDashboard(context.packageInfo());
       });
   page->setFailureText(QStringLiteral("Provider Search"),
@@ -85,9 +90,13 @@ void ScreenRouter::launchDetail(QWidget* screenContext, const DetailLookup& look
   navigator->push(page, PageNames::searchDetail);
 }
 
-void ScreenRouter::launchScheduling(QWidget* screenContext, const Doctor& doctor) {
+void ScreenRouter::launchScheduling(QWidget* screenContext, const Doctor& doctor,
+                                    const SchedulePreselection* preselection) {
   Navigator* navigator = navigatorFor(screenContext);
-  navigator->push(new ScheduleAppointmentPage(doctor), PageNames::scheduleAppointment);
+  std::optional<SchedulePreselection> chosen;
+  if (preselection) chosen = *preselection;
+  navigator->push(new ScheduleAppointmentPage(doctor, nullptr, std::move(chosen)),
+                  PageNames::scheduleAppointment);
 }
 
 void ScreenRouter::openAppointmentHistory(QWidget* screenContext) {

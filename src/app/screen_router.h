@@ -15,7 +15,8 @@ class ScreenRouter : public Router {
   void launchSearch(QWidget* screenContext) override;
   void launchDetail(QWidget* screenContext, const DetailLookup& lookup,
                     const std::string& originLabel) override;
-  void launchScheduling(QWidget* screenContext, const Doctor& doctor) override;
+  void launchScheduling(QWidget* screenContext, const Doctor& doctor,
+                        const SchedulePreselection* preselection) override;
   void openAppointmentHistory(QWidget* screenContext) override;
   void returnToDashboard(QWidget* screenContext) override;
   void logout(QWidget* screenContext) override;

@@ -93,6 +93,8 @@ CalendarEvent appointmentCalendarEvent(const PatientAppointment& a, std::string_
   line("Reason: ", a.appointmentReason);
   line("Location phone: ", locationPhone(a));
   event.description = description;
+  // The patient's calendar reminds even when this program is closed.
+  event.alarms = {{24 * 60, event.summary + " tomorrow"}, {60, event.summary + " in one hour"}};
   return event;
 }
 

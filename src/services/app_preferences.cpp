@@ -31,6 +31,16 @@ std::string defaultLoginPassword() {
 }
 void overrideDefaultServiceHost(std::string host) { hostOverride() = std::move(host); }
 
+namespace {
+std::optional<int>& watchPeriod() {
+  static std::optional<int> seconds;
+  return seconds;
+}
+}  // namespace
+
+void overrideWatchPeriodSeconds(int seconds) { watchPeriod() = seconds; }
+std::optional<int> watchPeriodOverride() { return watchPeriod(); }
+
 AppPreferences::AppPreferences() = default;
 AppPreferences::~AppPreferences() = default;
 

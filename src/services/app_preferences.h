@@ -18,6 +18,9 @@ std::string defaultServiceHost();
 std::string defaultLoginEmail();
 std::string defaultLoginPassword();
 void overrideDefaultServiceHost(std::string host);
+// The period of the earlier-time watch for this run (--watch-period; tests and demos).
+void overrideWatchPeriodSeconds(int seconds);
+std::optional<int> watchPeriodOverride();
 
 class AppPreferences {
  public:

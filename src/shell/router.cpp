@@ -36,8 +36,9 @@ void launchDetail(QWidget* screenContext, const LocationProvider& provider,
   router().launchDetail(screenContext, detailLookup(provider), originLabel);
 }
 
-void launchScheduling(QWidget* screenContext, const Doctor& doctor) {
-  router().launchScheduling(screenContext, doctor);
+void launchScheduling(QWidget* screenContext, const Doctor& doctor,
+                      const SchedulePreselection* preselection) {
+  router().launchScheduling(screenContext, doctor, preselection);
 }
 void openAppointmentHistory(QWidget* screenContext) {
   router().openAppointmentHistory(screenContext);

@@ -13,6 +13,7 @@ class DoctorLocation;
 class Location;
 class LocationProvider;
 struct DetailLookup;
+struct SchedulePreselection;
 
 class Router {
  public:
@@ -28,8 +29,10 @@ class Router {
   // is what the detail page offers to return to.
   virtual void launchDetail(QWidget* screenContext, const DetailLookup& lookup,
                             const std::string& originLabel) = 0;
-  // Pushes "ScheduleAppointment" for the doctor.
-  virtual void launchScheduling(QWidget* screenContext, const Doctor& doctor) = 0;
+  // Pushes "ScheduleAppointment" for the doctor; with a preselection the page opens on that
+  // location, visit type, day and time.
+  virtual void launchScheduling(QWidget* screenContext, const Doctor& doctor,
+                                const SchedulePreselection* preselection) = 0;
   // Pushes "PatientAppointments", the appointment history.
   virtual void openAppointmentHistory(QWidget* screenContext) = 0;
   // Asks the dashboard to redraw, then pops back to "PatientDashboard".
@@ -57,7 +60,8 @@ void launchDetail(QWidget* screenContext, const DoctorLocation& location,
                   const std::string& originLabel);
 void launchDetail(QWidget* screenContext, const LocationProvider& provider,
                   const std::string& originLabel);
-void launchScheduling(QWidget* screenContext, const Doctor& doctor);
+void launchScheduling(QWidget* screenContext, const Doctor& doctor,
+                      const SchedulePreselection* preselection = nullptr);
 void openAppointmentHistory(QWidget* screenContext);
 void returnToDashboard(QWidget* screenContext);
 void logout(QWidget* screenContext);

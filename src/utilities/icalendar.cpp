@@ -106,6 +106,13 @@ std::string stableUid(std::string_view appointmentId, std::string_view serviceUr
   return "appointment-" + uidPart(appointmentId) + "@" + host;
 }
 
+std::string triggerBefore(int minutes) {
+  if (minutes <= 0) return "PT0M";
+  if (minutes % 1440 == 0) return "-P" + std::to_string(minutes / 1440) + "D";
+  if (minutes % 60 == 0) return "-PT" + std::to_string(minutes / 60) + "H";
+  return "-PT" + std::to_string(minutes) + "M";
+}
+
 std::string write(const CalendarEvent& event) {
   std::string out;
   property(out, "BEGIN", "VCALENDAR");
@@ -121,6 +128,14 @@ std::string write(const CalendarEvent& event) {
   property(out, "SUMMARY", escapeText(event.summary));
   if (!event.location.empty()) property(out, "LOCATION", escapeText(event.location));
   if (!event.description.empty()) property(out, "DESCRIPTION", escapeText(event.description));
+  for (const CalendarAlarm& alarm : event.alarms) {
+    property(out, "BEGIN", "VALARM");
+    property(out, "ACTION", "DISPLAY");
+    property(out, "DESCRIPTION", escapeText(alarm.description.empty() ? event.summary
+                                                                      : alarm.description));
+    property(out, "TRIGGER;RELATED=START", triggerBefore(alarm.minutesBefore));
+    property(out, "END", "VALARM");
+  }
   property(out, "END", "VEVENT");
   property(out, "END", "VCALENDAR");
   return out;

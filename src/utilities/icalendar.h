@@ -5,8 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utilities/date_time.h"
+
+// A reminder of the event: shown `minutesBefore` its start by the patient's calendar.
+struct CalendarAlarm {
+  int minutesBefore = 60;
+  std::string description;
+};
 
 struct CalendarEvent {
   std::string uid;
@@ -16,6 +23,7 @@ struct CalendarEvent {
   std::string summary;
   std::string location;
   std::string description;
+  std::vector<CalendarAlarm> alarms;
 };
 
 namespace icalendar {
@@ -33,7 +41,9 @@ std::string hostOf(std::string_view url);
 // "appointment-{id}@{host}" with every character outside [A-Za-z0-9.-] of the id and host
 // replaced, so the same appointment from the same service always gets the same UID.
 std::string stableUid(std::string_view appointmentId, std::string_view serviceUrl);
-// A VCALENDAR with one VEVENT, CRLF line ends, folded lines.
+// "-P1D", "-PT1H", "-PT15M": the trigger of an alarm before the start.
+std::string triggerBefore(int minutes);
+// A VCALENDAR with one VEVENT (and its VALARMs), CRLF line ends, folded lines.
 std::string write(const CalendarEvent& event);
 
 }  // namespace icalendar

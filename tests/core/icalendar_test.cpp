@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -160,7 +161,8 @@ TEST(ICalendarTest, AppointmentReadsBackWithUtcTimesAndEscapedTexts) {
   EXPECT_EQ(read.properties.front(), (std::pair<std::string, std::string>{"BEGIN", "VCALENDAR"}));
   EXPECT_EQ(read.properties.back(), (std::pair<std::string, std::string>{"END", "VCALENDAR"}));
   EXPECT_EQ(read.value("VERSION"), "2.0");
-  EXPECT_EQ(read.count("BEGIN"), 2);
+  // VCALENDAR, VEVENT and the event's two VALARMs.
+  EXPECT_EQ(read.count("BEGIN"), 4);
   EXPECT_EQ(read.value("UID"), "appointment-A100003@127.0.0.1");
   EXPECT_EQ(read.value("DTSTAMP"), "20250101T093015Z");
   // 14:00 PST is 22:00 UTC; a new-patient visit lasts an hour.
@@ -202,7 +204,10 @@ TEST(ICalendarTest, LengthsInstantsAndMissingData) {
   EXPECT_EQ(icalendar::utcDateTime(event.end), "20250301T164500Z");
   const ReadCalendar read = readCalendar(icalendar::write(event));
   EXPECT_EQ(read.count("LOCATION"), 0);
-  EXPECT_EQ(read.count("DESCRIPTION"), 0);
+  // The event has no description of its own; the only ones are its two alarms' texts.
+  EXPECT_TRUE(event.description.empty());
+  EXPECT_EQ(event.alarms.size(), 2u);
+  EXPECT_EQ(read.count("DESCRIPTION"), 2);
   bare.appointmentDateTime.reset();
   EXPECT_THROW(appointmentCalendarEvent(bare, "http://h", DateTime::utc(2025, 1, 1)),
                std::invalid_argument);
@@ -216,4 +221,84 @@ TEST(ICalendarTest, FileNames) {
   a.appointmentDateTime.reset();
   a.providerName = "..";
   EXPECT_EQ(calendarFileName(a), "appointment.ics");
+}
+
+namespace {
+
+// The alarms of the first VEVENT, read as components (BEGIN/END nesting checked): each
+// alarm's properties by name.
+std::vector<std::map<std::string, std::string>> eventAlarms(const ReadCalendar& read) {
+  std::vector<std::string> stack;
+  std::vector<std::map<std::string, std::string>> alarms;
+  for (const auto& [name, value] : read.properties) {
+    if (name == "BEGIN") {
+      stack.push_back(value);
+      if (value == "VALARM") {
+        EXPECT_EQ(stack.size(), 3u) << "VALARM outside a VEVENT";
+        EXPECT_EQ(stack[1], "VEVENT");
+        alarms.emplace_back();
+      }
+    } else if (name == "END") {
+      EXPECT_FALSE(stack.empty());
+      if (!stack.empty()) {
+        EXPECT_EQ(stack.back(), value) << "END does not close its BEGIN";
+        stack.pop_back();
+      }
+    } else if (!stack.empty() && stack.back() == "VALARM") {
+      alarms.back()[name] = value;
+    }
+  }
+  EXPECT_TRUE(stack.empty());
+  return alarms;
+}
+
+// Minutes of a negative trigger duration ("-P1D", "-PT1H", "-PT90M"); 0 for anything else.
+int minutesBefore(const std::string& trigger) {
+  if (trigger.rfind("-P", 0) != 0) return 0;
+  int total = 0, number = 0;
+  for (std::size_t i = 2; i < trigger.size(); ++i) {
+    const char c = trigger[i];
+    if (c >= '0' && c <= '9') {
+      number = number * 10 + (c - '0');
+    } else if (c == 'D') {
+      total += number * 1440, number = 0;
+    } else if (c == 'H') {
+      total += number * 60, number = 0;
+    } else if (c == 'M') {
+      total += number, number = 0;
+    } else if (c == 'W') {
+      total += number * 7 * 1440, number = 0;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+TEST(ICalendarTest, AppointmentCarriesAlarmsOneDayAndOneHourBefore) {
+  const ReadCalendar read = readCalendar(icalendar::write(
+      appointmentCalendarEvent(sampleAppointment(), "http://h", DateTime::utc(2025, 1, 1))));
+  const auto alarms = eventAlarms(read);
+  ASSERT_EQ(alarms.size(), 2u);
+  std::vector<int> before;
+  for (const auto& alarm : alarms) {
+    ASSERT_TRUE(alarm.count("ACTION"));
+    EXPECT_EQ(alarm.at("ACTION"), "DISPLAY");
+    // DISPLAY alarms need a description.
+    ASSERT_TRUE(alarm.count("DESCRIPTION"));
+    EXPECT_NE(alarm.at("DESCRIPTION").find("Jane Smith, MD"), std::string::npos);
+    ASSERT_TRUE(alarm.count("TRIGGER;RELATED=START"));
+    before.push_back(minutesBefore(alarm.at("TRIGGER;RELATED=START")));
+  }
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(before, (std::vector<int>{60, 24 * 60}));
+}
+
+TEST(ICalendarTest, TriggerDurations) {
+  const std::pair<int, std::string> cases[] = {
+      {1440, "-P1D"}, {2880, "-P2D"}, {60, "-PT1H"}, {90, "-PT90M"}, {15, "-PT15M"}, {0, "PT0M"}};
+  for (const auto& [minutes, text] : cases) {
+    EXPECT_EQ(icalendar::triggerBefore(minutes), text) << minutes;
+    EXPECT_EQ(minutesBefore(text), minutes) << text;
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -107,6 +108,45 @@ TEST(BookingTest, BookingAnswers201WithTheAppointmentsAndTakesTheSlot) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 409);
   EXPECT_TRUE(body(again)["error"].is_string());
+}
+
+// The demo control: a slot held in the taken file is neither offered nor bookable, and
+// removing its line releases it at the next request.
+TEST(BookingTest, TakenFileHoldsSlotsUntilTheLineIsRemoved) {
+  TempDir dir;
+  const std::filesystem::path taken = dir.path() / "taken.txt";
+  auto write = [&taken](const std::string& text) {
+    const std::filesystem::path next = taken.string() + ".new";
+    std::ofstream(next) << text;
+    std::filesystem::rename(next, taken);
+  };
+  write("");
+  ServiceProcess service({"--taken-file", taken.string()});
+  auto c = service.client();
+  std::string token = signIn(c, kNewEmail, kNewPassword)["token"];
+  OpenSlot slot = findOpenSlot(c);
+  ASSERT_TRUE(scheduleOffers(c, slot));
+  const std::string provider = slot.doctor["provider_id"];
+  const std::string utc = slot.slot["utc"];
+  const std::string day = slot.slot["dateTime"].get<std::string>().substr(0, 10);  // PST date
+
+  for (const std::string& hold : {provider + " " + utc, "# comment\n" + provider + " " + day}) {
+    SCOPED_TRACE(hold);
+    write(hold + "\n");
+    EXPECT_FALSE(scheduleOffers(c, slot));
+    auto refused = book(c, token, appointmentFor(slot));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 409);
+  }
+  // Another doctor's hold leaves this slot alone.
+  write("other-" + provider + " " + day + "\n");
+  EXPECT_TRUE(scheduleOffers(c, slot));
+  // Released: offered again and bookable.
+  write("");
+  EXPECT_TRUE(scheduleOffers(c, slot));
+  auto booked = book(c, token, appointmentFor(slot));
+  ASSERT_TRUE(booked);
+  EXPECT_EQ(booked->status, 201) << booked->body;
 }
 
 TEST(BookingTest, InvalidRequestsAreRefusedAndBookNothing) {

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "models/appointment_calendar.h"
+#include "screens/watch/watch_actions.h"
 #include "services/web_context.h"
 #include "shell/router.h"
 #include "utilities/app_log.h"
@@ -32,8 +33,7 @@ std::string unavailableText(FollowupAction action) {
     case FollowupAction::viewAfterVisitSummary:
       return "After visit summaries are not offered by the service yet";
     case FollowupAction::viewNotes: return "Visit notes are not offered by the service yet";
-    case FollowupAction::manageAppointment:
-      return "Managing appointments is not offered by the service yet";
+    case FollowupAction::manageAppointment: break;
     case FollowupAction::addToCalendar: break;
   }
   return "";
@@ -96,6 +96,10 @@ void handleFollowupAction(QWidget* screenContext, FollowupAction action,
                           const PatientAppointment& appointment) {
   if (action == FollowupAction::addToCalendar) {
     addToCalendar(screenContext, appointment);
+    return;
+  }
+  if (action == FollowupAction::manageAppointment) {
+    showManageAppointmentMenu(screenContext, appointment);
     return;
   }
   showNotice(screenContext, unavailableText(action), 2000,

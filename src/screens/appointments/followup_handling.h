@@ -1,7 +1,8 @@
 #pragma once
 
 // What the follow-up actions of an appointment card do: "Add to Calendar" saves the
-// appointment as an iCalendar file at a path the user chooses; the other three say that
+// appointment as an iCalendar file at a path the user chooses (with alarms a day and an hour
+// before); "Manage Appointment" offers "Watch for an earlier time"; the other two say that
 // the service offers nothing for them yet.
 
 #include <QString>

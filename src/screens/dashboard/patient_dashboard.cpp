@@ -11,6 +11,7 @@
 #include "screens/dashboard/side_menu.h"
 #include "shell/card_navigation.h"
 #include "shell/router.h"
+#include "screens/watch/watched_times_page.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -150,6 +151,11 @@ void PatientDashboard::buildMenu() {
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
                    themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
+  menu_->addEntry({QStringLiteral("watchedTimesEntry"), menuIcon(MaterialIcon::alarm),
+                   [] { return QStringLiteral("Watched times"); }, [this] {
+                     menu_->closeDrawer();
+                     launchWatchedTimes(this);
+                   }});
   menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
                    [] { return QStringLiteral("About Provider Search"); }, [this] {
                      menu_->closeDrawer();

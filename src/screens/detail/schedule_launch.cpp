@@ -32,8 +32,9 @@ QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor) {
                      response.statusCode.value_or(0));
 }
 
-ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent)
-    : QWidget(parent), doctor_(std::move(doctor)) {
+ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent,
+                                                 std::optional<SchedulePreselection> preselection)
+    : QWidget(parent), doctor_(std::move(doctor)), preselection_(std::move(preselection)) {
   setObjectName(QStringLiteral("ScheduleAppointment"));
   auto* stack = new QStackedLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -43,10 +44,12 @@ ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent)
 void ScheduleAppointmentPage::load() {
   auto* stack = static_cast<QStackedLayout*>(layout());
   const Doctor doctor = doctor_;
+  const std::optional<SchedulePreselection> preselection = preselection_;
   task_ = new TaskPage(QStringLiteral("Loading scheduling information"), QStringLiteral("Loading..."),
-                       [doctor]() -> QCoro::Task<QWidget*> {
+                       [doctor, preselection]() -> QCoro::Task<QWidget*> {
                          ProviderScheduleResponse response = co_await getDoctorScheduling(doctor);
-                         co_return createProviderScheduling(std::move(response), doctor);
+                         co_return createProviderScheduling(std::move(response), doctor,
+                                                            preselection);
                        });
   stack->addWidget(task_);
   stack->setCurrentWidget(task_);

@@ -9,6 +9,7 @@
 
 #include "models/doctor.h"
 #include "models/provider_schedule.h"
+#include "screens/scheduling/provider_scheduling.h"
 
 class TaskPage;
 
@@ -19,7 +20,8 @@ QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor);
 class ScheduleAppointmentPage : public QWidget {
   Q_OBJECT
  public:
-  explicit ScheduleAppointmentPage(Doctor doctor, QWidget* parent = nullptr);
+  explicit ScheduleAppointmentPage(Doctor doctor, QWidget* parent = nullptr,
+                                   std::optional<SchedulePreselection> preselection = std::nullopt);
   TaskPage* taskPage() const { return task_; }
   // The failure view (nullptr unless loading failed).
   QWidget* errorView() const { return error_; }
@@ -32,6 +34,7 @@ class ScheduleAppointmentPage : public QWidget {
   void load();
   void showFailure(const QString& error);
   Doctor doctor_;
+  std::optional<SchedulePreselection> preselection_;
   TaskPage* task_ = nullptr;
   QWidget* error_ = nullptr;
 };

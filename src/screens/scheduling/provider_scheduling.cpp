@@ -195,6 +195,7 @@ void ProviderScheduling::showEvent(QShowEvent* event) {
     first.specialty = response_.schedule->defaultSpecialty();
   }
   setSelections(first);
+  if (preselection_) applyPreselection();
 }
 
 void ProviderScheduling::resizeEvent(QResizeEvent* event) {
@@ -700,6 +701,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
       column->addWidget(gridBox);
     }
+    column->addWidget(earlierTimeWatchButton(firstPst));
     return sectionContainer("body.timeSlot", section, std::nullopt);
   });
 }
@@ -864,6 +866,9 @@ void ProviderScheduling::onEditedJson(const Json& map) {
   clog.debug("ProviderScheduleResponse set from JSON");
 }
 
-QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor) {
-  return new ProviderScheduling(std::move(response), std::move(doctor));
+QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor,
+                                  std::optional<SchedulePreselection> preselection) {
+  auto* page = new ProviderScheduling(std::move(response), std::move(doctor));
+  if (preselection) page->setPreselection(std::move(*preselection));
+  return page;
 }

@@ -27,6 +27,14 @@ class QVBoxLayout;
 class SliverScrollView;
 class TimeSlotModel;
 
+// A time to open the page on (the "Book" of an earlier-time notification): its location,
+// visit type, day and time are chosen once the schedule is shown.
+struct SchedulePreselection {
+  std::string locationId;
+  std::string epicVisitTypeId;
+  DateTime utc;
+};
+
 class ProviderSchedulingHeightsCalculator : public BodyHeightsCalculatorBase {
  public:
   // The six steps, each its header row plus its section.
@@ -65,6 +73,8 @@ class ProviderScheduling : public QWidget {
 
   // Replaces the save of the booking dialog (tests); empty uses saveAppointment.
   void setSaveFunction(ScheduleDialog::SaveFunction save) { saveOverride_ = std::move(save); }
+  // Chosen when the page is first shown (screens/scheduling/schedule_preselection.cpp).
+  void setPreselection(SchedulePreselection preselection) { preselection_ = std::move(preselection); }
 
  signals:
   // After every build of the body (measuring or real pass).
@@ -98,6 +108,8 @@ class ProviderScheduling : public QWidget {
   QCoro::Task<void> reloadSchedule();
   void onEditedJson(const Json& map);
   void restoreFocus();
+  void applyPreselection();
+  QWidget* earlierTimeWatchButton(const DateTime& firstOpenDay);
 
   std::shared_ptr<const Doctor> doctor_;
   ProviderScheduleResponse response_;
@@ -112,6 +124,7 @@ class ProviderScheduling : public QWidget {
   QPointer<QPushButton> scheduleButton_;
   QPointer<ScheduleDialog> dialog_;
   ScheduleDialog::SaveFunction saveOverride_;
+  std::optional<SchedulePreselection> preselection_;
   std::map<std::string, double> measured_;  // heights of the last measuring pass
   QString pendingFocus_;
   TextStyle regularStyle_, selectedSlotStyle_, boldStyle_, cardStyle_;
@@ -125,4 +138,5 @@ class ProviderScheduling : public QWidget {
 
 // The page for `doctor` on its loaded schedule (the detail screen pushes it as
 // "ScheduleAppointment").
-QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor);
+QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor,
+                                  std::optional<SchedulePreselection> preselection = std::nullopt);

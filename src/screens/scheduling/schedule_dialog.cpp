@@ -145,6 +145,7 @@ ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle l
     appointmentText_ =
         QString::fromStdString(selections.visitType ? selections.visitType->visitTypeName : "") +
         QStringLiteral("\n") + whenText_;
+    if (selections.timeSlot) watchDraft_ = watchDraftFrom(selections, selections.timeSlot->utc);
   } catch (const std::exception& e) {
     clog.exceptionError("Error building ScheduleDialog widget", e);
   }
@@ -251,6 +252,14 @@ QWidget* ScheduleDialog::finishedContent() {
     column->addSpacing(15);
     column->addWidget(
         text(QStringLiteral("Please arrive 15 minutes before your appointment time"), labelStyle_));
+    if (watchDraft_) {
+      column->addSpacing(10);
+      auto* watchRow = new QHBoxLayout;
+      watchRow->addStretch(1);
+      watchRow->addWidget(createWatchButton(*watchDraft_, QStringLiteral("dialogWatchButton")));
+      watchRow->addStretch(1);
+      column->addLayout(watchRow);
+    }
   }
   column->addSpacing(20);
   column->addStretch(1);

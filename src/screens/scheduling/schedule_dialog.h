@@ -12,6 +12,7 @@
 #include <string>
 
 #include "models/schedule_selections.h"
+#include "screens/watch/watch_actions.h"
 #include "utilities/app_config.h"
 
 class QLabel;
@@ -72,6 +73,8 @@ class ScheduleDialog : public QDialog {
   QStackedLayout* stack_ = nullptr;
   QPushButton* close_ = nullptr;
   SaveResult result_;
+  // Offered once booked: a watch for a time earlier than the booked one.
+  std::optional<WatchDraft> watchDraft_;
   bool done_ = false;
   int savesStarted_ = 0;
 };
