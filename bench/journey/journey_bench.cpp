@@ -1,0 +1,361 @@
+// A patient's journey through the client, offscreen, against the reference service started
+// for the run: sign-in to the dashboard, the theme switch, the appointment history (scrolled
+// to its end), back to the dashboard, the search page, a doctor search of about 100 matches
+// (then the list scrolled to its end), a doctor's detail, the scheduling steps and a
+// booking that returns to the refreshed dashboard.
+//
+// The stall measure is the lateness of a 5 ms timer on the UI thread: whatever keeps the
+// event loop busy (building widgets, reading answers, layout, paint) delays its next
+// timeout. Each step prints its longest lateness next to its goal (two frames, 33 ms; the
+// search answer one frame, 16 ms), then the whole run.
+//
+//   cmake --build <release build> --target journey_bench provider-search-service
+//   <release build>/bench/journey/journey_bench [--keyword TEXT] [--width W --height H]
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/my_app.h"
+#include "app/navigation.h"
+#include "app/navigator.h"
+#include "app/task_page.h"
+#include "screens/appointments/patient_appointments_view.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/detail/search_detail.h"
+#include "screens/login/app_login.h"
+#include "screens/scheduling/provider_scheduling.h"
+#include "screens/scheduling/schedule_dialog.h"
+#include "screens/search/provider_search_widget.h"
+#include "screens/search/search_matches_page.h"
+#include "screens/search/search_results_view.h"
+#include "screens/search/search_typeahead_widget.h"
+#include "services/web_context.h"
+#include "style/theme.h"
+#include "support/reference_service.h"
+#include "support/test_support.h"
+#include "utilities/app_log.h"
+#include "viewmodels/search_results_model.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+// The lateness of a 5 ms timer on the UI thread, the worst since the last reset.
+class StallWatch : public QObject {
+ public:
+  StallWatch() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    clock_.start();
+  }
+  void start() {
+    last_ = clock_.nsecsElapsed();
+    timer_.start();
+  }
+  void reset() {
+    worst_ = 0;
+    last_ = clock_.nsecsElapsed();
+  }
+  double worstMs() const {
+    // A stall still running counts as well.
+    const double open = static_cast<double>(clock_.nsecsElapsed() - last_) / 1e6 - kIntervalMs;
+    return std::max(worst_, open);
+  }
+  int ticks() const { return ticks_; }
+
+ private:
+  static constexpr int kIntervalMs = 5;
+  void tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    worst_ = std::max(worst_, static_cast<double>(now - last_) / 1e6 - kIntervalMs);
+    last_ = now;
+    ++ticks_;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  double worst_ = 0;
+  int ticks_ = 0;
+};
+
+// Runs the event loop until `done` (checked every 2 ms) or the time-out (throws).
+void waitFor(const std::function<bool()>& done, int timeoutMs, const char* what) {
+  if (done()) return;
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(2);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  poll.start();
+  loop.exec();
+  if (!done()) throw std::runtime_error(std::string("timed out: ") + what);
+}
+
+// Runs the event loop for `ms` (work queued after a step still belongs to it).
+void idle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct Step {
+  std::string name;
+  double goalMs;
+  double worstMs;
+  double wallMs;
+};
+
+template <typename T>
+T* pageContent(Navigator* navigator, const QString& name) {
+  for (int i = navigator->pageCount() - 1; i >= 0; --i) {
+    if (navigator->nameAt(i) != name) continue;
+    if (auto* page = qobject_cast<TaskPage*>(navigator->pageAt(i))) {
+      return page->isLoading() ? nullptr : qobject_cast<T*>(page->content());
+    }
+    if (auto* direct = qobject_cast<T*>(navigator->pageAt(i))) return direct;
+    if (auto* inner = navigator->pageAt(i)->findChild<T*>()) return inner;
+  }
+  return nullptr;
+}
+
+template <typename T = QWidget>
+T* visibleChild(QWidget* root, const QString& name) {
+  for (T* widget : root->findChildren<T*>(name)) {
+    if (widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+// The tallest visible scrolling area under `root`, scrolled to its end a page at a time,
+// one page per frame.
+void scrollToEnd(QWidget* root) {
+  QAbstractScrollArea* best = nullptr;
+  for (auto* area : root->findChildren<QAbstractScrollArea*>()) {
+    if (!area->isVisible() || area->verticalScrollBar()->maximum() <= 0) continue;
+    if (!best || area->height() > best->height()) best = area;
+  }
+  if (!best) return;
+  QScrollBar* bar = best->verticalScrollBar();
+  for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    idle(16);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QString keyword = QStringLiteral("Spanish");
+  int width = 1024, height = 800;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == "--keyword") keyword = args[++i];
+    else if (args[i] == "--width") width = args[++i].toInt();
+    else if (args[i] == "--height") height = args[++i].toInt();
+  }
+  clog.setSink([](std::string_view) {});  // the log is not what is measured
+
+  ReferenceService service;
+  QString error;
+  if (!service.start({}, &error)) {
+    std::fprintf(stderr, "reference service: %s\n", qPrintable(error));
+    return 1;
+  }
+  testing_support::isolateContext();
+  MyApp window(PackageInfo{"Provider Search", "provider-search", "1.0.0", "1"},
+               service.baseUrl().toStdString());
+  window.resize(width, height);
+  window.show();
+  idle(500);
+  Navigator* navigator = window.navigator();
+
+  StallWatch watch;
+  watch.start();
+  std::vector<Step> steps;
+  QElapsedTimer wall;
+  const auto step = [&](const std::string& name, double goal, const std::function<void()>& body) {
+    idle(100);  // quiet before the step
+    watch.reset();
+    wall.restart();
+    body();
+    idle(300);  // what the step queued for later
+    steps.push_back({name, goal, watch.worstMs(), static_cast<double>(wall.elapsed())});
+  };
+  const auto dashboardShown = [&] {
+    auto* d = pageContent<PatientDashboard>(navigator, PageNames::patientDashboard);
+    return navigator->topName() == PageNames::patientDashboard && d && d->isShowingRealPass();
+  };
+
+  int matches = 0;
+  std::size_t appointmentsBefore = 0, appointmentsAfter = 0;
+  try {
+    step("sign-in to the dashboard", 33, [&] {
+      AppLogin* login = window.loginScreen();
+      login->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+      login->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+      login->loginButton()->click();
+      waitFor(dashboardShown, 30000, "dashboard");
+    });
+    appointmentsBefore = webContext().patient().appointments.appointments.size();
+
+    step("theme switch (dark)", 33, [&] {
+      pageContent<PatientDashboard>(navigator, PageNames::patientDashboard)
+          ->chooseTheme(ColorTheme::dark);
+      waitFor(dashboardShown, 10000, "dashboard after the theme switch");
+    });
+
+    step("appointment history, scrolled to the end", 33, [&] {
+      pageContent<PatientDashboard>(navigator, PageNames::patientDashboard)->openAppointmentHistory();
+      waitFor([&] {
+        auto* h = pageContent<PatientAppointmentsView>(navigator, PageNames::patientAppointments);
+        return h && h->isShowingRealPass();
+      }, 20000, "history");
+      scrollToEnd(navigator->top());
+    });
+
+    step("history closed, dashboard", 33, [&] {
+      visibleChild<QToolButton>(navigator->top(), QStringLiteral("closeButton"))->click();
+      waitFor(dashboardShown, 10000, "dashboard after the history");
+    });
+
+    SearchMatches* searchPage = nullptr;
+    step("search page opened", 33, [&] {
+      launchSearch(navigator->top());
+      searchPage = qobject_cast<SearchMatches*>(navigator->top());
+      if (!searchPage) throw std::runtime_error("no search page");
+      idle(100);
+    });
+
+    ProviderSearchWidget* doctors = searchPage->doctorSearch();
+    step("doctor search, matches shown", 16, [&] {
+      QLineEdit* field = doctors->typeahead()->lineEdit();
+      field->setFocus();
+      QTest::keyClicks(field, keyword);
+      QTest::keyClick(field, Qt::Key_Return);
+      waitFor([&] { return doctors->searchResponse() && !doctors->loadingData(); }, 20000,
+              "search answer");
+    });
+    matches = doctors->resultsModel()->rowCount();
+
+    step("search results scrolled to the end", 33, [&] { scrollToEnd(doctors); });
+
+    // A doctor whose detail offers scheduling.
+    step("doctor detail", 33, [&] {
+      SearchResultsModel* model = doctors->resultsModel();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        const Doctor* doctor = model->doctorAt(row);
+        if (!doctor || !doctor->offerScheduling()) continue;
+        launchDetail(navigator->top(), *doctor, "Search");
+        waitFor([&] {
+          auto* d = pageContent<SearchDetailScreen>(navigator, PageNames::searchDetail);
+          return d && !d->offstage();
+        }, 20000, "detail");
+        if (visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"))) return;
+        navigator->pop();
+        idle(50);
+      }
+      throw std::runtime_error("no doctor offers scheduling");
+    });
+
+    ProviderScheduling* scheduling = nullptr;
+    step("scheduling steps to a time", 33, [&] {
+      visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"))->click();
+      waitFor([&] {
+        scheduling = navigator->topName() == PageNames::scheduleAppointment
+                         ? navigator->top()->findChild<ProviderScheduling*>()
+                         : nullptr;
+        return scheduling && scheduling->isSettled();
+      }, 20000, "scheduling page");
+      const auto choose = [&](const char* name, int index) {
+        auto* box = visibleChild<QComboBox>(scheduling, QString::fromLatin1(name));
+        if (!box) return;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        waitFor([&] { return scheduling->isSettled(); }, 10000, name);
+        idle(50);
+      };
+      // The selections are replaced on every change: read them afresh each time.
+      const auto selections = [&]() -> const ScheduleSelections& { return scheduling->selections(); };
+      if (!selections().department) choose("departmentDropDown", 0);  // the open locations only
+      if (!selections().specialty && selections().department) {
+        const auto& specialties = selections().department->specialties;
+        int open = 0;
+        while (open < static_cast<int>(specialties.size()) && !specialties[open].canOpenSchedule()) ++open;
+        choose("specialtyDropDown", open);
+      }
+      if (!selections().visitType && selections().specialty) {
+        const auto types = selections().specialty->newVisitTypes();
+        int open = 0;
+        while (open < static_cast<int>(types.size()) && !types[open]->canOpenSchedule()) ++open;
+        choose("visitTypeDropDown", open);
+      }
+      if (!selections().visitType) throw std::runtime_error("no visit type could be chosen");
+      const auto first = selections().visitType->firstFutureTimeSlot();
+      if (!first) throw std::runtime_error("no open time");
+      const QString slotName = QString::fromStdString("timeSlot: " + first->dateTime);
+      TapArea* card = visibleChild<TapArea>(scheduling, slotName);
+      if (!card) throw std::runtime_error("no card for the first time");
+      QTest::mouseClick(card, Qt::LeftButton);
+      waitFor([&] { return scheduling->isSettled() && selections().timeSlot.has_value(); }, 10000,
+              "time chosen");
+    });
+
+    step("booking, back to the refreshed dashboard", 33, [&] {
+      visibleChild<QPushButton>(scheduling, QStringLiteral("scheduleAppointmentButton"))->click();
+      ScheduleDialog* dialog = scheduling->dialog();
+      if (!dialog) throw std::runtime_error("no booking dialog");
+      waitFor([&] { return dialog->saveDone(); }, 20000, "booking saved");
+      if (!dialog->result().saved) throw std::runtime_error("the booking was refused");
+      dialog->closeButton()->click();
+      waitFor(dashboardShown, 20000, "dashboard after the booking");
+      waitFor([&] {
+        return webContext().patient().appointments.appointments.size() > appointmentsBefore;
+      }, 20000, "the new appointment");
+    });
+    appointmentsAfter = webContext().patient().appointments.appointments.size();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "journey stopped: %s\n", e.what());
+    return 1;
+  }
+
+  double worst = 0, total = 0;
+  bool met = true;
+  std::printf("journey of the demo patient: %d doctor matches for \"%s\", appointments %zu -> %zu, "
+              "window %dx%d, %d watchdog ticks\n\n",
+              matches, qPrintable(keyword), appointmentsBefore, appointmentsAfter, width, height,
+              watch.ticks());
+  std::printf("| step | longest stall | goal | | step time |\n|---|---:|---:|---|---:|\n");
+  for (const Step& s : steps) {
+    const bool ok = s.worstMs <= s.goalMs;
+    met = met && ok;
+    worst = std::max(worst, s.worstMs);
+    total += s.wallMs;
+    std::printf("| %s | %.1f ms | %.0f ms | %s | %.0f ms |\n", s.name.c_str(), s.worstMs, s.goalMs,
+                ok ? "met" : "MISSED", s.wallMs);
+  }
+  std::printf("| whole run | %.1f ms | 33 ms | %s | %.0f ms |\n", worst, worst <= 33 ? "met" : "MISSED",
+              total);
+  std::printf("\nall goals %s\n", met ? "met" : "not met");
+  window.hide();
+  service.stop();
+  return 0;
+}
