@@ -127,7 +127,9 @@ T* pageContent(Navigator* navigator, const QString& name) {
   for (int i = navigator->pageCount() - 1; i >= 0; --i) {
     if (navigator->nameAt(i) != name) continue;
     if (auto* page = qobject_cast<TaskPage*>(navigator->pageAt(i))) {
-      return page->isLoading() ? nullptr : qobject_cast<T*>(page->content());
+      if (page->isLoading() || !page->content()) return nullptr;
+      if (auto* content = qobject_cast<T*>(page->content())) return content;
+      return page->content()->findChild<T*>();
     }
     if (auto* direct = qobject_cast<T*>(navigator->pageAt(i))) return direct;
     if (auto* inner = navigator->pageAt(i)->findChild<T*>()) return inner;
