@@ -216,6 +216,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
     }
+    // The line states come from the index, as in the page's edit mode.
+    document->waitUntilIndexed();
     // The editor opens inside a window already on screen, as in the page's edit mode.
     QWidget host;
     host.resize(1000, 700);
@@ -230,6 +232,7 @@ int main(int argc, char** argv) {
       editor->resize(1000, 700);
       const double created = static_cast<double>(timer.nsecsElapsed()) / 1e6;
       styled = editor->loadUtf8(document->bytes());
+      editor->setLineStates(JsonCodeEditor::statesOf(document));
       const double loaded = static_cast<double>(timer.nsecsElapsed()) / 1e6;
       editor->show();
       editor->viewport()->repaint();
@@ -251,6 +254,21 @@ int main(int argc, char** argv) {
         editor->viewport()->repaint();
         std::printf("editor jump to the middle + repaint: %.1f ms\n",
                     static_cast<double>(again.nsecsElapsed()) / 1e6);
+        std::vector<double> editorJumps;
+        std::mt19937_64 rng(7);
+        for (int j = 0; j < 50; ++j) {
+          const int line = static_cast<int>(rng() % static_cast<std::uint64_t>(editor->lines()));
+          QElapsedTimer one;
+          one.start();
+          editor->setCursorPosition(line, 0);
+          editor->ensureLineVisible(line);
+          editor->viewport()->repaint();
+          editorJumps.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
+        }
+        std::printf("editor random jump + repaint: median %.1f ms, max %.1f ms (50 jumps)\n",
+                    median(editorJumps), maximum(editorJumps));
+        std::printf("editor lines styled: %lld of %d\n",
+                    static_cast<long long>(editor->styledLineCount()), editor->lines());
       }
       delete editor;
     }

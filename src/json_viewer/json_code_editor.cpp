@@ -2,6 +2,8 @@
 
 #include <Qsci/qscilexerjson.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +11,11 @@
 #include <QScrollBar>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 #include "style/theme.h"
+#include "json_viewer/json_document.h"
 #include "json_viewer/json_viewer_types.h"
 
 namespace {
@@ -63,9 +69,48 @@ constexpr StyleClass kStyleClasses[] = {
     {QsciLexerJSON::Error, "deletion"},
 };
 
+// Lines styled above and below the screen, so that a small scroll paints styled text.
+constexpr std::int64_t kStyledMarginLines = 20;
+
+// The editor as a screen reader sees it: an editable text named "JSON editor" whose value
+// is the caret's line. QScintilla's own accessible counts the characters from the start of
+// the text to the caret on every caret move and repaint, which takes a tenth of a second
+// near the end of a 25 MB document.
+class JsonEditorAccessible : public QAccessibleWidget {
+ public:
+  explicit JsonEditorAccessible(JsonCodeEditor* editor)
+      : QAccessibleWidget(editor, QAccessible::EditableText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const auto* editor = static_cast<const JsonCodeEditor*>(widget());
+    const int line = editor->focusedLine();
+    if (kind == QAccessible::Value) {
+      QString text = editor->text(line);
+      while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+      return text;
+    }
+    if (kind == QAccessible::Description) {
+      return QStringLiteral("Line %1 of %2").arg(line + 1).arg(editor->lines());
+    }
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* editorAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("JsonCodeEditor") && object && object->isWidgetType()) {
+    return new JsonEditorAccessible(static_cast<JsonCodeEditor*>(object));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 JsonCodeEditor::JsonCodeEditor(QWidget* parent) : QsciScintilla(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(editorAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setObjectName(QStringLiteral("jsonCodeEditor"));
   setAccessibleName(QStringLiteral("JSON editor"));
   setUtf8(true);
@@ -91,6 +136,10 @@ JsonCodeEditor::JsonCodeEditor(QWidget* parent) : QsciScintilla(parent) {
   applyGutter();
   connect(this, &QsciScintilla::cursorPositionChanged, this, &JsonCodeEditor::onCursorMoved);
   connect(this, &QsciScintilla::linesChanged, this, &JsonCodeEditor::updateLineNumberWidth);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+            onModified(position, type);
+          });
 }
 
 void JsonCodeEditor::applyTheme() {
@@ -180,8 +229,11 @@ bool JsonCodeEditor::loadUtf8(std::string_view text) {
   // Matching a brace scans to its partner, which for the outer braces of a large document
   // is the whole text on every caret move.
   setBraceMatching(text.size() <= kBraceMatchLimitBytes ? SloppyBraceMatch : NoBraceMatch);
-  // Style the rest of the document in idle time, so that a later jump is quick.
-  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_ALL));
+  // Lines are styled when shown (styleShownLines), never the whole text in the background.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_NONE));
+  lineStates_ = nullptr;
+  statesValidBefore_ = 0;
+  styledRuns_.clear();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
   // No change notifications while loading: their listeners would copy the whole text
   // (into a QString) for nothing.
@@ -248,7 +300,119 @@ void JsonCodeEditor::onCursorMoved(int line, int) {
   viewport()->update(lineNumberRect(focusedLine_));
 }
 
+void JsonCodeEditor::setLineStates(LineStates states) {
+  lineStates_ = std::move(states);
+  statesValidBefore_ = lineStates_ ? std::numeric_limits<std::int64_t>::max() : 0;
+}
+
+JsonCodeEditor::LineStates JsonCodeEditor::statesOf(std::shared_ptr<const JsonDocument> document) {
+  return [document = std::move(document)](std::int64_t line) -> std::optional<LineStart> {
+    const jsonlines::LineIndex& index = document->index();
+    if (line < 0 || static_cast<std::uint64_t>(line) >= index.lineCount()) return std::nullopt;
+    const jsonlines::Cursor cursor = index.cursorAt(static_cast<std::uint64_t>(line));
+    const std::string_view text = index.text();
+    if (cursor.offset >= text.size()) return std::nullopt;
+    // A line's level is its indent; a closing bracket's own container is still open.
+    const char first = text[cursor.offset];
+    const int closer = first == '}' || first == ']' ? 1 : 0;
+    return LineStart{static_cast<int>(cursor.level) + closer, false};
+  };
+}
+
+std::int64_t JsonCodeEditor::styledLineCount() const {
+  std::int64_t count = 0;
+  for (const auto& [first, end] : styledRuns_) count += end - first;
+  return count;
+}
+
+bool JsonCodeEditor::isLineStyled(std::int64_t line) const {
+  auto run = styledRuns_.upper_bound(line);
+  if (run == styledRuns_.begin()) return false;
+  --run;
+  return line < run->second;
+}
+
+void JsonCodeEditor::markStyled(std::int64_t first, std::int64_t end) {
+  if (first >= end) return;
+  // Merge with every run that touches [first, end).
+  auto run = styledRuns_.upper_bound(first);
+  if (run != styledRuns_.begin() && std::prev(run)->second >= first) --run;
+  while (run != styledRuns_.end() && run->first <= end) {
+    first = std::min(first, run->first);
+    end = std::max(end, run->second);
+    run = styledRuns_.erase(run);
+  }
+  styledRuns_.emplace(first, end);
+}
+
+void JsonCodeEditor::forgetStylingFrom(std::int64_t line) {
+  auto run = styledRuns_.lower_bound(line);
+  styledRuns_.erase(run, styledRuns_.end());
+  if (!styledRuns_.empty()) {
+    auto last = std::prev(styledRuns_.end());
+    last->second = std::min(last->second, line);
+    if (last->second <= last->first) styledRuns_.erase(last);
+  }
+}
+
+void JsonCodeEditor::onModified(int position, int modificationType) {
+  if (!(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+  // Lines from the edited one down moved or changed: their styling and states are stale.
+  const auto line = static_cast<std::int64_t>(
+      SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  forgetStylingFrom(line);
+  statesValidBefore_ = std::min(statesValidBefore_, line);
+}
+
+void JsonCodeEditor::styleShownLines() {
+  if (!styled_) return;
+  const std::int64_t total = lines();
+  if (total <= 0) return;
+  const auto firstShown = static_cast<std::int64_t>(SendScintilla(
+      SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE))));
+  const auto lastShown = static_cast<std::int64_t>(SendScintilla(
+      SCI_DOCLINEFROMVISIBLE,
+      static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE) +
+                                 SendScintilla(SCI_LINESONSCREEN) + 1)));
+  const std::int64_t first = std::max<std::int64_t>(0, firstShown - kStyledMarginLines);
+  const std::int64_t end = std::min(total, std::max(firstShown, lastShown) + kStyledMarginLines + 1);
+  const auto lineStart = [this](std::int64_t line) {
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  };
+  std::int64_t start = first;
+  while (start < end && isLineStyled(start)) ++start;
+  if (start < end) {
+    if (start > 0 && !isLineStyled(start - 1)) {
+      std::optional<LineStart> state;
+      if (lineStates_ && start < statesValidBefore_) state = lineStates_(start);
+      if (state) {
+        // The lexer reads its starting state from the line above: the style of its last
+        // character and the fold level it hands on (the brackets open at its end).
+        const long level = SC_FOLDLEVELBASE + state->depth;
+        SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(start - 1), (level << 16) | level);
+        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(lineStart(start) - 1), 0L);
+        SendScintilla(SCI_SETSTYLING, 1UL,
+                      static_cast<long>(state->insideString ? QsciLexerJSON::String
+                                                            : QsciLexerJSON::Default));
+      } else {
+        // No known state: go on from the last styled line above (or the top).
+        auto run = styledRuns_.upper_bound(start);
+        start = run == styledRuns_.begin() ? 0 : std::prev(run)->second;
+      }
+    }
+    SendScintilla(SCI_COLOURISE, static_cast<unsigned long>(lineStart(start)), lineStart(end));
+    markStyled(start, end);
+  }
+  // Scintilla styles on its own from its mark of styled text up to what it paints; the
+  // mark goes below the screen so that it has nothing left to do there.
+  const long endPosition = end >= total ? static_cast<long>(byteLength()) : lineStart(end);
+  if (SendScintilla(SCI_GETENDSTYLED) < endPosition) {
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(endPosition), 0L);
+  }
+}
+
 void JsonCodeEditor::paintEvent(QPaintEvent* event) {
+  styleShownLines();
   QsciScintilla::paintEvent(event);
   // The caret's line number in the focused style, over the one Scintilla drew.
   focusedLine_ = focusedLine();

@@ -137,7 +137,8 @@ const std::string& JsonViewer::jsonText() {
       document_->waitUntilIndexed();
       const std::string_view bytes = document_->bytes();
       // Text that is not valid JSON goes to the editor as it is, to be fixed there.
-      jsonText_ = document_->index().error() ? std::string(bytes) : jsonlines::prettyPrint(bytes);
+      textFromDocument_ = !document_->index().error();
+      jsonText_ = textFromDocument_ ? jsonlines::prettyPrint(bytes) : std::string(bytes);
     } else {
       jsonText_ = pretty(jsonData_);
     }
@@ -354,6 +355,8 @@ void JsonViewer::loadEditor() {
   if (!editor_->loadUtf8(jsonText())) {
     showNotice(this, "Large document: syntax highlighting and folding are off", 3000,
                kNoticeBackground);
+  } else if (textFromDocument_ && document_) {
+    editor_->setLineStates(JsonCodeEditor::statesOf(document_));
   }
 }
 
@@ -394,6 +397,7 @@ bool JsonViewer::saveChanges() {
   // (1) The edited text becomes the page's text, even when it does not decode.
   jsonText_ = editor_->utf8Text();
   jsonTextReady_ = true;
+  textFromDocument_ = false;
   // (2) It must decode, to an object (a standalone file may also hold a list). The scan
   // names the line of a syntax error and bounds the nesting that decoding handles.
   jsonlines::LineIndex check(jsonText_);
@@ -499,6 +503,7 @@ QCoro::Task<void> JsonViewer::refresh() {
   jsonData_ = std::move(data);
   jsonText_ = pretty(jsonData_);
   jsonTextReady_ = true;
+  textFromDocument_ = false;
   document_.reset();
   viewStale_ = true;
   loadEditor();

@@ -151,6 +151,8 @@ class JsonViewer : public QWidget {
   BuildMode buildMode_ = BuildMode::loading;
   std::string jsonText_;
   bool jsonTextReady_ = false;
+  // jsonText_ is the pretty print of the valid document_, line for line its index's lines.
+  bool textFromDocument_ = false;
   JsonViewEditMode currentMode_ = JsonViewEditMode::view;
   Json jsonData_ = Json::object();
   std::shared_ptr<JsonDocument> document_;  // standalone, until saved

@@ -2,6 +2,7 @@
 
 #include <Qsci/qscilexerjson.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,9 @@
 #include "json_viewer/code_find_controller.h"
 #include "json_viewer/code_find_panel_view.h"
 #include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_document.h"
+#include "utilities/json_access.h"
+#include "utilities/json_lines.h"
 
 namespace {
 
@@ -52,6 +56,65 @@ struct EditorFixture {
 };
 
 const char* kSample = "{\n  \"alpha\": \"Abc\",\n  \"beta\": \"abc abc\",\n  \"n\": 42\n}";
+
+// A formatted document of a few thousand lines: nesting, empty containers, literals,
+// numbers, and strings holding brackets, quotes and backslashes.
+std::string formattedDocument() {
+  Json records = Json::array();
+  for (int i = 0; i < 260; ++i) {
+    Json record = Json::object();
+    record["id"] = i;
+    record["name"] = "Doctor \"" + std::to_string(i) + "\" [of {care}] \\ path";
+    record["rating"] = 4.5;
+    record["active"] = i % 2 == 0;
+    record["note"] = nullptr;
+    record["tags"] = Json::array({"a", "b]", "{c"});
+    record["empty"] = Json::object();
+    record["none"] = Json::array();
+    record["locations"] = Json::array();
+    for (int j = 0; j < 2; ++j) {
+      record["locations"].push_back(
+          Json{{"line", std::to_string(j) + " Main St"}, {"geo", Json::array({1.5, -2})}});
+    }
+    records.push_back(record);
+  }
+  return jsonlines::prettyPrint(Json{{"results", records}, {"total", 260}}.dump());
+}
+
+// The shown lines of `editor`, first to last.
+std::pair<int, int> shownLines(JsonCodeEditor& editor) {
+  const long top = editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+  const long count = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+  return {static_cast<int>(top), std::min(editor.lines() - 1, static_cast<int>(top + count - 1))};
+}
+
+void jumpTo(JsonCodeEditor& editor, int line) {
+  editor.setCursorPosition(line, 0);
+  editor.ensureLineVisible(line);
+  editor.viewport()->repaint();
+}
+
+// Compares the styles of every byte and the fold levels of lines [first, last] with the
+// same text styled from the top.
+void compareWithTopDownStyling(JsonCodeEditor& editor, int first, int last) {
+  JsonCodeEditor reference;
+  reference.loadUtf8(editor.utf8Text());
+  reference.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+  for (int line = first; line <= last; ++line) {
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line),
+             reference.SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line));
+    const long from = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long to = editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    for (long position = from; position < to; ++position) {
+      const long style = editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position);
+      const long expected = reference.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position);
+      if (style != expected) {
+        QFAIL(qPrintable(QStringLiteral("line %1, byte %2: style %3, top-down %4")
+                             .arg(line).arg(position - from).arg(style).arg(expected)));
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -108,6 +171,84 @@ class JsonViewerEditorTest : public QObject {
     // A small text afterwards gets its highlighting back.
     QVERIFY(editor.loadUtf8("{}"));
     QVERIFY(editor.lexer());
+  }
+
+  // A jump styles the lines it shows, starting from the state the index gives, exactly as
+  // styling from the top would; the lines between stay unstyled.
+  void aJumpStylesTheShownLinesFromTheIndexState_data() {
+    QTest::addColumn<double>("where");  // a fraction of the text
+    QTest::newRow("last line") << 1.0;
+    QTest::newRow("middle") << 0.5;
+    QTest::newRow("a third") << 0.33;
+  }
+  void aJumpStylesTheShownLinesFromTheIndexState() {
+    QFETCH(double, where);
+    const std::string text = formattedDocument();
+    auto document = JsonDocument::fromText(text);
+    document->waitUntilIndexed();
+    QVERIFY(!document->index().error());
+    QWidget host;
+    host.resize(700, 400);
+    auto* editor = new JsonCodeEditor(&host);
+    editor->resize(700, 400);
+    QVERIFY(editor->loadUtf8(document->bytes()));
+    editor->setLineStates(JsonCodeEditor::statesOf(document));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    editor->viewport()->repaint();
+    QVERIFY(editor->isLineStyled(0));
+    const int target = std::min(editor->lines() - 1, static_cast<int>(editor->lines() * where));
+    jumpTo(*editor, target);
+    const auto [first, last] = shownLines(*editor);
+    QVERIFY(first <= target && target <= last);
+    for (int line = first; line <= last; ++line) QVERIFY(editor->isLineStyled(line));
+    QVERIFY(!editor->isLineStyled(target / 2));
+    QVERIFY(editor->styledLineCount() < 200);
+    QVERIFY(editor->lines() > 4000);
+    compareWithTopDownStyling(*editor, first, last);
+    if (QTest::currentTestFailed()) return;
+  }
+
+  // After an edit, the lines below it no longer match the index: a jump below styles on from
+  // the last styled line above, still as styling from the top would.
+  void afterAnEditTheLinesBelowAreStyledFromAbove() {
+    const std::string text = formattedDocument();
+    auto document = JsonDocument::fromText(text);
+    document->waitUntilIndexed();
+    QWidget host;
+    host.resize(700, 400);
+    auto* editor = new JsonCodeEditor(&host);
+    editor->resize(700, 400);
+    editor->loadUtf8(document->bytes());
+    editor->setLineStates(JsonCodeEditor::statesOf(document));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    editor->viewport()->repaint();
+    // An unclosed bracket and an unclosed string near the top change every state below.
+    editor->insertAt(QStringLiteral("  \"open\": [ \"unclosed\n"), 3, 0);
+    const int target = editor->lines() / 2;
+    jumpTo(*editor, target);
+    const auto [first, last] = shownLines(*editor);
+    QVERIFY(first <= target && target <= last);
+    compareWithTopDownStyling(*editor, first, last);
+    if (QTest::currentTestFailed()) return;
+    // And a jump back to the top repaints the edited lines styled.
+    jumpTo(*editor, 0);
+    const auto [top, bottom] = shownLines(*editor);
+    compareWithTopDownStyling(*editor, top, bottom);
+    if (QTest::currentTestFailed()) return;
+  }
+
+  // Screen readers get the caret's line, not QScintilla's count of every character before it.
+  void theAccessibleReadsTheCaretLine() {
+    EditorFixture f(kSample);
+    f.editor->setCursorPosition(2, 0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(f.editor);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("JSON editor"));
+    QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("  \"beta\": \"abc abc\","));
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Line 3 of 5"));
   }
 
   void focusedLineFollowsTheCaret() {
