@@ -103,14 +103,16 @@ QAccessibleInterface* editorAccessibleFactory(const QString& className, QObject*
   return nullptr;
 }
 
+// Installed when the library loads, before any editor (or its base) can be asked for one.
+const bool kAccessibleFactoryInstalled = [] {
+  QAccessible::installFactory(editorAccessibleFactory);
+  return true;
+}();
+
 }  // namespace
 
 JsonCodeEditor::JsonCodeEditor(QWidget* parent) : QsciScintilla(parent) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(editorAccessibleFactory);
-    return true;
-  }();
-  (void)factoryInstalled;
+  (void)kAccessibleFactoryInstalled;
   setObjectName(QStringLiteral("jsonCodeEditor"));
   setAccessibleName(QStringLiteral("JSON editor"));
   setUtf8(true);
