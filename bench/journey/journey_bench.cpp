@@ -31,9 +31,10 @@
 #include <vector>
 
 #include "app/my_app.h"
-#include "app/navigation.h"
-#include "app/navigator.h"
-#include "app/task_page.h"
+#include "shell/navigator.h"
+#include "shell/router.h"
+#include "shell/task_page.h"
+#include "widgets/snackbar.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/detail/search_detail.h"
