@@ -229,6 +229,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
+  co_return co_await sendHop(std::move(request), 5);
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirectsLeft) {
   if (!request.url.isValid() || request.url.scheme().isEmpty()) {
     throw HttpError(0, {}, "Invalid URL: " + request.url.toString().toStdString(),
                     HttpFailure::invalidUrl);
@@ -275,6 +279,23 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
   co_await qCoro(reply).waitForFinished();
   timer.stop();
 
+  // A body that can be read once is not re-sent by the network stack on a 307 or 308:
+  // those are followed here, under the same rules.
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QByteArray location = reply->rawHeader("Location");
+  if ((status == 307 || status == 308) && request.method != "GET" && !location.isEmpty() &&
+      !refusedRedirect && !timedOut) {
+    const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
+    const bool downgrade = request.url.scheme() == QLatin1String("https") &&
+                           target.scheme() != QLatin1String("https");
+    if (credentials && originOf(target) != originOf(request.url)) {
+      refusedRedirect = target;
+    } else if (target.isValid() && !downgrade && redirectsLeft > 0) {
+      owned.reset();
+      request.url = target;
+      co_return co_await sendHop(std::move(request), redirectsLeft - 1);
+    }
+  }
   if (refusedRedirect) {
     const std::string message = requestText(request) + ": redirect to " +
                                 originOf(*refusedRedirect).toStdString() +

@@ -128,6 +128,10 @@ class HttpClient {
   QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
 
  private:
+  // One request, following a 307 or 308 of a request with a body itself (at most
+  // `redirectsLeft` times).
+  QCoro::Task<HttpResponse> sendHop(HttpRequest request, int redirectsLeft);
+
   QNetworkAccessManager* manager_;
   std::vector<std::shared_ptr<HttpInterceptor>> interceptors_;
   QList<QPair<QByteArray, QByteArray>> defaultHeaders_;

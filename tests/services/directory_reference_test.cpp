@@ -11,6 +11,8 @@
 #include "services/search_locations_service.h"
 #include "services/search_options_service.h"
 #include "services/search_typeahead_service.h"
+#include "services/http_client.h"
+#include "services/service_error.h"
 #include "services/web_context.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
@@ -108,11 +110,15 @@ class DirectoryReferenceTest : public QObject {
     for (const auto& hours : detail.location->providerLocationHours) QVERIFY(hours.valid());
   }
 
-  void unknownIdGivesNeitherRecord() {
-    LogCapture log;
-    SearchDetailServiceResponse detail = runTask(webContext().loadDetail("no-such-id"));
-    QVERIFY(!detail.doctor);
-    QVERIFY(!detail.location);
+  // The service does not know the id: a failure by status, not an empty detail.
+  void unknownIdIsAFailureByStatus() {
+    try {
+      runTask(webContext().loadDetail("no-such-id"));
+      QFAIL("an unknown id gave a detail");
+    } catch (const ServiceError& error) {
+      QCOMPARE(error.kind(), ServiceErrorKind::status);
+      QCOMPARE(error.status(), 404);
+    }
   }
 
   void injectedFaults() {
@@ -121,25 +127,34 @@ class DirectoryReferenceTest : public QObject {
                               "/api/v1/provider-search/locations=malformed", "--fail",
                               "/api/v1/provider-search/typeahead=drop");
     serviceBaseUrl = faulty.baseUrl().toStdString();
-    LogCapture log;
-    SearchResponse doctors =
-        runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(), options_.doctorOptions));
-    QCOMPARE(doctors.matchCount(), std::size_t(0));
-    QCOMPARE(log.count("HttpError GET"), 1);
-    QVERIFY_THROWS_EXCEPTION(JsonFormatError,
-                             runTask(SearchLocationsService().getMatches(
-                                 SearchLocationsParameters(), options_.locationOptions)));
-    // The service sends the headers of a 200 and drops the connection in the body.
-    bool raised = false;
-    try {
-      auto suggestions = runTask(
-          TypeaheadService().getTypeaheadSuggestions(TypeaheadParameters("card", true, false)));
-      QVERIFY(suggestions.empty());
-    } catch (const std::exception&) {
-      raised = true;
-    }
-    // A cut-off body is no answer: the empty result, not a format error.
-    QVERIFY(!raised);
+    HttpClient::setRetryWaits(10, 1000);
+    // Each fault reaches the caller by its kind: never an empty answer.
+    const auto kindOf = [](auto&& call) -> std::string {
+      try {
+        call();
+      } catch (const ServiceError& error) {
+        return kindName(error.kind());
+      }
+      return "none";
+    };
+    QCOMPARE(kindOf([&] {
+               runTask(SearchDoctorsService().getMatches(SearchDoctorsParameters(),
+                                                         options_.doctorOptions));
+             }),
+             std::string("status"));
+    QCOMPARE(kindOf([&] {
+               runTask(SearchLocationsService().getMatches(SearchLocationsParameters(),
+                                                           options_.locationOptions));
+             }),
+             std::string("unreadable"));
+    // The service sends the headers of a 200 and drops the connection in the body: no
+    // answer, not a format error.
+    QCOMPARE(kindOf([&] {
+               runTask(TypeaheadService().getTypeaheadSuggestions(
+                   TypeaheadParameters("card", true, false)));
+             }),
+             std::string("unreachable"));
+    HttpClient::setRetryWaits(500, 5000);
   }
 };
 

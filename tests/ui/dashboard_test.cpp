@@ -209,7 +209,7 @@ class DashboardTest : public QObject {
     QStringList texts;
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
     QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode",
-                                 "About Provider Search", "Logout"}));
+                                 "Watched times", "About Provider Search", "Logout"}));
     QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
     // Tab walks the entries in order.

@@ -452,7 +452,7 @@ class DetailTest : public QObject {
     const QString edit = QString::fromStdString(neither.dump(2));
     viewer->editor()->setText(edit);
     QVERIFY(!viewer->saveChanges());
-    QCOMPARE(viewer->getCurrentMode(), JsonViewEditMode::edit);
+    QVERIFY(viewer->getCurrentMode() == JsonViewEditMode::edit);
     QCOMPARE(viewer->editor()->text(), edit);
     QVERIFY(viewer->saveError()->isVisible());
     QVERIFY(accessibleName(viewer->saveError()).startsWith(QStringLiteral("Could not apply the JSON")));
@@ -545,12 +545,12 @@ class DetailTest : public QObject {
     QVERIFY(page);
     QCOMPARE(navigator_->topName(), PageNames::scheduleAppointment);
     QTRY_VERIFY_WITH_TIMEOUT(page->errorView(), 20000);
-    QVERIFY(log.contains("Failed to get doctor scheduling for " + doctor.providerId));
+    QVERIFY(log.contains("Page could not be loaded"));
     auto* text = page->findChild<QLabel*>(QStringLiteral("scheduleErrorText"));
     QCOMPARE(text->text(), QString::fromStdString("The scheduling information for " + doctor.wholeName +
                                                   " could not be loaded."));
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("scheduleErrorDetail"))->text(),
-             QString::fromStdString("Failed to get doctor scheduling for " + doctor.providerId));
+             QStringLiteral("The service answered with status 500."));
     auto* retry = page->findChild<QPushButton*>(QStringLiteral("scheduleRetry"));
     QCOMPARE(accessibleName(retry), QStringLiteral("Try again"));
     if (qEnvironmentVariableIsSet("PS_SCREENSHOT_DIR")) {

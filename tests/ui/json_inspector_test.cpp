@@ -14,6 +14,7 @@
 
 #include "app/my_app.h"
 #include "app/screen_router.h"
+#include "models/search_detail_response.h"
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "shell/task_page.h"
@@ -281,7 +282,7 @@ class JsonInspectorTest : public QObject {
     const QString edit = QStringLiteral("{\"name\": \"new\", \"bad\": 1}");
     viewer->editor()->setText(edit);
     QVERIFY(!viewer->saveChanges());
-    QCOMPARE(viewer->getCurrentMode(), JsonViewEditMode::edit);
+    QVERIFY(viewer->getCurrentMode() == JsonViewEditMode::edit);
     QCOMPARE(viewer->editor()->text(), edit);
     QVERIFY(viewer->saveError()->isVisible());
     QVERIFY(accessibleName(viewer->saveError()).contains(QStringLiteral("the record has no name")));
@@ -299,7 +300,7 @@ class JsonInspectorTest : public QObject {
     viewer->editJson();
     viewer->editor()->setText(QStringLiteral("{\"name\": \"new\"}"));
     QVERIFY(viewer->saveChanges());
-    QCOMPARE(viewer->getCurrentMode(), JsonViewEditMode::view);
+    QVERIFY(viewer->getCurrentMode() == JsonViewEditMode::view);
     QCOMPARE(applied.size(), std::size_t{1});
   }
 
@@ -482,9 +483,12 @@ class JsonInspectorTest : public QObject {
     QCOMPARE_JSON(redactedAnswer["nok"], redacted["nok"]);
 
     // Schedule, search answers and detail: public directory data, unchanged.
-    const Doctor& doctor = webContext().patient().careTeam.careTeam.front();
-    ProviderScheduleResponse schedule = testing_support::runTask(
-        ProviderScheduleService().getProviderSchedule(ProviderScheduleServiceParameters(doctor)));
+    // The schedule reader needs the doctor's practice locations: those of the detail.
+    const SearchDetailServiceResponse doctorDetail = testing_support::runTask(
+        webContext().loadDetail(webContext().patient().careTeam.careTeam.front().providerId));
+    QVERIFY(doctorDetail.doctor);
+    ProviderScheduleResponse schedule = testing_support::runTask(ProviderScheduleService().getProviderSchedule(
+        ProviderScheduleServiceParameters(*doctorDetail.doctor)));
     QVERIFY(schedule.schedule);
     const Json scheduleJson = schedule.toJson();
     QCOMPARE_JSON(jsonredact::redact(scheduleJson), scheduleJson);
@@ -495,7 +499,7 @@ class JsonInspectorTest : public QObject {
       QVERIFY(!search["matches"].empty());
       QCOMPARE_JSON(jsonredact::redact(search), search);
     }
-    const Json detail = getJson(base + QStringLiteral("detail?ID=") + QString::fromStdString(doctor.providerId) +
+    const Json detail = getJson(base + QStringLiteral("detail?ID=") + QString::fromStdString(doctorDetail.doctor->providerId) +
                                 QStringLiteral("&") + near + QStringLiteral("&include_metadata=true"));
     QVERIFY(detail.contains("detail"));
     QCOMPARE_JSON(jsonredact::redact(detail), detail);
@@ -507,7 +511,12 @@ class JsonInspectorTest : public QObject {
   // scheduling screen does after a booking.
   bool bookWithCareTeamDoctor() {
     const std::vector<Doctor> team = webContext().patient().careTeam.careTeam;
-    for (const Doctor& member : team) {
+    for (const Doctor& listed : team) {
+      // The schedule reader needs the doctor's practice locations: those of the detail.
+      const SearchDetailServiceResponse detail =
+          testing_support::runTask(webContext().loadDetail(listed.providerId));
+      if (!detail.doctor) continue;
+      const Doctor member = *detail.doctor;
       auto doctor = std::make_shared<const Doctor>(member);
       ProviderScheduleResponse response = testing_support::runTask(
           ProviderScheduleService().getProviderSchedule(ProviderScheduleServiceParameters(member)));

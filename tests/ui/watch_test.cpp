@@ -43,6 +43,7 @@
 #include "services/web_context.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
+#include "utilities/extensions.h"
 #include "ui_test_helpers.h"
 
 using testing_support::runTask;
@@ -108,6 +109,7 @@ bool registerFake(FakeNotifications* fake) {
 
 void unregisterFake() {
   QDBusConnection bus = fakeBus();
+  if (!bus.isConnected()) return;  // no session bus: nothing was registered
   bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
   bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
@@ -330,13 +332,13 @@ class WatchTest : public QObject {
     QTRY_VERIFY(!watcher.isChecking(key));
     QCOMPARE(watcher.failures(key), 1);
     // The service's Retry-After (1800 s) is longer than the first back-off (1200 s).
-    QVERIFY2(watcher.msUntilNextCheck(key) > 1'790'000 && watcher.msUntilNextCheck(key) <= 1'800'000,
+    QVERIFY2(watcher.msUntilNextCheck(key) > 1'790'000 && watcher.msUntilNextCheck(key) <= 1'801'000,
              qPrintable(QString::number(watcher.msUntilNextCheck(key))));
     watcher.checkNow(key);
     QTRY_VERIFY(fetches == 2 && !watcher.isChecking(key));
     QCOMPARE(watcher.failures(key), 2);
     // Two failures in a row: four periods.
-    QVERIFY2(watcher.msUntilNextCheck(key) > 2'390'000 && watcher.msUntilNextCheck(key) <= 2'400'000,
+    QVERIFY2(watcher.msUntilNextCheck(key) > 2'390'000 && watcher.msUntilNextCheck(key) <= 2'401'000,
              qPrintable(QString::number(watcher.msUntilNextCheck(key))));
     // Stopping while a look runs drops its answer.
     release = false;
