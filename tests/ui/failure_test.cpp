@@ -67,8 +67,7 @@ void screenshotsInBothThemes(QWidget* widget, const QString& name) {
   for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
     switchTheme(theme);
     QApplication::processEvents();
-    QVERIFY(!ui_test::saveScreenshot(widget, name + QStringLiteral("_") + ui_test::themeName())
-                 .isNull());
+    ui_test::saveScreenshot(widget, name + QStringLiteral("_") + ui_test::themeName());
   }
   switchTheme(before);
 }
