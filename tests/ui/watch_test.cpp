@@ -489,8 +489,7 @@ class WatchTest : public QObject {
     const QString takenFile = dir.filePath(QStringLiteral("taken.txt"));
     writeFile(takenFile, "");
     ReferenceService service;
-    QString error;
-    if (!service.start({QStringLiteral("--taken-file"), takenFile}, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service, QStringLiteral("--taken-file"), takenFile);
     auto credentials = testing_support::isolateContext();
     Q_UNUSED(credentials);
     serviceBaseUrl = service.baseUrl().toStdString();
