@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/http_client.h"
+#include "services/off_thread_read.h"
 #include "services/web_context.h"
 
 namespace {
@@ -50,27 +51,40 @@ QCoro::Task<HttpResponse> getAuthenticated(const char* path) {
   co_return co_await sendAuthenticated(std::move(request));
 }
 
+// The answer's records, read on a worker when the body is large; what cannot be read is an
+// unreadable answer.
+template <typename T>
+QCoro::Task<T> readRecords(QByteArray body, T (*fromBody)(const Json&)) {
+  return offthread::read<T>(std::move(body), [fromBody](const QByteArray& bytes) {
+    return readAnswer([&] { return fromBody(offthread::decode(bytes)); });
+  });
+}
+
+PatientAppointments appointmentsOf(const Json& body) {
+  return PatientAppointments::fromJson(listMember(body, "appointments"));
+}
+
 }  // namespace
 
 QCoro::Task<Patient> PatientService::getPatient() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/info");
   requireStatus(response, {200}, "Error getting patient info");
-  co_return readAnswer([&] { return Patient::fromJson(response.json()); });
+  co_return co_await readRecords<Patient>(response.body,
+                                          [](const Json& body) { return Patient::fromJson(body); });
 }
 
 QCoro::Task<PatientAppointments> PatientService::getPatientAppointments() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/appointments");
   requireStatus(response, {200}, "Error getting patient appointments");
-  co_return readAnswer([&] {
-    return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
-  });
+  co_return co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
 }
 
 QCoro::Task<PatientCareTeam> PatientService::getPatientCareTeam() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/careteam");
   requireStatus(response, {200}, "Error getting patient careteam");
-  co_return readAnswer(
-      [&] { return PatientCareTeam::fromJson(listMember(response.json(), "care_team")); });
+  co_return co_await readRecords<PatientCareTeam>(response.body, [](const Json& body) {
+    return PatientCareTeam::fromJson(listMember(body, "care_team"));
+  });
 }
 
 QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointment appointment) {
@@ -81,7 +95,5 @@ QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointme
   request.body = QByteArray::fromStdString(appointment.toJson().dump());
   HttpResponse response = co_await sendAuthenticated(std::move(request));
   requireStatus(response, {200, 201}, "Error adding patient appointment");
-  co_return readAnswer([&] {
-    return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
-  });
+  co_return co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
 }

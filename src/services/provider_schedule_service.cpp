@@ -1,6 +1,7 @@
 #include "services/provider_schedule_service.h"
 
 #include "services/http_client.h"
+#include "services/off_thread_read.h"
 #include "services/web_context.h"
 #include "services/service_error.h"
 
@@ -21,19 +22,25 @@ QCoro::Task<ProviderScheduleResponse> ProviderScheduleService::getProviderSchedu
   } catch (const HttpError& error) {
     throw ServiceError::fromHttpError(error);
   }
-  co_return readAnswer([&] {
-    const Json body = answer.json();
-    if (body.is_object() && body.contains("schedule")) {
-      return ProviderScheduleResponse::fromResponse(&body, answer.status, parameters.doctor);
-    }
-    // An answer without a schedule says why in its "error".
-    ProviderScheduleResponse response;
-    response.id = parameters.id();
-    if (body.is_object()) {
-      response.duration = jsonx::optString(body, "duration");
-      response.errorMessage = jsonx::optString(body, "error");
-    }
-    response.statusCode = answer.status;
-    return response;
-  });
+  // A schedule runs to many KB: decoded and read off the UI thread.
+  const int status = answer.status;
+  co_return co_await offthread::read<ProviderScheduleResponse>(
+      std::move(answer.body),
+      [status, doctor = parameters.doctor, id = parameters.id()](const QByteArray& bytes) {
+        return readAnswer([&] {
+          const Json body = offthread::decode(bytes);
+          if (body.is_object() && body.contains("schedule")) {
+            return ProviderScheduleResponse::fromResponse(&body, status, doctor);
+          }
+          // An answer without a schedule says why in its "error".
+          ProviderScheduleResponse response;
+          response.id = id;
+          if (body.is_object()) {
+            response.duration = jsonx::optString(body, "duration");
+            response.errorMessage = jsonx::optString(body, "error");
+          }
+          response.statusCode = status;
+          return response;
+        });
+      });
 }

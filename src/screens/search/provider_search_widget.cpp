@@ -16,6 +16,8 @@
 #include "screens/search/search_results_view.h"
 #include "screens/search/search_typeahead_widget.h"
 #include "services/directory_request.h"
+#include "services/http_client.h"
+#include "services/off_thread_read.h"
 #include "services/search_matches.h"
 #include "services/web_context.h"
 #include "shell/router.h"
@@ -38,12 +40,24 @@ constexpr std::size_t kReadStep = 100;
 QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
                                                        std::optional<std::string> keyword,
                                                        SearchResponseType type) {
-  Json body = co_await getDirectoryJson(QString::fromStdString(url));
-  co_return readAnswer([&] {
-    jsonx::requireObject(body, "search response");
-    if (!jsonx::has(body, "matches")) return SearchAnswer::empty(type);
-    return SearchAnswer::read(std::move(keyword), type, std::move(body));
-  });
+  HttpClient client;  // fresh, without interceptors: searches carry no token
+  QByteArray bytes = co_await getDirectoryBody(client, QString::fromStdString(url));
+  // Decoding and every record are built off the UI thread; the list gets a finished answer.
+  co_return co_await offthread::read<std::shared_ptr<SearchAnswer>>(
+      std::move(bytes), [keyword = std::move(keyword), type](const QByteArray& data) {
+        return readAnswer([&] {
+          Json body = offthread::decode(data);
+          jsonx::requireObject(body, "search response");
+          if (!jsonx::has(body, "matches")) return SearchAnswer::empty(type);
+          auto answer = SearchAnswer::read(keyword, type, std::move(body));
+          try {
+            answer->readMore(answer->matchCount());
+          } catch (const std::exception&) {
+            // A record its reader rejects stays unread: its row says so when shown.
+          }
+          return answer;
+        });
+      });
 }
 
 QLabel* statusText(const QString& text = QString()) {

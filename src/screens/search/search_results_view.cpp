@@ -122,9 +122,10 @@ SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
   setModel(model_);
   setItemDelegate(delegate_);
   setUniformItemSizes(false);
-  // Rows are measured in steps: the first rows paint before the rest are measured.
+  // Rows are measured in steps: the first rows paint before the rest are measured. Measuring
+  // a row builds its card (a few ms), so a step is a few rows, well within a frame.
   setLayoutMode(QListView::Batched);
-  setBatchSize(12);
+  setBatchSize(3);
   setResizeMode(QListView::Adjust);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   verticalScrollBar()->setSingleStep(24);

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading a service answer away from the UI thread. A body of more than a few KB is decoded
+// and turned into records on a worker of the global thread pool; only the finished value
+// crosses back to the awaiting coroutine on the UI thread. Small bodies are read in place,
+// where a thread hop would cost more than the read.
+
+#include <QByteArray>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include "utilities/json_access.h"
+
+namespace offthread {
+
+// Bodies up to this size are read on the calling thread.
+inline constexpr qsizetype kInPlaceBytes = 4 * 1024;
+
+// Runs `read(body)` on a worker when the body is large, else at once; its exception, if
+// any, is raised to the caller.
+template <typename T>
+QCoro::Task<T> read(QByteArray body, std::function<T(const QByteArray&)> read) {
+  if (body.size() <= kInPlaceBytes) co_return read(body);
+  struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+  };
+  QFuture<Outcome> future = QtConcurrent::run([body = std::move(body), read = std::move(read)] {
+    Outcome outcome;
+    try {
+      outcome.value.emplace(read(body));
+    } catch (...) {
+      outcome.error = std::current_exception();
+    }
+    return outcome;
+  });
+  Outcome outcome = co_await future;
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  co_return std::move(*outcome.value);
+}
+
+// The decoded body; JsonFormatError when it is not JSON.
+inline Json decode(const QByteArray& body) {
+  Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+  if (value.is_discarded()) throw JsonFormatError("Response body is not valid JSON");
+  return value;
+}
+
+}  // namespace offthread
