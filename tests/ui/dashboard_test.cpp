@@ -5,9 +5,11 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QDialog>
@@ -15,11 +17,14 @@
 
 #include "app/my_app.h"
 #include "models/patient.h"
+#include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
 #include "services/app_preferences.h"
+#include "services/session_events.h"
+#include "services/web_context.h"
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "shell/task_page.h"
@@ -216,15 +221,21 @@ class DashboardTest : public QObject {
     QCOMPARE(app_->focusWidget(), menu->entryButtons().front());
     QTest::keyClick(app_->focusWidget(), Qt::Key_Tab);
     QCOMPARE(app_->focusWidget(), menu->entryButtons()[1]);
-    // Light Mode: recolored, measured again, stored.
+    // Light Mode: the same widgets recolored in place (nothing rebuilt or measured), stored.
     const int measured = dashboard->measurements();
+    const QList<AppointmentCard*> cards = visibleCards(dashboard);
+    QVERIFY(!cards.isEmpty());
+    const QImage darkCard = cards.first()->grab().toImage();
     menu->entry(QStringLiteral("lightModeEntry"))->click();
     QVERIFY(currentTheme() == ColorTheme::light);
-    QVERIFY(dashboard->offstage());
+    QVERIFY(!dashboard->offstage());
+    QVERIFY(dashboard->isShowingRealPass());
     QCOMPARE(menu->entry(QStringLiteral("lightModeEntry"))->text(), QStringLiteral("Light Mode (Current)"));
     QCOMPARE(menu->entry(QStringLiteral("darkModeEntry"))->text(), QStringLiteral("Dark Mode"));
-    QTRY_VERIFY(dashboard->isShowingRealPass());
-    QCOMPARE(dashboard->measurements(), measured + 1);
+    QTest::qWait(100);
+    QCOMPARE(dashboard->measurements(), measured);
+    QCOMPARE(visibleCards(dashboard), cards);
+    QVERIFY(cards.first()->grab().toImage() != darkCard);
     QCOMPARE(dashboard->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QTRY_VERIFY_WITH_TIMEOUT(storedTheme() == "ColorTheme.light", 5000);
     // Escape closes the menu.
@@ -243,6 +254,38 @@ class DashboardTest : public QObject {
     // Back to dark, stored too.
     dashboard->chooseTheme(ColorTheme::dark);
     QTRY_VERIFY_WITH_TIMEOUT(storedTheme() == "ColorTheme.dark", 5000);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  // The session says what changed, often several times in a row (a booking reloads the
+  // appointments and the care team, then hands the patient over): one redraw for all of it,
+  // none when the patient is the one shown.
+  void sessionChangesRedrawOnceAndOnlyForAChange() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    const int measured = dashboard->measurements();
+    SessionEvents& session = webContext().session();
+    emit session.appointmentsChanged();
+    emit session.patientChanged();
+    QTest::qWait(200);
+    QCOMPARE(dashboard->measurements(), measured);
+    QVERIFY(dashboard->isShowingRealPass());
+
+    const Patient original = webContext().patient();
+    auto changed = std::make_shared<Patient>(original);
+    QVERIFY(changed->appointments.appointments.size() > 1);
+    changed->appointments.appointments.pop_back();
+    webContext().setPatient(changed);  // patientChanged
+    emit session.appointmentsChanged();
+    emit session.appointmentsChanged();
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QTest::qWait(200);
+    QCOMPARE(dashboard->measurements(), measured + 1);
+    QVERIFY(dashboard->patient().toJson() == changed->toJson());
+    // Back to the original patient.
+    webContext().setPatient(std::make_shared<Patient>(original));
+    QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
     QTRY_VERIFY(dashboard->isShowingRealPass());
   }
 
@@ -299,8 +342,34 @@ class DashboardTest : public QObject {
     QVERIFY(history);
     QCOMPARE(history->appBar()->title(), QStringLiteral("Appointment History for Maria Elena Garcia"));
     QCOMPARE(headingTexts(history), (QStringList{"Today", "Upcoming", "Recent", "Future", "Past"}));
+    // The page opens with the cards in view only: every built card's slot is in view.
+    auto* list = history->findChild<AppointmentHistoryList*>();
+    QVERIFY(list);
+    QCOMPARE(list->appointmentRows(), 11);
+    QTRY_VERIFY(list->builtCards() > 0);
+    QTest::qWait(200);
+    const int opened = list->builtCards();
+    QVERIFY2(opened < 11, qPrintable(QString::number(opened)));
+    // Every slot in view has its card.
+    for (int i = 0; i < 11; ++i) {
+      if (list->slotAt(i)->visibleRegion().isEmpty()) continue;
+      QVERIFY2(list->slotAt(i)->findChild<AppointmentCard*>(), qPrintable(QString::number(i)));
+    }
+    // Tab from the last built card builds the next one, so the keyboard reaches it.
+    QWidget* lastLink = list->cards().last()->doctorLinks().back();
+    lastLink->setFocus();
+    QTRY_COMPARE(list->builtCards(), opened + 1);
+    // Scrolling to the end builds the rest, each in its slot, in order.
+    QScrollBar* bar = history->scrollView()->verticalScrollBar();
+    for (int i = 0; i < 40 && list->builtCards() < 11; ++i) {
+      bar->setValue(bar->maximum());
+      QTest::qWait(50);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(list->builtCards(), 11, 10000);
+    for (int i = 0; i < 11; ++i) QCOMPARE(list->cards()[i]->parentWidget(), list->slotAt(i));
     const QList<AppointmentCard*> cards = visibleCards(history);
     QCOMPARE(cards.size(), 11);
+    QCOMPARE(cards, list->cards());
     for (AppointmentCard* card : cards) {
       QCOMPARE(card->originLabel(), std::string("Appointment History"));
     }

@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/followup_handling.h"
 #include "services/web_context.h"
 #include "shell/router.h"
@@ -54,22 +55,9 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
   layout->setSpacing(0);
   for (int row = 0; row < model.rowCount(); ++row) {
     switch (model.kindAt(row)) {
-      case AppointmentHistoryModel::ItemKind::heading: {
-        auto* heading = new ElidedLabel(model.index(row).data().toString());
-        heading->setObjectName(QStringLiteral("groupHeading"));
-        heading->setAccessibleName(heading->text());
-        heading->setContentsMargins(0, 8, 0, 0);
-        onThemeChange(heading, [heading] {
-          const AppColors colors = AppConfig::colors();
-          heading->setFont(fontFor(TextStyle{colors.bodyText, ThemeSizes::bodyMedium, 700,
-                                             false, "", false}));
-          heading->setColor(toQColor(colors.bodyText));
-        });
-        // An undated group keeps its (empty) heading line.
-        heading->setMinimumHeight(8 + heading->fontMetrics().height());
-        layout->addWidget(heading);
+      case AppointmentHistoryModel::ItemKind::heading:
+        layout->addWidget(appointmentGroupHeading(model.index(row).data().toString()));
         break;
-      }
       case AppointmentHistoryModel::ItemKind::appointment: {
         auto* card = new AppointmentCard(model.appointmentAt(row), originLabel, cardSize,
                                          windowWidth);
@@ -100,7 +88,8 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
   model_.setAppointments(patient().appointments.appointments);
   std::vector<QWidget*> sections;
-  QWidget* items = appointmentItems(model_, "Appointment History", std::nullopt, windowWidth());
+  // Cards are built as they come into view, none while measuring.
+  QWidget* items = new AppointmentHistoryList(model_, "Appointment History", windowWidth(), offstage);
   items->setObjectName(QStringLiteral("body.patient.appointments"));
   sections.push_back(new MultiViewOffstage(items, "body.patient.appointments",
                                            patient().hasAppointments(), offstage, true,

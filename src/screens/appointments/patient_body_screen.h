@@ -38,6 +38,8 @@ class PatientBodyScreen : public QWidget {
   const Patient& patient() const { return patient_; }
   // Replaces the shown patient and measures again.
   void setPatient(Patient patient);
+  // Replaces the shown patient for the next redraw.
+  void replacePatient(Patient patient) { patient_ = std::move(patient); }
   // Measures again and redraws.
   void refreshDisplay();
 

@@ -84,16 +84,33 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
   SessionEvents& session = webContext().session();
+  // A booking reloads the appointments and the care team, hands the patient over and
+  // returns here: one redraw for all of it, and none for a patient that did not change.
   connect(&session, &SessionEvents::dashboardRedrawRequested, this, [this] {
     showRefreshFailure(webContext().lastRefreshFailure());
+    takeContextPatient();
     refreshDisplay();
   });
-  connect(&session, &SessionEvents::patientChanged, this, [this] {
-    if (webContext().hasPatient()) setPatient(webContext().patient());
-  });
-  connect(&session, &SessionEvents::appointmentsChanged, this, [this] {
-    if (webContext().hasPatient()) setPatient(webContext().patient());
-  });
+  connect(&session, &SessionEvents::patientChanged, this, &PatientDashboard::queuePatientUpdate);
+  connect(&session, &SessionEvents::appointmentsChanged, this,
+          &PatientDashboard::queuePatientUpdate);
+}
+
+bool PatientDashboard::takeContextPatient() {
+  if (!webContext().hasPatient()) return false;
+  const Patient& current = webContext().patient();
+  if (current.toJson() == patient().toJson()) return false;
+  replacePatient(current);
+  return true;
+}
+
+void PatientDashboard::queuePatientUpdate() {
+  if (patientUpdateQueued_) return;
+  patientUpdateQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    patientUpdateQueued_ = false;
+    if (takeContextPatient()) refreshDisplay();
+  }, Qt::QueuedConnection);
 }
 
 void PatientDashboard::showRefreshFailure(const std::optional<ServiceError>& failure) {
@@ -170,9 +187,9 @@ void PatientDashboard::buildMenu() {
 
 void PatientDashboard::chooseTheme(ColorTheme theme) {
   webContext().preferences.setTheme(theme);
+  // Every widget recolors itself; colors change no size, so nothing is rebuilt or measured.
   switchTheme(theme);
   menu_->refreshTexts();
-  refreshDisplay();
   [](ColorTheme chosen) -> QCoro::Task<void> {
     try {
       co_await webContext().saveAppPreferences();

@@ -31,7 +31,7 @@ class PatientDashboard : public PatientBodyScreen {
 
   // Logs "Viewing all appointments for {wholeName}" and opens the history.
   void openAppointmentHistory();
-  // Sets and stores the theme, recolors every open page and measures again.
+  // Sets and stores the theme and recolors every open page (nothing is rebuilt).
   void chooseTheme(ColorTheme theme);
 
  protected:
@@ -46,6 +46,10 @@ class PatientDashboard : public PatientBodyScreen {
   // The banner that says the lists shown could not be refreshed (hidden when `failure` is
   // none), with "Try again".
   void showRefreshFailure(const std::optional<ServiceError>& failure);
+  // Takes the context's patient when it differs from the shown one (no redraw); true then.
+  bool takeContextPatient();
+  // One queued update for any number of session changes in a row.
+  void queuePatientUpdate();
 
   PackageInfo packageInfo_;
   SideMenu* menu_ = nullptr;
@@ -53,6 +57,7 @@ class PatientDashboard : public PatientBodyScreen {
   QPointer<TapArea> viewAll_;
   AppointmentHistoryModel model_;
   QPointer<FailureView> staleNotice_;
+  bool patientUpdateQueued_ = false;
 };
 
 QWidget* createPatientDashboard(const PackageInfo& packageInfo);
