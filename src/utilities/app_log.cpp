@@ -2,6 +2,7 @@
 
 #include <boost/stacktrace.hpp>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 
 namespace applog {
@@ -159,6 +160,9 @@ void CustomLogger::log(std::string_view message, LogColor color, const std::stri
                          ":" + std::to_string(loc.column()) + ")";
     std::string line = colorize(message, color) + colorize(caller, LogColor::black54);
     if (error) line += "\n" + colorize("  error: " + *error, color);
+    // Records are also read on worker threads: one entry at a time reaches the sink.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> lock(writing);
     const Sink& out = sink_ ? sink_ : Sink(writeToStderr);
     out(line);
     if (level == LogLevel::error) {
