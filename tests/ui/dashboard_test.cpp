@@ -279,6 +279,7 @@ class DashboardTest : public QObject {
     webContext().setPatient(changed);  // patientChanged
     emit session.appointmentsChanged();
     emit session.appointmentsChanged();
+    QTRY_COMPARE(dashboard->measurements(), measured + 1);
     QTRY_VERIFY(dashboard->isShowingRealPass());
     QTest::qWait(200);
     QCOMPARE(dashboard->measurements(), measured + 1);
@@ -286,6 +287,7 @@ class DashboardTest : public QObject {
     // Back to the original patient.
     webContext().setPatient(std::make_shared<Patient>(original));
     QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
+    QTRY_COMPARE(dashboard->measurements(), measured + 2);
     QTRY_VERIFY(dashboard->isShowingRealPass());
   }
 
