@@ -361,13 +361,17 @@ class DashboardTest : public QObject {
     QWidget* lastLink = list->cards().last()->doctorLinks().back();
     lastLink->setFocus();
     QTRY_COMPARE(list->builtCards(), opened + 1);
-    // Scrolling to the end builds the rest, each in its slot, in order.
+    // Scrolling a page at a time builds the rest (cards change the heights as they come, so
+    // the pages go down and up again until every slot has been in view), each in its slot.
     QScrollBar* bar = history->scrollView()->verticalScrollBar();
-    for (int i = 0; i < 40 && list->builtCards() < 11; ++i) {
-      bar->setValue(bar->maximum());
-      QTest::qWait(50);
+    bool down = true;
+    for (int i = 0; i < 200 && list->builtCards() < 11; ++i) {
+      if (bar->value() >= bar->maximum()) down = false;
+      if (bar->value() <= bar->minimum()) down = true;
+      bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+      QTest::qWait(30);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(list->builtCards(), 11, 10000);
+    QCOMPARE(list->builtCards(), 11);
     for (int i = 0; i < 11; ++i) QCOMPARE(list->cards()[i]->parentWidget(), list->slotAt(i));
     const QList<AppointmentCard*> cards = visibleCards(history);
     QCOMPARE(cards.size(), 11);
