@@ -53,6 +53,8 @@ namespace {
 
 QCoro::Task<void> runLogout(QPointer<QWidget> screenContext) {
   WebContext& context = webContext();
+  context.offlineCopyFetchedAt.reset();
+  // Also deletes the offline copy and its key.
   co_await context.clearTokensFromPreferences();
   co_await context.loadAppPreferences();
   emit context.session().signedOut();

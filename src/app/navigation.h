@@ -34,6 +34,6 @@ void launchDetail(QWidget* screenContext, const LocationProvider& provider,
                   const std::string& originLabel);
 // Asks the registered dashboard to redraw, then pops back to "PatientDashboard".
 void returnToDashboard(QWidget* screenContext);
-// Clears the stored tokens, re-reads the preferences, gives the login screen the stored
+// Clears the stored tokens (and the offline copy with its key), re-reads the preferences, gives the login screen the stored
 // theme and pops back to it. Runs asynchronously.
 void logout(QWidget* screenContext);

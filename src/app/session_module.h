@@ -22,6 +22,12 @@ class SessionModule {
                                                                       std::string password) = 0;
   // Pushes the patient dashboard over the caller's page (throws like launchDashboard).
   virtual void launchDashboard(QWidget* screenContext) = 0;
+  // After a failed sign-in: true when the service could not be reached and an offline copy
+  // of the stored sign-in's account can be opened.
+  virtual QCoro::Task<bool> offlineCopyOffered() = 0;
+  // Pushes the dashboard, read-only, from the offered offline copy. The message to show when
+  // it cannot be opened, nothing when shown.
+  virtual QCoro::Task<std::optional<std::string>> openOfflineCopy(QWidget* screenContext) = 0;
   // The standalone JSON viewer on a file; it prints the milliseconds to its first frame and
   // quits then when `exitAfterFirstPaint` is set. Null (with `error` set) when the file
   // cannot be read.

@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "app/navigation.h"
+#include "app/offline_copy.h"
 #include "app/standalone_viewer.h"
 #include "services/default_profile_images.h"
+#include "services/snapshot_store.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
@@ -16,13 +18,41 @@ class SignedInSession final : public SessionModule {
   QCoro::Task<std::optional<std::string>> signInFromLoginForm(std::string email,
                                                               std::string password) override {
     co_await loadProfileImagesOnce();
-    const SignInResult result =
-        co_await webContext().signInFromLoginForm(std::move(email), std::move(password));
-    if (result.ok()) co_return std::nullopt;
-    co_return result.message();
+    offered_.reset();
+    lastEmail_ = email;
+    lastSignIn_ = co_await webContext().signInFromLoginForm(std::move(email), std::move(password));
+    if (lastSignIn_.ok()) co_return std::nullopt;
+    co_return lastSignIn_.message();
   }
 
   void launchDashboard(QWidget* screenContext) override { ::launchDashboard(screenContext); }
+
+  QCoro::Task<bool> offlineCopyOffered() override {
+    offered_.reset();
+    WebContext& context = webContext();
+    // Only the stored sign-in of the account in the form opens its copy.
+    if (!lastSignIn_.serviceUnreachable() || !context.refreshToken.tokenValue ||
+        !context.namesTokenAccount(lastEmail_)) {
+      co_return false;
+    }
+    try {
+      offered_ = co_await context.readOfflineCopy();
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error reading the offline copy", e);
+    }
+    co_return offered_.has_value();
+  }
+
+  QCoro::Task<std::optional<std::string>> openOfflineCopy(QWidget* screenContext) override {
+    if (!offered_) co_return std::string("The offline copy is no longer available");
+    try {
+      ::openOfflineCopy(screenContext, *offered_);
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error opening the offline copy", e);
+      co_return std::string("The offline copy could not be opened");
+    }
+    co_return std::nullopt;
+  }
 
   std::unique_ptr<QMainWindow> openJsonViewer(const QString& path, bool exitAfterFirstPaint,
                                               QString* error) override {
@@ -44,6 +74,9 @@ class SignedInSession final : public SessionModule {
   }
 
   bool profileImagesLoaded_ = false;
+  SignInResult lastSignIn_;
+  std::string lastEmail_;
+  std::optional<OfflineSnapshot> offered_;
 };
 
 }  // namespace

@@ -34,21 +34,30 @@ QCoro::Task<Patient> PatientService::getPatient() {
   auto client = webContext().authenticatedClient();
   HttpResponse response = co_await client->get(urlOf("/api/v1/patient/info"));
   requireStatus(response, {200}, "Error getting patient info");
-  co_return Patient::fromJson(response.json());
+  Json body = response.json();
+  Patient patient = Patient::fromJson(body);
+  co_await webContext().keepOfflineCopy(PatientAnswer::info, std::move(body));
+  co_return patient;
 }
 
 QCoro::Task<PatientAppointments> PatientService::getPatientAppointments() {
   auto client = webContext().authenticatedClient();
   HttpResponse response = co_await client->get(urlOf("/api/v1/patient/appointments"));
   requireStatus(response, {200}, "Error getting patient appointments");
-  co_return PatientAppointments::fromJson(listMember(response.json(), "appointments"));
+  Json body = response.json();
+  PatientAppointments appointments = PatientAppointments::fromJson(listMember(body, "appointments"));
+  co_await webContext().keepOfflineCopy(PatientAnswer::appointments, std::move(body));
+  co_return appointments;
 }
 
 QCoro::Task<PatientCareTeam> PatientService::getPatientCareTeam() {
   auto client = webContext().authenticatedClient();
   HttpResponse response = co_await client->get(urlOf("/api/v1/patient/careteam"));
   requireStatus(response, {200}, "Error getting patient careteam");
-  co_return PatientCareTeam::fromJson(listMember(response.json(), "care_team"));
+  Json body = response.json();
+  PatientCareTeam careTeam = PatientCareTeam::fromJson(listMember(body, "care_team"));
+  co_await webContext().keepOfflineCopy(PatientAnswer::careTeam, std::move(body));
+  co_return careTeam;
 }
 
 QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointment appointment) {

@@ -22,7 +22,8 @@ class PatientServiceError : public std::runtime_error {
 };
 
 // Holds no state; make one for each use. Transport failures and error statuses reach the
-// caller as HttpError; unreadable bodies as JsonFormatError.
+// caller as HttpError; unreadable bodies as JsonFormatError. The three reads hand their
+// answers to the context's offline copy.
 class PatientService {
  public:
   QCoro::Task<Patient> getPatient();

@@ -31,6 +31,10 @@ struct SignInResult {
   int timeoutMs = 0;
 
   bool ok() const { return outcome == Outcome::signedIn; }
+  // No answer came (not a refusal): the stored sign-in stays and the offline copy is offered.
+  bool serviceUnreachable() const {
+    return outcome == Outcome::unreachable || outcome == Outcome::timedOut;
+  }
   // The message bar text.
   std::string message() const;
 

@@ -53,4 +53,7 @@ void WebContext::resetForTests() {
   profileImageType = ProfileImageType::square;
   preferences = AppPreferences();
   serviceBaseUrl = defaultServiceHost();
+  offlineCopyFetchedAt.reset();
+  offlineAnswers_.reset();
+  offlineAnswersAccount_.clear();
 }

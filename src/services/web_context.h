@@ -17,6 +17,8 @@
 #include "services/oauth_token.h"
 #include "services/session_events.h"
 #include "services/sign_in_result.h"
+#include "utilities/date_time.h"
+#include "utilities/json_access.h"
 
 class CredentialStore;
 class TokenRenewal;
@@ -24,6 +26,10 @@ class HttpClient;
 class Patient;
 class SearchOptions;
 class SearchDetailServiceResponse;
+struct OfflineSnapshot;
+
+// The patient answers the offline copy keeps.
+enum class PatientAnswer { info, appointments, careTeam };
 
 enum class ProfileImageType { circle, square };
 
@@ -50,6 +56,9 @@ class WebContext {
   std::optional<PackageInfo> packageInfoValue;
   ProfileImageType profileImageType = ProfileImageType::square;
   AppPreferences preferences;
+  // Set while the screens show the offline copy: the time of the fetch it holds.
+  std::optional<DateTime> offlineCopyFetchedAt;
+  bool isShowingOfflineCopy() const { return offlineCopyFetchedAt.has_value(); }
 
   // Failing getters.
   Patient& patient();  // "Patient not loaded"
@@ -111,6 +120,18 @@ class WebContext {
   QCoro::Task<bool> refreshAppointments();
   QCoro::Task<bool> refreshCareTeam();
 
+  // The offline copy (web_context_offline.cpp). The account it belongs to: the patient id of
+  // the stored sign-in (none without one).
+  std::optional<std::string> offlineCopyAccount() const;
+  // Takes a successful patient answer into the copy and writes it; never raises.
+  QCoro::Task<void> keepOfflineCopy(PatientAnswer kind, Json body);
+  // The copy of the stored sign-in's account; none without one (a refused copy is deleted).
+  QCoro::Task<std::optional<OfflineSnapshot>> readOfflineCopy();
+  // After a sign-in: deletes a copy that belongs to another account.
+  QCoro::Task<void> dropOfflineCopyOfOtherAccount();
+  // Deletes the copy and its key.
+  QCoro::Task<void> removeOfflineCopy();
+
   // The detail lookup (not authenticated, always from the fixed search point).
   QCoro::Task<SearchDetailServiceResponse> loadDetail(std::string id);
 
@@ -123,6 +144,10 @@ class WebContext {
   std::shared_ptr<CredentialStore> credentialStore_;
   SessionEvents session_;
   std::shared_ptr<TokenRenewal> renewal_;
+  SignInResult lastRenewal_;
+  // The answers of this session's account that the next write of the offline copy seals.
+  std::shared_ptr<OfflineSnapshot> offlineAnswers_;
+  std::string offlineAnswersAccount_;
 };
 
 // The one context of the program, created on first use.

@@ -181,6 +181,7 @@ QCoro::Task<SignInResult> WebContext::signIn(std::string email, std::string pass
     tokenAccount = std::move(previousAccount);
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
   }
+  co_await dropOfflineCopyOfOtherAccount();
   co_return SignInResult::success();
 }
 
@@ -245,6 +246,9 @@ QCoro::Task<SignInResult> WebContext::signInFromLoginForm(std::string email,
     if (namesTokenAccount(email)) {
       const bool renewed = co_await renewTokensOnce();
       if (renewed) co_return SignInResult::success();
+      // A service out of reach refused nothing: the stored sign-in stays (it opens the
+      // offline copy), and a password sign-in would not reach the service either.
+      if (lastRenewal_.serviceUnreachable()) co_return lastRenewal_;
       // Waited for, so it cannot remove the tokens of the sign-in that follows.
       co_await clearTokensFromPreferences();
     } else {
@@ -270,8 +274,10 @@ QCoro::Task<bool> WebContext::renewTokensOnce() {
   renewal_ = renewal;
   bool renewed = false;
   try {
-    renewed = co_await refreshLogin();
+    lastRenewal_ = co_await renewSignIn();
+    renewed = lastRenewal_.ok();
   } catch (const std::exception& e) {
+    lastRenewal_ = SignInResult::of(SignInResult::Outcome::unreadableAnswer);
     clog.exceptionError("Error renewing the sign-in", e);
   }
   if (renewal_ == renewal) renewal_.reset();

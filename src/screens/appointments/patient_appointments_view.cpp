@@ -6,6 +6,7 @@
 
 #include "app/navigation.h"
 #include "app/navigator.h"
+#include "app/offline_copy.h"
 #include "app/task_page.h"
 #include "screens/appointments/followup_handling.h"
 #include "services/patient_service.h"
@@ -17,6 +18,8 @@
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/offline_banner.h"
+#include "widgets/tap_area.h"
 
 namespace {
 
@@ -76,6 +79,11 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
         auto* card = new AppointmentCard(model.appointmentAt(row), originLabel, cardSize,
                                          windowWidth);
         connectAppointmentCard(card);
+        if (webContext().isShowingOfflineCopy()) {
+          // The doctor's and the location's details are loaded from the service.
+          for (TapArea* link : card->doctorLinks()) disableForOfflineCopy(link);
+          for (TapArea* link : card->locationLinks()) disableForOfflineCopy(link);
+        }
         layout->addWidget(card);
         break;
       }
@@ -97,6 +105,7 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
                         {"body.patient.appointments"}, parent) {
   setObjectName(PageNames::patientAppointments);
   setUp(historyAppBar(patient().name ? patient().name->wholeName.value_or("") : "", this));
+  if (webContext().isShowingOfflineCopy()) setBanner(createOfflineBanner(this));
 }
 
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
@@ -119,6 +128,12 @@ std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
 void openAppointmentHistory(QWidget* screenContext) {
   Navigator* navigator = Navigator::of(screenContext);
   if (!navigator) throw std::runtime_error("No page stack for this screen");
+  if (webContext().isShowingOfflineCopy()) {
+    // The offline copy's own appointments; nothing is asked of the service.
+    navigator->push(new PatientAppointmentsView(webContext().patient().appointments),
+                    PageNames::patientAppointments);
+    return;
+  }
   auto* page = new TaskPage(
       QStringLiteral("Loading your appointment history"), QStringLiteral("Loading..."),
       []() -> QCoro::Task<QWidget*> {

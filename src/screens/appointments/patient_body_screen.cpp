@@ -65,6 +65,12 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
   onThemeChange(this, [this] { fillBackground(this, AppConfig::colors().screenBackground); });
 }
 
+void PatientBodyScreen::setBanner(QWidget* banner) {
+  auto* column = static_cast<QVBoxLayout*>(safeArea_->layout());
+  banner_ = banner;
+  column->insertWidget(column->indexOf(appBar_) + 1, banner);
+}
+
 void PatientBodyScreen::setPatient(Patient patient) {
   patient_ = std::move(patient);
   refreshDisplay();

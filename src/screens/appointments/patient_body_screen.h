@@ -47,6 +47,8 @@ class PatientBodyScreen : public QWidget {
   MeasuringCycle& measuringCycle() { return *cycle_; }
   PatientSectionsHeightsCalculator& bodyHeights() { return *bodyHeights_; }
   AppBar* appBar() const { return appBar_; }
+  // The strip below the title bar (the offline copy's), or nullptr.
+  QWidget* banner() const { return banner_; }
   KeyboardShortcuts* keyboardShortcuts() const { return shortcuts_; }
   // The real pass's scroll view of the sections (nullptr while measuring).
   QScrollArea* scrollView() const;
@@ -63,6 +65,8 @@ class PatientBodyScreen : public QWidget {
                     QWidget* parent = nullptr);
   // Called once from the subclass constructor: the title bar, then the body frame.
   void setUp(AppBar* appBar);
+  // A strip between the title bar and the body that stays in view (after setUp).
+  void setBanner(QWidget* banner);
   // The sections of "body.patientMV" for the current pass.
   virtual std::vector<QWidget*> buildSections(bool offstage) = 0;
   // Logged with the error when drawing fails.
@@ -83,6 +87,7 @@ class PatientBodyScreen : public QWidget {
   std::vector<std::string> sectionNames_;
   std::map<std::string, double> headerHeights_;
   AppBar* appBar_ = nullptr;
+  QWidget* banner_ = nullptr;
   KeyboardShortcuts* shortcuts_ = nullptr;
   QWidget* safeArea_ = nullptr;
   QWidget* body_ = nullptr;

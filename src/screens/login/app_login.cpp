@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/session_module.h"
+#include "screens/login/offline_copy_offer.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
@@ -110,7 +111,10 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   busy_->hide();
   column->addSpacing(12);
   column->addWidget(busy_, 0, Qt::AlignHCenter);
-  column->addSpacing(42);
+  offlineOffer_ = new OfflineCopyOffer;
+  column->addSpacing(8);
+  column->addWidget(offlineOffer_);
+  column->addSpacing(34);
 
   auto* signUpRow = new QHBoxLayout;
   signUpRow->addStretch(1);
@@ -149,6 +153,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   connect(password_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
   setTabOrder(email_->lineEdit(), password_->lineEdit());
   setTabOrder(password_->lineEdit(), loginButton_);
+  setTabOrder(loginButton_, offlineOffer_->button());
 
   onThemeChange(this, [this] { applyColors(); });
   // After a logout the login screen takes the stored theme again.
@@ -238,6 +243,7 @@ void AppLogin::setBusy(bool busy) {
 
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->setBusy(true);
+  screen->offlineOffer_->withdraw();
   try {
     // The first sign-in loads the signed-in part of the program.
     SessionModule& session = sessionModule();
@@ -246,6 +252,9 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
     const std::optional<std::string> failure =
         co_await session.signInFromLoginForm(email, password);
     if (failure && screen) showSnackbar(screen, *failure);
+    if (failure && screen) {
+      co_await OfflineCopyOffer::offerAfterFailedSignIn(QPointer(screen->offlineOffer_));
+    }
     if (!failure && screen) {
       screen->setDefaults();
       try {

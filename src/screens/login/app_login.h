@@ -15,6 +15,7 @@ class QPushButton;
 class QLineEdit;
 class DecoratedTextField;
 class QScrollArea;
+class OfflineCopyOffer;
 
 class AppLogin : public QWidget {
   Q_OBJECT
@@ -30,6 +31,8 @@ class AppLogin : public QWidget {
   // Shown, with the Login button disabled, while a sign-in runs.
   QProgressBar* busyIndicator() const { return busy_; }
   bool isLoggingIn() const { return running_; }
+  // "View offline copy", shown after a failed sign-in when the offline copy may open.
+  OfflineCopyOffer* offlineCopyOffer() const { return offlineOffer_; }
 
   // Fields back to the installation defaults.
   void setDefaults();
@@ -58,6 +61,7 @@ class AppLogin : public QWidget {
   QPushButton* forgotPassword_;
   QPushButton* signUp_;
   QProgressBar* busy_;
+  OfflineCopyOffer* offlineOffer_;
   QLabel* logo_;
   QLabel* newUser_;
   QLabel* version_;
