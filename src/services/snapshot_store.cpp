@@ -157,6 +157,8 @@ QCoro::Task<std::optional<OfflineSnapshot>> SnapshotStore::read(std::string acco
   if (!exists()) co_return std::nullopt;
   try {
     const std::optional<std::string> key = keyFromBase64(co_await credentials_.read(kKeyEntry));
+    // Without a Secret Service this run the key is out of reach, not gone: the copy stays.
+    if (!credentials_.keepsSecretsAcrossRuns()) co_return std::nullopt;
     if (!key) {
       deleteFile("its key is not in the credential store");
       co_return std::nullopt;

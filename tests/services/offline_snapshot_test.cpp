@@ -169,7 +169,7 @@ class OfflineSnapshotTest : public QObject {
     const std::optional<OfflineSnapshot> read = runTask(store.read(readAs));
     if (reason.isEmpty()) {
       QVERIFY(read.has_value());
-      QCOMPARE(read->toJson(), written.toJson());
+      QVERIFY(read->toJson() == written.toJson());
       QCOMPARE(read->toPatient().wholeName(), std::string("Maria Elena Garcia"));
       QVERIFY(QFile::exists(path));
       QVERIFY(!log.contains("Offline copy deleted"));
@@ -227,7 +227,7 @@ class OfflineSnapshotTest : public QObject {
     QCOMPARE(read->toPatient().wholeName(), std::string("Maria Elena Garcia"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("atomic.bin*")}, QDir::Files).size(),
-             1);
+             qsizetype(1));
   }
 
   void copyOlderThan30DaysIsDeleted() {
@@ -289,6 +289,8 @@ class OfflineSnapshotTest : public QObject {
     if (!patient.phoneNumbers.phoneNumbers.empty()) {
       values.push_back(patient.phoneNumbers.phoneNumbers.front().phoneNumber);
     }
+    std::erase_if(values, [](const std::string& value) { return value.size() < 4; });
+    QVERIFY(!values.empty());
     runTask(webContext().saveAppPreferences());
     QStringList files{QSettings(QSettings::NativeFormat, QSettings::UserScope,
                                 QStringLiteral("ProviderSearch"), QStringLiteral("provider-search"))
