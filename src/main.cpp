@@ -11,6 +11,7 @@
 #include "program_info.h"
 #include "services/app_preferences.h"
 #include "services/default_profile_images.h"
+#include "services/offline_copy_file.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "utilities/process_clock.h"
@@ -44,6 +45,7 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
             info.buildNumber);
   co_await webContext().loadAppPreferences();
+  removeExpiredOfflineCopy();
   prefetchLoginLogo();  // the stored theme names the logo
   // The shell applies the host: every request is built on it.
   shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());

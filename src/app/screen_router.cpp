@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "app/offline_copy.h"
 #include "models/doctor.h"
 #include "models/search_detail_response.h"
 #include "screens/appointments/patient_appointments_view.h"
@@ -29,6 +30,8 @@ Navigator* navigatorFor(QWidget* screenContext) {
 
 QCoro::Task<void> runLogout(QPointer<QWidget> screenContext) {
   WebContext& context = webContext();
+  context.offlineCopyFetchedAt.reset();
+  // Also deletes the offline copy and its key.
   co_await context.clearTokensFromPreferences();
   co_await context.loadAppPreferences();
   emit context.session().signedOut();
@@ -101,6 +104,12 @@ void ScreenRouter::launchScheduling(QWidget* screenContext, const Doctor& doctor
 
 void ScreenRouter::openAppointmentHistory(QWidget* screenContext) {
   Navigator* navigator = navigatorFor(screenContext);
+  if (webContext().isShowingOfflineCopy()) {
+    // The offline copy's own appointments; nothing is asked of the service.
+    navigator->push(new PatientAppointmentsView(webContext().patient().appointments),
+                    PageNames::patientAppointments);
+    return;
+  }
   auto* page = new TaskPage(
       QStringLiteral("Loading your appointment history"), QStringLiteral("Loading..."),
       []() -> QCoro::Task<QWidget*> {
@@ -125,6 +134,14 @@ void ScreenRouter::logout(QWidget* screenContext) {
       clog.exceptionError("Error logging out", e);
     }
   }(QPointer<QWidget>(screenContext));
+}
+
+void ScreenRouter::openOfflineCopy(QWidget* screenContext, const OfflineSnapshot& snapshot) {
+  showOfflineCopy(navigatorFor(screenContext), snapshot);
+}
+
+void ScreenRouter::tryLiveSession(QWidget* screen, OfflineBanner* banner) {
+  tryLiveSessionFrom(QPointer<QWidget>(screen), QPointer<OfflineBanner>(banner));
 }
 
 void ScreenRouter::endSignIn() {

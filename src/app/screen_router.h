@@ -21,6 +21,8 @@ class ScreenRouter : public Router {
   void returnToDashboard(QWidget* screenContext) override;
   void logout(QWidget* screenContext) override;
   void endSignIn() override;
+  void openOfflineCopy(QWidget* screenContext, const OfflineSnapshot& snapshot) override;
+  void tryLiveSession(QWidget* screen, OfflineBanner* banner) override;
 };
 
 // Installs the program's one ScreenRouter (again is harmless). The application shell does it;

@@ -15,16 +15,24 @@ class CredentialStore {
   virtual QCoro::Task<std::optional<std::string>> read(std::string key) = 0;
   virtual QCoro::Task<void> write(std::string key, std::string value) = 0;
   virtual QCoro::Task<void> remove(std::string key) = 0;
+  // True when what is written here outlives the run in a protected store (the Secret
+  // Service); the offline copy's key is kept only then.
+  virtual bool keepsSecretsAcrossRuns() const = 0;
 };
 
 class MemoryCredentialStore : public CredentialStore {
  public:
+  // `standsInForSecretService`: tests that need a protected store make it act as one.
+  explicit MemoryCredentialStore(bool standsInForSecretService = false)
+      : standsIn_(standsInForSecretService) {}
   QCoro::Task<std::optional<std::string>> read(std::string key) override;
   QCoro::Task<void> write(std::string key, std::string value) override;
   QCoro::Task<void> remove(std::string key) override;
+  bool keepsSecretsAcrossRuns() const override { return standsIn_; }
   const std::map<std::string, std::string>& entries() const { return entries_; }
 
  private:
+  bool standsIn_;
   std::map<std::string, std::string> entries_;
 };
 
@@ -37,6 +45,7 @@ class KeychainCredentialStore : public CredentialStore {
   QCoro::Task<void> write(std::string key, std::string value) override;
   QCoro::Task<void> remove(std::string key) override;
   bool usingMemoryFallback() const { return fallback_ != nullptr; }
+  bool keepsSecretsAcrossRuns() const override { return !usingMemoryFallback(); }
 
  private:
   void switchToMemory(const std::string& reason);

@@ -51,12 +51,23 @@ QCoro::Task<HttpResponse> getAuthenticated(const char* path) {
   co_return co_await sendAuthenticated(std::move(request));
 }
 
+// An answer's records with its decoded body (which the offline copy keeps).
+template <typename T>
+struct PatientRead {
+  T records;
+  Json body;
+};
+
 // The answer's records, read on a worker when the body is large; what cannot be read is an
 // unreadable answer.
 template <typename T>
-QCoro::Task<T> readRecords(QByteArray body, T (*fromBody)(const Json&)) {
-  return offthread::read<T>(std::move(body), [fromBody](const QByteArray& bytes) {
-    return readAnswer([&] { return fromBody(offthread::decode(bytes)); });
+QCoro::Task<PatientRead<T>> readRecords(QByteArray body, T (*fromBody)(const Json&)) {
+  return offthread::read<PatientRead<T>>(std::move(body), [fromBody](const QByteArray& bytes) {
+    return readAnswer([&] {
+      Json json = offthread::decode(bytes);
+      T records = fromBody(json);
+      return PatientRead<T>{std::move(records), std::move(json)};
+    });
   });
 }
 
@@ -69,22 +80,30 @@ PatientAppointments appointmentsOf(const Json& body) {
 QCoro::Task<Patient> PatientService::getPatient() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/info");
   requireStatus(response, {200}, "Error getting patient info");
-  co_return co_await readRecords<Patient>(response.body,
-                                          [](const Json& body) { return Patient::fromJson(body); });
+  PatientRead<Patient> read = co_await readRecords<Patient>(
+      response.body, [](const Json& body) { return Patient::fromJson(body); });
+  co_await webContext().keepOfflineCopy(PatientAnswer::info, std::move(read.body));
+  co_return std::move(read.records);
 }
 
 QCoro::Task<PatientAppointments> PatientService::getPatientAppointments() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/appointments");
   requireStatus(response, {200}, "Error getting patient appointments");
-  co_return co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
+  PatientRead<PatientAppointments> read =
+      co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
+  co_await webContext().keepOfflineCopy(PatientAnswer::appointments, std::move(read.body));
+  co_return std::move(read.records);
 }
 
 QCoro::Task<PatientCareTeam> PatientService::getPatientCareTeam() {
   HttpResponse response = co_await getAuthenticated("/api/v1/patient/careteam");
   requireStatus(response, {200}, "Error getting patient careteam");
-  co_return co_await readRecords<PatientCareTeam>(response.body, [](const Json& body) {
-    return PatientCareTeam::fromJson(listMember(body, "care_team"));
-  });
+  PatientRead<PatientCareTeam> read =
+      co_await readRecords<PatientCareTeam>(response.body, [](const Json& body) {
+        return PatientCareTeam::fromJson(listMember(body, "care_team"));
+      });
+  co_await webContext().keepOfflineCopy(PatientAnswer::careTeam, std::move(read.body));
+  co_return std::move(read.records);
 }
 
 QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointment appointment) {
@@ -95,5 +114,5 @@ QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointme
   request.body = QByteArray::fromStdString(appointment.toJson().dump());
   HttpResponse response = co_await sendAuthenticated(std::move(request));
   requireStatus(response, {200, 201}, "Error adding patient appointment");
-  co_return co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
+  co_return (co_await readRecords<PatientAppointments>(response.body, appointmentsOf)).records;
 }

@@ -13,6 +13,7 @@
 // Holds no state; make one for each use. Every failure reaches the caller as a
 // ServiceError: a status (also a 2xx other than the operation's success status), no
 // answer, a time-out, an unreadable body, or a sign-in the service no longer accepts.
+// The three reads hand their answers to the context's offline copy.
 class PatientService {
  public:
   QCoro::Task<Patient> getPatient();

@@ -55,4 +55,7 @@ void WebContext::resetForTests() {
   profileImageType = ProfileImageType::square;
   preferences = AppPreferences();
   setServiceBaseUrl(defaultServiceHost());
+  offlineCopyFetchedAt.reset();
+  offlineAnswers_.reset();
+  offlineAnswersAccount_.clear();
 }

@@ -19,6 +19,8 @@
 #include "services/session_events.h"
 #include "services/sign_in_result.h"
 #include "models/appointment.h"
+#include "utilities/date_time.h"
+#include "utilities/json_access.h"
 
 class CredentialStore;
 class TokenRenewal;
@@ -26,6 +28,10 @@ class HttpClient;
 class Patient;
 class SearchOptions;
 class SearchDetailServiceResponse;
+struct OfflineSnapshot;
+
+// The patient answers the offline copy keeps.
+enum class PatientAnswer { info, appointments, careTeam };
 
 enum class ProfileImageType { circle, square };
 
@@ -55,6 +61,9 @@ class WebContext {
   std::optional<PackageInfo> packageInfoValue;
   ProfileImageType profileImageType = ProfileImageType::square;
   AppPreferences preferences;
+  // Set while the screens show the offline copy: the time of the fetch it holds.
+  std::optional<DateTime> offlineCopyFetchedAt;
+  bool isShowingOfflineCopy() const { return offlineCopyFetchedAt.has_value(); }
 
   // Failing getters.
   Patient& patient();  // "Patient not loaded"
@@ -135,6 +144,18 @@ class WebContext {
   // the reload. Raises ServiceError when the appointments cannot be read either.
   QCoro::Task<bool> findBookedAppointment(PatientAppointment sent);
 
+  // The offline copy (web_context_offline.cpp). The account it belongs to: the patient id of
+  // the stored sign-in (none without one).
+  std::optional<std::string> offlineCopyAccount() const;
+  // Takes a successful patient answer into the copy and writes it; never raises.
+  QCoro::Task<void> keepOfflineCopy(PatientAnswer kind, Json body);
+  // The copy of the stored sign-in's account; none without one (a refused copy is deleted).
+  QCoro::Task<std::optional<OfflineSnapshot>> readOfflineCopy();
+  // After a sign-in: deletes a copy that belongs to another account.
+  QCoro::Task<void> dropOfflineCopyOfOtherAccount();
+  // Deletes the copy and its key.
+  QCoro::Task<void> removeOfflineCopy();
+
   // The detail lookup (not authenticated, always from the fixed search point).
   QCoro::Task<SearchDetailServiceResponse> loadDetail(std::string id);
 
@@ -149,6 +170,9 @@ class WebContext {
   std::shared_ptr<TokenRenewal> renewal_;
   SignInResult lastRenewal_;
   std::optional<ServiceError> lastRefreshFailure_;
+  // The answers of this session's account that the next write of the offline copy seals.
+  std::shared_ptr<OfflineSnapshot> offlineAnswers_;
+  std::string offlineAnswersAccount_;
 };
 
 // The one context of the program, created on first use.

@@ -183,6 +183,7 @@ QCoro::Task<SignInResult> WebContext::signIn(std::string email, std::string pass
     tokenAccount = std::move(previousAccount);
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
   }
+  co_await dropOfflineCopyOfOtherAccount();
   co_return SignInResult::success();
 }
 
@@ -249,7 +250,8 @@ QCoro::Task<SignInResult> WebContext::signInFromLoginForm(std::string email,
     if (namesTokenAccount(email)) {
       const bool renewed = co_await renewTokensOnce();
       if (renewed) co_return SignInResult::success();
-      // Without an answer the stored sign-in may still be good: it stays for the next try.
+      // Without an answer the stored sign-in may still be good: it stays for the next try
+      // (and opens the offline copy); a password sign-in would not reach the service either.
       if (lastRenewal_.withoutAnswer()) co_return lastRenewal_;
       // Waited for, so it cannot remove the tokens of the sign-in that follows.
       co_await clearTokensFromPreferences();

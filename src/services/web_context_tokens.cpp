@@ -60,4 +60,6 @@ QCoro::Task<void> WebContext::clearTokensFromPreferences() {
   co_await credentialStore().remove(kTokenHostKey);
   co_await credentialStore().remove(kTokenAccountKey);
   tokenAccount.reset();
+  // The offline copy opens only with the stored sign-in: without it, it goes too.
+  co_await removeOfflineCopy();
 }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "models/search_detail_response.h"
+#include "services/web_context.h"
+#include "widgets/offline_banner.h"
 
 namespace {
 Router* installed = nullptr;
@@ -45,3 +47,10 @@ void openAppointmentHistory(QWidget* screenContext) {
 }
 void returnToDashboard(QWidget* screenContext) { router().returnToDashboard(screenContext); }
 void logout(QWidget* screenContext) { router().logout(screenContext); }
+
+OfflineBanner* createOfflineBanner(QWidget* screen) {
+  auto* banner = new OfflineBanner(webContext().offlineCopyFetchedAt.value_or(DateTime::now()));
+  QObject::connect(banner, &OfflineBanner::tryAgainRequested, screen,
+                   [screen, banner] { router().tryLiveSession(screen, banner); });
+  return banner;
+}

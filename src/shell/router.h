@@ -12,6 +12,8 @@ class Doctor;
 class DoctorLocation;
 class Location;
 class LocationProvider;
+class OfflineBanner;
+struct OfflineSnapshot;
 struct DetailLookup;
 struct SchedulePreselection;
 
@@ -44,6 +46,14 @@ class Router {
   // above the login screen close, and the login screen says so (and whether a scheduling
   // page was dropped). Does nothing when already signed out.
   virtual void endSignIn() = 0;
+  // Takes the patient of the offline copy into the context and pushes the dashboard over the
+  // caller's page, read-only (nothing is asked of the service). Throws when the copy's record
+  // cannot be read.
+  virtual void openOfflineCopy(QWidget* screenContext, const OfflineSnapshot& snapshot) = 0;
+  // "Try again" on a screen of the offline copy: a sign-in with the stored sign-in. Signed
+  // in: the live dashboard replaces the offline pages. Still no answer: a message, the copy
+  // stays. Refused: back to the login screen, which says so.
+  virtual void tryLiveSession(QWidget* screen, OfflineBanner* banner) = 0;
 };
 
 // The program's router; the application installs it before any screen is shown.
@@ -65,3 +75,7 @@ void launchScheduling(QWidget* screenContext, const Doctor& doctor,
 void openAppointmentHistory(QWidget* screenContext);
 void returnToDashboard(QWidget* screenContext);
 void logout(QWidget* screenContext);
+
+// The banner of a screen that shows the offline copy ("Offline copy from ..."), its
+// "Try again" connected to the router.
+OfflineBanner* createOfflineBanner(QWidget* screen);

@@ -13,6 +13,9 @@
 #include "shell/router.h"
 #include "utilities/app_log.h"
 #include "utilities/icalendar.h"
+#include "widgets/appointment_card.h"
+#include "widgets/offline_banner.h"
+#include "widgets/tap_area.h"
 #include "widgets/snackbar.h"
 
 namespace {
@@ -107,6 +110,11 @@ void handleFollowupAction(QWidget* screenContext, FollowupAction action,
 }
 
 void connectAppointmentCard(AppointmentCard* card) {
+  if (webContext().isShowingOfflineCopy()) {
+    // The doctor's and the location's details are loaded from the service.
+    for (TapArea* link : card->doctorLinks()) disableForOfflineCopy(link);
+    for (TapArea* link : card->locationLinks()) disableForOfflineCopy(link);
+  }
   QObject::connect(card, &AppointmentCard::doctorRequested, card,
                    [card](const Doctor& doctor, const std::string& returnLabel) {
                      launchDetail(card, doctor, returnLabel);

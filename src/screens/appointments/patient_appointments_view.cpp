@@ -16,6 +16,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/page_host.h"
+#include "widgets/offline_banner.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
                         {"body.patient.appointments"}, parent) {
   setObjectName(PageNames::patientAppointments);
   setUp(historyAppBar(patient().name ? patient().name->wholeName.value_or("") : "", this));
+  if (webContext().isShowingOfflineCopy()) setBanner(createOfflineBanner(this));
 }
 
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {

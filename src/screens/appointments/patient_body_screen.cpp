@@ -175,5 +175,6 @@ void PatientBodyScreen::resizeEvent(QResizeEvent* event) {
 
 void PatientBodyScreen::setBanner(QWidget* banner) {
   if (!bannerColumn_ || !banner) return;
+  banner_ = banner;
   if (bannerColumn_->indexOf(banner) < 0) bannerColumn_->insertWidget(1, banner);
 }

@@ -49,6 +49,8 @@ class PatientBodyScreen : public QWidget {
   MeasuringCycle& measuringCycle() { return *cycle_; }
   PatientSectionsHeightsCalculator& bodyHeights() { return *bodyHeights_; }
   AppBar* appBar() const { return appBar_; }
+  // The strip below the title bar (the offline copy's), or nullptr.
+  QWidget* banner() const { return banner_; }
   KeyboardShortcuts* keyboardShortcuts() const { return shortcuts_; }
   // The real pass's scroll view of the sections (nullptr while measuring).
   QScrollArea* scrollView() const;
@@ -88,6 +90,7 @@ class PatientBodyScreen : public QWidget {
   std::vector<std::string> sectionNames_;
   std::map<std::string, double> headerHeights_;
   AppBar* appBar_ = nullptr;
+  QWidget* banner_ = nullptr;
   KeyboardShortcuts* shortcuts_ = nullptr;
   QWidget* safeArea_ = nullptr;
   QWidget* body_ = nullptr;

@@ -20,6 +20,7 @@
 #include "widgets/failure_view.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/page_host.h"
+#include "widgets/offline_banner.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
@@ -80,6 +81,7 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   bar->setTitleWidget(titleRow);
   bar->setAccessibleName(title->text());
   setUp(bar);
+  if (webContext().isShowingOfflineCopy()) setBanner(createOfflineBanner(this));
   buildMenu();
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
@@ -248,12 +250,19 @@ QWidget* PatientDashboard::careTeamItems() {
     clog.info("pressed");
     launchSearch(this);
   });
+  const bool offline = webContext().isShowingOfflineCopy();
+  if (offline) disableForOfflineCopy(search);
   searchLayout->addWidget(search);
   searchLayout->addStretch(1);
   layout->addWidget(searchRow);
   for (const Doctor& doctor : patient().careTeam.careTeam) {
     auto* card = new DoctorCard(doctor, "Home");
-    openDetailOnActivation(card);
+    // The detail is loaded from the service.
+    if (offline) {
+      disableForOfflineCopy(card->tapArea());
+    } else {
+      openDetailOnActivation(card);
+    }
     layout->addWidget(card);
   }
   return column;

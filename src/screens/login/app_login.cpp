@@ -13,6 +13,7 @@
 #include "services/default_profile_images.h"
 #include "services/service_error.h"
 #include "shell/router.h"
+#include "screens/login/offline_copy_offer.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
@@ -119,9 +120,12 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   column->addSpacing(12);
   column->addWidget(busy_, 0, Qt::AlignHCenter);
   column->addSpacing(42);
-  // A failure's notice goes here, built when the first one is shown.
+  // A failure's notice goes here, built when the first one is shown; the offer of the
+  // offline copy follows it.
   column_ = column;
   noticeRow_ = column->count();
+  offlineOffer_ = new OfflineCopyOffer;
+  column->addWidget(offlineOffer_);
 
   auto* signUpRow = new QHBoxLayout;
   signUpRow->addStretch(1);
@@ -157,6 +161,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   connect(password_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
   setTabOrder(email_->lineEdit(), password_->lineEdit());
   setTabOrder(password_->lineEdit(), loginButton_);
+  setTabOrder(loginButton_, offlineOffer_->button());
 
   onThemeChange(this, [this] { applyColors(); });
   // After a logout the login screen takes the stored theme again.
@@ -258,6 +263,7 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->clearNotice();
   screen->setBusy(true);
   bool signedIn = false;
+  screen->offlineOffer_->withdraw();
   try {
     co_await loadDefaultProfileImagesOnce();
     const std::string email = screen->emailController()->text().toStdString();
@@ -270,6 +276,9 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
         screen->showNotice(QString::fromStdString(result.message()), QString(), [screen] {
           if (screen) screen->startLogin();
         });
+        // And the last copy of the stored sign-in's account can be read meanwhile.
+        co_await OfflineCopyOffer::offerAfterFailedSignIn(QPointer(screen->offlineOffer_), result,
+                                                          email);
       }
     }
     signedIn = result.ok();
@@ -346,6 +355,9 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
       if (auto action = noticeAction_) action();
     });
     column_->insertWidget(noticeRow_, notice_, 0, Qt::AlignHCenter);
+    // Reached in the order shown: Login, "Try again", "View offline copy".
+    setTabOrder(loginButton_, noticeRetry_);
+    setTabOrder(noticeRetry_, offlineOffer_->button());
     onThemeChange(notice_, [this] {
       const AppColors colors = AppConfig::colors();
       applyTextStyle(noticeSentence_, TextStyle{colors.bodyText, 15, 500, false, "", false});

@@ -17,6 +17,7 @@ class QLineEdit;
 class DecoratedTextField;
 class QScrollArea;
 class QVBoxLayout;
+class OfflineCopyOffer;
 
 class AppLogin : public QWidget {
   Q_OBJECT
@@ -32,6 +33,8 @@ class AppLogin : public QWidget {
   // Shown, with the Login button disabled, while a sign-in runs.
   QProgressBar* busyIndicator() const { return busy_; }
   bool isLoggingIn() const { return running_; }
+  // "View offline copy", shown after a failed sign-in when the offline copy may open.
+  OfflineCopyOffer* offlineCopyOffer() const { return offlineOffer_; }
 
   // Fields back to the installation defaults.
   void setDefaults();
@@ -71,6 +74,7 @@ class AppLogin : public QWidget {
   QPushButton* forgotPassword_;
   QPushButton* signUp_;
   QProgressBar* busy_;
+  OfflineCopyOffer* offlineOffer_;
   QLabel* logo_;
   QLabel* newUser_;
   QLabel* version_;

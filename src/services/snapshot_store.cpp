@@ -1,0 +1,211 @@
+#include "services/snapshot_store.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <exception>
+#include <variant>
+
+#include "models/patient.h"
+#include "services/credential_store.h"
+#include "services/offline_copy_file.h"
+#include "services/snapshot_cipher.h"
+#include "utilities/app_log.h"
+
+namespace {
+
+std::function<bool()>& beforeCommit() {
+  static std::function<bool()> hook;
+  return hook;
+}
+
+// The reason is logged once per run, not at every load.
+std::atomic<bool> loggedNoSecretService{false};
+
+void logNoSecretServiceOnce() {
+  if (loggedNoSecretService.exchange(true)) return;
+  clog.warning("Offline copy not kept: no Secret Service holds its key");
+}
+
+std::string toBase64(const std::string& bytes) {
+  return QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
+
+std::optional<std::string> keyFromBase64(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*text),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() != qsizetype(snapshot_cipher::kKeyBytes)) {
+    return std::nullopt;
+  }
+  return decoded.decoded.toStdString();
+}
+
+Json listMember(const Json& body, const char* key) {
+  if (!body.is_object()) return nullptr;
+  const Json* list = jsonx::optArray(body, key);
+  return list ? *list : Json(nullptr);
+}
+
+}  // namespace
+
+Json OfflineSnapshot::toJson() const {
+  return Json{{"fetched_at", fetchedAt.toUtc().toIso8601String()},
+              {"patient", patient},
+              {"appointments", appointments},
+              {"care_team", careTeam}};
+}
+
+OfflineSnapshot OfflineSnapshot::fromJson(const Json& json) {
+  if (!json.is_object()) throw JsonFormatError("The offline copy is not an object");
+  OfflineSnapshot snapshot;
+  const std::string fetched = jsonx::reqString(json, "fetched_at");
+  const std::optional<DateTime> at = DateTime::tryParse(fetched);
+  if (!at) throw JsonFormatError("The offline copy has no fetch time");
+  snapshot.fetchedAt = *at;
+  const Json* patient = jsonx::optObject(json, "patient");
+  if (!patient) throw JsonFormatError("The offline copy holds no patient");
+  snapshot.patient = *patient;
+  snapshot.appointments = json.value("appointments", Json(nullptr));
+  snapshot.careTeam = json.value("care_team", Json(nullptr));
+  return snapshot;
+}
+
+Patient OfflineSnapshot::toPatient() const {
+  Patient record = Patient::fromJson(patient);
+  if (appointments.is_object()) {
+    record.appointments = PatientAppointments::fromJson(listMember(appointments, "appointments"));
+  }
+  if (careTeam.is_object()) {
+    record.careTeam = PatientCareTeam::fromJson(listMember(careTeam, "care_team"));
+  }
+  return record;
+}
+
+SnapshotStore::SnapshotStore(CredentialStore& credentials, QString path)
+    : credentials_(credentials), path_(path.isEmpty() ? offlineCopyPath() : std::move(path)) {}
+
+bool SnapshotStore::exists() const { return QFileInfo::exists(path_); }
+
+void SnapshotStore::setBeforeCommitForTests(std::function<bool()> hook) {
+  beforeCommit() = std::move(hook);
+}
+
+void SnapshotStore::deleteFile(const std::string& reason) {
+  QFile::remove(path_);
+  clog.warning("Offline copy deleted: " + reason);
+}
+
+QCoro::Task<bool> SnapshotStore::write(std::string account, OfflineSnapshot snapshot) {
+  try {
+    if (!credentials_.keepsSecretsAcrossRuns()) {
+      logNoSecretServiceOnce();
+      co_return false;
+    }
+    std::optional<std::string> key = keyFromBase64(co_await credentials_.read(kKeyEntry));
+    if (!key) {
+      key = snapshot_cipher::newKey();
+      co_await credentials_.write(kKeyEntry, toBase64(*key));
+    }
+    // The store may have found out only now that no Secret Service answers.
+    if (!credentials_.keepsSecretsAcrossRuns()) {
+      logNoSecretServiceOnce();
+      co_await credentials_.remove(kKeyEntry);
+      co_return false;
+    }
+    const std::string sealed = snapshot_cipher::seal(*key, account, snapshot.toJson().dump());
+
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder)) {
+      clog.warning("Offline copy not written: its folder cannot be created");
+      co_return false;
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+      clog.warning("Offline copy not written: " + file.errorString().toStdString());
+      co_return false;
+    }
+    // Owner only, whatever the umask; the rename keeps the mode.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+      file.cancelWriting();
+      clog.warning("Offline copy not written: its mode cannot be set to 0600");
+      co_return false;
+    }
+    file.write(sealed.data(), qint64(sealed.size()));
+    if (beforeCommit() && !beforeCommit()()) {
+      file.cancelWriting();
+      co_return false;
+    }
+    if (!file.commit()) {
+      clog.warning("Offline copy not written: " + file.errorString().toStdString());
+      co_return false;
+    }
+    clog.info("Offline copy updated");
+    co_return true;
+  } catch (const std::exception& e) {
+    clog.warning(std::string("Offline copy not written: ") + e.what());
+    co_return false;
+  }
+}
+
+QCoro::Task<std::optional<OfflineSnapshot>> SnapshotStore::read(std::string account) {
+  if (!exists()) co_return std::nullopt;
+  try {
+    const std::optional<std::string> key = keyFromBase64(co_await credentials_.read(kKeyEntry));
+    // Without a Secret Service this run the key is out of reach, not gone: the copy stays.
+    if (!credentials_.keepsSecretsAcrossRuns()) co_return std::nullopt;
+    if (!key) {
+      deleteFile("its key is not in the credential store");
+      co_return std::nullopt;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+      deleteFile("the file cannot be read");
+      co_return std::nullopt;
+    }
+    const QByteArray sealed = file.readAll();
+    file.close();
+    auto opened = snapshot_cipher::open(*key, account, sealed.toStdString());
+    if (const auto* refusal = std::get_if<snapshot_cipher::Refusal>(&opened)) {
+      deleteFile(snapshot_cipher::describe(*refusal));
+      co_return std::nullopt;
+    }
+    const std::string& plaintext = std::get<std::string>(opened);
+    const Json json = Json::parse(plaintext, nullptr, false);
+    if (json.is_discarded()) {
+      deleteFile("its content is not readable");
+      co_return std::nullopt;
+    }
+    OfflineSnapshot snapshot;
+    try {
+      snapshot = OfflineSnapshot::fromJson(json);
+    } catch (const std::exception&) {
+      // The reader's message could quote the content; the log keeps only the kind.
+      deleteFile("its content is not readable");
+      co_return std::nullopt;
+    }
+    const std::int64_t ageMs =
+        clockx::nowMilliseconds() - snapshot.fetchedAt.millisecondsSinceEpoch();
+    if (ageMs > std::int64_t(kOfflineCopyMaxAgeDays) * 86'400'000) {
+      deleteFile("it is older than 30 days");
+      co_return std::nullopt;
+    }
+    co_return snapshot;
+  } catch (const std::exception&) {
+    deleteFile("it cannot be opened");
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<void> SnapshotStore::remove() {
+  if (exists()) {
+    QFile::remove(path_);
+    clog.info("Offline copy deleted");
+  }
+  co_await credentials_.remove(kKeyEntry);
+}

@@ -1,0 +1,69 @@
+#include "widgets/offline_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "style/theme.h"
+
+namespace {
+
+// Amber 100 under dark text in both themes: a notice, not an error.
+constexpr Argb kBannerBackground = 0xFFFFECB3;
+constexpr Argb kBannerText = 0xFF3E2723;
+
+}  // namespace
+
+QString OfflineBanner::textFor(const DateTime& fetchedAt) {
+  return QString::fromStdString("Offline copy from " +
+                                formatDate(fetchedAt.toLocal(), "EEEE, MMMM d, h:mm a") +
+                                ": appointments may have changed");
+}
+
+QString OfflineBanner::needsServiceText() {
+  return QStringLiteral("Needs the service, which could not be reached: this is the offline copy");
+}
+
+OfflineBanner::OfflineBanner(const DateTime& fetchedAt, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("offlineBanner"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(12);
+  message_ = new QLabel(textFor(fetchedAt));
+  message_->setObjectName(QStringLiteral("offlineBannerText"));
+  message_->setWordWrap(true);
+  message_->setAccessibleName(message_->text());
+  row->addWidget(message_, 1);
+  tryAgain_ = new QPushButton(QStringLiteral("Try again"));
+  tryAgain_->setObjectName(QStringLiteral("offlineTryAgain"));
+  tryAgain_->setAccessibleName(QStringLiteral("Try again"));
+  tryAgain_->setAccessibleDescription(QStringLiteral("Signs in again and shows the live data"));
+  tryAgain_->setCursor(Qt::PointingHandCursor);
+  tryAgain_->setFocusPolicy(Qt::StrongFocus);
+  row->addWidget(tryAgain_, 0, Qt::AlignVCenter);
+  setAccessibleName(message_->text());
+  connect(tryAgain_, &QPushButton::clicked, this, &OfflineBanner::tryAgainRequested);
+  onThemeChange(this, [this] {
+    setStyleSheet(QStringLiteral("#offlineBanner { background: %1; }"
+                                 "#offlineBannerText { color: %2; font-size: 14px; }"
+                                 "#offlineTryAgain { color: white; background: %3; border: none;"
+                                 " border-radius: 3px; padding: 4px 12px; font-weight: 700; }"
+                                 "#offlineTryAgain:focus { border: 2px solid %2; }"
+                                 "#offlineTryAgain:disabled { background: %4; }")
+                      .arg(cssColor(kBannerBackground), cssColor(kBannerText),
+                           cssColor(AppConfig::colors().actionButtonBackground),
+                           cssColor(0xFF9E9E9E)));
+  });
+}
+
+void OfflineBanner::setTrying(bool trying) {
+  tryAgain_->setEnabled(!trying);
+  tryAgain_->setText(trying ? QStringLiteral("Trying...") : QStringLiteral("Try again"));
+}
+
+void disableForOfflineCopy(QWidget* action) {
+  action->setEnabled(false);
+  action->setToolTip(OfflineBanner::needsServiceText());
+  action->setAccessibleDescription(OfflineBanner::needsServiceText());
+}
