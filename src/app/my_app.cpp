@@ -5,10 +5,12 @@
 #include <QPalette>
 
 #include "style/fonts.h"
+#include "app/app_shortcuts.h"
 #include "app/navigator.h"
 #include "style/theme.h"
 #include "screens/login/app_login.h"
 #include "widgets/after_first_paint.h"
+#include "widgets/keyboard_access.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ void MyApp::build() {
   login_ = new AppLogin(packageInfo, navigator_);
   navigator_->push(login_, QStringLiteral("AppLogin"));
   setCentralWidget(navigator_);
+  installKeyboardAccess();
+  new AppShortcuts(this, navigator_);
   // The same drawing is installed as the menu entry's icon. Reading it loads the SVG icon
   // engine, which the first frame does not need.
   afterFirstPaint(this, [this] {

@@ -8,14 +8,23 @@
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 #include "widgets/loading_screen.h"
+#include "widgets/page_actions.h"
 
 TaskPage::TaskPage(const QString& loadingMessage, const QString& loadingTitle, ContentTask task,
                    QWidget* parent)
-    : QWidget(parent), stack_(new QStackedLayout(this)) {
+    : QWidget(parent), stack_(new QStackedLayout(this)), task_(std::move(task)) {
   setObjectName(QStringLiteral("taskPage"));
   stack_->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(new LoadingScreen(loadingMessage, loadingTitle));
-  run(QPointer<TaskPage>(this), std::move(task));
+  setPageAction(this, PageActionKind::reload, [this] { reload(); });
+  run(QPointer<TaskPage>(this), task_);
+}
+
+void TaskPage::reload() {
+  if (state_ == State::loading) return;
+  state_ = State::loading;
+  stack_->setCurrentIndex(0);
+  run(QPointer<TaskPage>(this), task_);
 }
 
 QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task) {
@@ -42,6 +51,8 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task) {
 }
 
 void TaskPage::showContent(QWidget* content) {
+  if (shown_) shown_->deleteLater();
+  shown_ = content;
   content_ = content;
   state_ = State::done;
   stack_->addWidget(content);
@@ -53,6 +64,8 @@ void TaskPage::showError(const QString& error) {
   error_ = error;
   state_ = State::failed;
   auto* view = new PageErrorView(error);
+  if (shown_) shown_->deleteLater();
+  shown_ = view;
   stack_->addWidget(view);
   stack_->setCurrentWidget(view);
   emit finished();

@@ -24,6 +24,9 @@ class TaskPage : public QWidget {
   bool hasFailed() const { return state_ == State::failed; }
   QWidget* content() const { return content_; }
   QString errorText() const { return error_; }
+  // Runs the task again behind the loading screen (the window's F5 / Ctrl+R); the old
+  // content goes once the new one is there. Nothing happens while the task runs.
+  void reload();
 
  signals:
   void finished();
@@ -35,6 +38,8 @@ class TaskPage : public QWidget {
   void showError(const QString& error);
 
   QStackedLayout* stack_;
+  ContentTask task_;
+  QPointer<QWidget> shown_;  // the content or the error view
   QPointer<QWidget> content_;
   QString error_;
   State state_ = State::loading;

@@ -16,7 +16,9 @@
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
 #include "widgets/elided_label.h"
+#include "widgets/keyboard_access.h"
 #include "widgets/multi_item_view.h"
+#include "widgets/page_actions.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr auto kHome = static_cast<MaterialIcon>(0xe88a);
 constexpr auto kSettings = static_cast<MaterialIcon>(0xe8b8);
 constexpr auto kInfo = static_cast<MaterialIcon>(0xe88e);
+constexpr auto kContrast = static_cast<MaterialIcon>(0xe3ab);  // brightness_6
+constexpr auto kKeyboard = static_cast<MaterialIcon>(0xe312);
 constexpr auto kCalendarToday = static_cast<MaterialIcon>(0xe935);
 
 const char* const kDemographics = "body.patient.demographics";
@@ -77,6 +81,9 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   bar->setTitleWidget(titleRow);
   bar->setAccessibleName(title->text());
   setUp(bar);
+  // Ctrl+F and Ctrl+H of the window reach the search and the history from here.
+  setPageAction(this, PageActionKind::find, [this] { launchSearch(this); });
+  setPageAction(this, PageActionKind::history, [this] { openAppointmentHistory(); });
   buildMenu();
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
@@ -100,12 +107,14 @@ void PatientDashboard::buildMenu() {
   menu_ = new SideMenu(QStringLiteral("Provider Search Test"), versionLine, spoken, this);
   auto themeText = [](ColorTheme theme) {
     return [theme] {
-      const bool dark = theme == ColorTheme::dark;
       // Dark is current while no theme is set.
-      const bool current = dark ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
-                                : (isCurrentThemeSet() && currentTheme() == ColorTheme::light);
-      return QString(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")) +
-             (current ? QStringLiteral(" (Current)") : QString());
+      const bool current = theme == ColorTheme::dark
+                               ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
+                               : (isCurrentThemeSet() && currentTheme() == theme);
+      const QString name = theme == ColorTheme::dark    ? QStringLiteral("Dark Mode")
+                           : theme == ColorTheme::light ? QStringLiteral("Light Mode")
+                                                        : QStringLiteral("High Contrast Mode");
+      return name + (current ? QStringLiteral(" (Current)") : QString());
     };
   };
   // One line per entry; another entry is one more addEntry call.
@@ -117,6 +126,14 @@ void PatientDashboard::buildMenu() {
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
                    themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
+  menu_->addEntry({QStringLiteral("highContrastModeEntry"), menuIcon(kContrast),
+                   themeText(ColorTheme::highContrast),
+                   [this] { chooseTheme(ColorTheme::highContrast); }});
+  menu_->addEntry({QStringLiteral("keyboardShortcutsEntry"), menuIcon(kKeyboard),
+                   [] { return QStringLiteral("Keyboard Shortcuts (F1)"); }, [this] {
+                     menu_->closeDrawer();
+                     showKeyboardShortcutsDialog(this);
+                   }});
   menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
                    [] { return QStringLiteral("About Provider Search"); }, [this] {
                      menu_->closeDrawer();

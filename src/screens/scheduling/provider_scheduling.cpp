@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr Argb slotBlue = 0xFF0080BA;
 const auto calendarIcon = static_cast<MaterialIcon>(0xe935);  // calendar_today
 
 std::string doctorName(const Doctor& doctor) {
@@ -547,7 +546,7 @@ QWidget* ProviderScheduling::timeSlotCard(int row) {
     card->setObjectName(name);
     card->setAccessibleName(name);
     card->setAccessibleDescription(time + (chosen ? QStringLiteral(", selected") : QString()));
-    card->setFace(toQColor(chosen ? slotBlue : AppConfig::colors().screenBackground), 0);
+    card->setFace(toQColor(chosen ? AppConfig::colors().accentBackground : AppConfig::colors().screenBackground), 0);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(time);
@@ -742,7 +741,7 @@ QWidget* ProviderScheduling::confirmAndSchedule() {
                                          " border-radius: 4px; }"
                                          "QPushButton:disabled { background: %2; }"
                                          "QPushButton:focus { border: 2px solid %3; }")
-                              .arg(cssColor(slotBlue), cssColor(NamedColors::grey),
+                              .arg(cssColor(AppConfig::colors().accentBackground), cssColor(NamedColors::grey),
                                    cssColor(AppConfig::colors().bodyText)));
     button->setEnabled(!booking_);
     connect(button, &QPushButton::clicked, this, [this] { scheduleAppointment(); });

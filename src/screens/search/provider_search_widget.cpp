@@ -25,6 +25,7 @@
 #include "utilities/app_log.h"
 #include "viewmodels/search_results_model.h"
 #include "widgets/loading_screen.h"
+#include "widgets/page_actions.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
 
@@ -124,6 +125,12 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
                           "typeahead choice");
       });
   panelLayout->addWidget(typeahead_);
+  // The window's Ctrl+F and F5 act on the shown tab.
+  setPageAction(this, PageActionKind::find, [this] { typeahead_->focusField(); });
+  setPageAction(this, PageActionKind::reload, [this] {
+    QPointer<ProviderSearchWidget> guard(this);
+    runDetached([guard] { return guard->refreshMatches(); }, "reload");
+  });
 
   // The status row: count, radius, order and filter links.
   statusRow_ = new QWidget;
