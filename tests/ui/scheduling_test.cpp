@@ -544,13 +544,16 @@ class SchedulingTest : public QObject {
     QTest::newRow("booked") << "booked";
     QTest::newRow("taken meanwhile") << "taken";
     QTest::newRow("resize while saving") << "resize";
+    QTest::newRow("closed by a click outside") << "outside";
   }
   void bookingAgainstTheService() {
     QFETCH(QString, scenario);
     clockx::setNow({});
     ReferenceService service;
     QString error;
-    const QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
+    const QStringList args = scenario == "resize" || scenario == "outside"
+                                 ? QStringList{"--latency-ms", "150"}
+                                 : QStringList{};
     if (!service.start(args, &error)) QSKIP(qPrintable(error));
     testing_support::isolateContext();
     serviceBaseUrl = service.baseUrl().toStdString();
@@ -627,6 +630,16 @@ class SchedulingTest : public QObject {
       }
       QVERIFY(!dialog->saveDone());
     }
+    if (scenario == "outside") {
+      // While the save runs a click beside the dialog keeps it and says why.
+      QTRY_VERIFY(dialog->isVisible());
+      QVERIFY(!dialog->saveDone());
+      QVERIFY(dialog->outsideArea() && dialog->outsideArea()->isVisible());
+      QTest::mouseClick(dialog->outsideArea(), Qt::LeftButton, {}, QPoint(5, 5));
+      QVERIFY(dialog->isVisible());
+      QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("stillSaving"))->isVisible());
+      QCOMPARE(finished.count(), 0);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(dialog->saveDone(), 15000);
     const bool taken = scenario == "taken";
     QCOMPARE(dialog->result().saved, !taken);
@@ -645,7 +658,12 @@ class SchedulingTest : public QObject {
     QVERIFY(serviceLog.contains(taken ? QStringLiteral("POST /api/v1/patient/appointment 409")
                                       : QStringLiteral("POST /api/v1/patient/appointment 201")));
     auto* schedule = h.page->selections().schedule.get();
-    dialog->closeButton()->click();
+    if (scenario == "outside") {
+      // Once saved, a click beside the dialog goes on as "Close" does.
+      QTest::mouseClick(dialog->outsideArea(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+      dialog->closeButton()->click();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 15000);
     serviceLog += service.standardError();
     QCOMPARE(countPosts(serviceLog) - postsBefore, 1);

@@ -126,7 +126,8 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
       });
   panelLayout->addWidget(typeahead_);
   // The window's Ctrl+F and F5 act on the shown tab.
-  setPageAction(this, PageActionKind::find, [this] { typeahead_->focusField(); });
+  setPageAction(this, PageActionKind::find,
+                [this] { typeahead_->lineEdit()->setFocus(Qt::ShortcutFocusReason); });
   setPageAction(this, PageActionKind::reload, [this] {
     QPointer<ProviderSearchWidget> guard(this);
     runDetached([guard] { return guard->refreshMatches(); }, "reload");
