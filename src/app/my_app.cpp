@@ -7,8 +7,10 @@
 #include "app/screen_router.h"
 #include "shell/navigator.h"
 #include "style/fonts.h"
+#include "app/app_shortcuts.h"
 #include "style/theme.h"
 #include "widgets/after_first_paint.h"
+#include "widgets/keyboard_access.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ void MyApp::build() {
   Navigator::setRoot(navigator_);
   login_ = pushLoginScreen(navigator_, packageInfo);
   setCentralWidget(navigator_);
+  installKeyboardAccess();
+  new AppShortcuts(this, navigator_);
   // The same drawing is installed as the menu entry's icon. Reading it loads the SVG icon
   // engine, which the first frame does not need.
   afterFirstPaint(this, [this] {

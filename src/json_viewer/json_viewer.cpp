@@ -116,6 +116,16 @@ void JsonViewer::initState() {
   // The standalone document is pretty-printed only when copied or edited.
   if (!document_) jsonText();
   buildMode_ = useLoadingScreen() ? BuildMode::loading : BuildMode::viewer;
+  // The viewer's own refresh keys; they act even while its find field or editor has the
+  // focus, and come before the window's reload.
+  if (refreshData) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::ControlModifier | Qt::Key_R),
+                                     QKeySequence(Qt::Key_F5)}) {
+      auto* shortcut = new QShortcut(keys, this);
+      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this] { refresh(); });
+    }
+  }
   redraw();
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
+#include "widgets/page_actions.h"
 #include "widgets/page_host.h"
 
 TaskPage::TaskPage(const QString& loadingMessage, const QString& loadingTitle, ContentTask task,
@@ -22,6 +23,7 @@ TaskPage::TaskPage(const QString& loadingMessage, const QString& loadingTitle, C
   setObjectName(QStringLiteral("taskPage"));
   stack_->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(new LoadingScreen(loadingMessage_, loadingTitle_));
+  setPageAction(this, PageActionKind::reload, [this] { reload(); });
   run(QPointer<TaskPage>(this), task_, attempt_);
 }
 
@@ -59,6 +61,7 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
 }
 
 void TaskPage::showContent(QWidget* content) {
+  if (content_ && content_ != content) content_->deleteLater();  // a reload's older content
   content_ = content;
   state_ = State::done;
   stack_->addWidget(content);
@@ -94,6 +97,18 @@ void TaskPage::retry() {
   if (failurePage_) failurePage_->deleteLater();
   failureView_ = nullptr;
   error_.clear();
+  state_ = State::loading;
+  stack_->setCurrentIndex(0);
+  run(QPointer<TaskPage>(this), task_, ++attempt_);
+}
+
+void TaskPage::reload() {
+  if (state_ == State::loading) return;
+  if (state_ == State::failed) {
+    retry();
+    return;
+  }
+  clog.info("Reloading: " + failureSentence_.toStdString());
   state_ = State::loading;
   stack_->setCurrentIndex(0);
   run(QPointer<TaskPage>(this), task_, ++attempt_);

@@ -34,6 +34,9 @@ class TaskPage : public QWidget {
   FailureView* failureView() const { return failureView_; }
   // Runs the task again behind the loading screen.
   void retry();
+  // Runs the task again behind the loading screen (the window's F5 / Ctrl+R); the old
+  // content goes once the new one is there. Nothing happens while the task runs.
+  void reload();
 
  signals:
   void finished();

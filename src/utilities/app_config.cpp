@@ -6,12 +6,18 @@ using namespace NamedColors;
 }  // namespace
 
 std::string toString(ColorTheme theme) {
-  return theme == ColorTheme::light ? "ColorTheme.light" : "ColorTheme.dark";
+  switch (theme) {
+    case ColorTheme::light: return "ColorTheme.light";
+    case ColorTheme::dark: return "ColorTheme.dark";
+    case ColorTheme::highContrast: return "ColorTheme.highContrast";
+  }
+  return "ColorTheme.dark";
 }
 
 std::optional<ColorTheme> colorThemeFromString(const std::string& text) {
   if (text == "ColorTheme.light") return ColorTheme::light;
   if (text == "ColorTheme.dark") return ColorTheme::dark;
+  if (text == "ColorTheme.highContrast") return ColorTheme::highContrast;
   return std::nullopt;
 }
 
@@ -28,12 +34,14 @@ LightColors::LightColors() {
   appBarBackground = NamedColors::brandBlue;
   tabIndicator = 0xFF00609A;
   bodyText = black;
-  mutedText = grey;
-  linkText = 0xFF027DB3;
+  // Readable texts reach 4.5:1 on the screen background: muted text (grey 500 before),
+  // links (0xFF027DB3 before), the card title (0xFF0080BA before), field labels and hints.
+  mutedText = 0xFF595959;
+  linkText = 0xFF01628C;
   sectionHeadingBackground = 0xFFCCD7DD;
   sectionHeadingText = black;
   cardBackground = white;
-  cardTitleText = NamedColors::brandBlue;
+  cardTitleText = 0xFF006E9F;
   cardText = black;
   actionButtonBackground = NamedColors::brandBlue;
   avatarBackground = white;
@@ -52,9 +60,12 @@ LightColors::LightColors() {
   textFieldBorder = 0xFF666666;
   textFieldFocusedBorder = NamedColors::brandBlue;
   textFieldDisabledBorder = 0xFFC0C0C0;
-  textFieldLabel = grey;
+  textFieldLabel = 0xFF595959;
   textFieldFloatingLabel = 0xFF555555;
-  textFieldHint = grey;
+  textFieldHint = 0xFF595959;
+  accentBackground = NamedColors::brandBlue;
+  focusRing = black;
+  focusRingInner = white;
 }
 
 DarkColors::DarkColors() {
@@ -62,7 +73,7 @@ DarkColors::DarkColors() {
   appBarBackground = 0xFF333333;
   tabIndicator = 0xFF666666;
   bodyText = 0xFFAAAAAA;
-  mutedText = 0xFF666666;
+  mutedText = 0xFF8C8C8C;  // 0xFF666666 before: 4.5:1 on black and on the cards
   linkText = 0xFFBBBBBB;
   sectionHeadingBackground = 0xFF332822;
   sectionHeadingText = 0xFFE0E0E0;
@@ -89,6 +100,46 @@ DarkColors::DarkColors() {
   textFieldLabel = 0xFF888888;
   textFieldFloatingLabel = 0xFF777777;
   textFieldHint = 0xFF888888;
+  accentBackground = NamedColors::brandBlue;
+  focusRing = white;
+  focusRingInner = black;
+}
+
+HighContrastColors::HighContrastColors() {
+  screenBackground = black;
+  appBarBackground = black;
+  tabIndicator = 0xFFFFFF00;
+  bodyText = white;
+  mutedText = 0xFFD0D0D0;
+  linkText = 0xFFFFFF00;
+  sectionHeadingBackground = 0xFF1A1A1A;
+  sectionHeadingText = white;
+  cardBackground = black;
+  cardTitleText = white;
+  cardText = white;
+  actionButtonBackground = 0xFF1F3A93;
+  avatarBackground = black;
+  bulletPoint = 0xFFFFFF00;
+  bulletText = white;
+  chipText = white;
+  chipBackground = black;
+  chipBorder = white;
+  dropdownBackground = black;
+  dropdownItemBackground = 0xFF1A1A1A;
+  stepDisabled = 0xFF9A9A9A;
+  panelShadow = white;
+  containerBorder = white;
+  rowBorder = white;
+  textFieldText = white;
+  textFieldBorder = white;
+  textFieldFocusedBorder = 0xFFFFFF00;
+  textFieldDisabledBorder = 0xFF9A9A9A;
+  textFieldLabel = 0xFFE0E0E0;
+  textFieldFloatingLabel = 0xFFE0E0E0;
+  textFieldHint = 0xFFE0E0E0;
+  accentBackground = 0xFF00507A;
+  focusRing = 0xFFFFFF00;
+  focusRingInner = black;
 }
 
 TextStyle AppColors::bodyTextStyle() const { return {bodyText, 14, 500, true, "Roboto", false}; }
@@ -133,11 +184,15 @@ FieldDecoration AppColors::textFieldUnderlineDecoration() const {
 }
 
 AppColors AppConfig::colors() {
-  if (currentTheme() == ColorTheme::dark) return DarkColors();
+  switch (currentTheme()) {
+    case ColorTheme::dark: return DarkColors();
+    case ColorTheme::highContrast: return HighContrastColors();
+    case ColorTheme::light: break;
+  }
   return LightColors();
 }
 
 std::string AppConfig::logoPath() {
-  return currentTheme() == ColorTheme::dark ? "assets/png/quorren-logo-dark.png"
+  return currentTheme() != ColorTheme::light ? "assets/png/quorren-logo-dark.png"
                                             : "assets/png/quorren-logo-light.png";
 }

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
-enum class ColorTheme { light, dark };
+// highContrast: white and yellow on black, every text at least 7:1 against its background.
+enum class ColorTheme { light, dark, highContrast };
 
-std::string toString(ColorTheme theme);  // "ColorTheme.light" / "ColorTheme.dark"
+// "ColorTheme.light" / "ColorTheme.dark" / "ColorTheme.highContrast"
+std::string toString(ColorTheme theme);
 std::optional<ColorTheme> colorThemeFromString(const std::string& text);
 
 // The theme every screen draws with. Reading it while unset fixes it to dark.
@@ -74,6 +76,10 @@ struct AppColors {
       panelShadow, containerBorder, rowBorder, textFieldText, textFieldBorder,
       textFieldFocusedBorder, textFieldDisabledBorder, textFieldLabel, textFieldFloatingLabel,
       textFieldHint;
+  // The fill behind white text of a picked day, a chosen time and the scheduling buttons.
+  Argb accentBackground;
+  // The focus ring: an outer line and an inner line of the other brightness.
+  Argb focusRing, focusRingInner;
 
   TextStyle bodyTextStyle() const;
   TextStyle cardTextStyle() const;
@@ -98,6 +104,9 @@ struct LightColors : AppColors {
 };
 struct DarkColors : AppColors {
   DarkColors();
+};
+struct HighContrastColors : AppColors {
+  HighContrastColors();
 };
 
 struct AppConfig {

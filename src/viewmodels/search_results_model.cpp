@@ -50,6 +50,13 @@ const Location* SearchResultsModel::locationAt(int row) const {
   }
 }
 
+namespace {
+// The list opens a card's directions on Ctrl+Enter (a click on the address does it too).
+QString directionsHint() {
+  return QStringLiteral(" Press Control+Enter for directions to the address.");
+}
+}  // namespace
+
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
     return {};
@@ -62,7 +69,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     const QString name = QString::fromStdString(d->wholeName);
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
-      return QStringLiteral("Tap to view details for %1.").arg(name);
+      return QStringLiteral("Tap to view details for %1.").arg(name) + directionsHint();
     }
     return doctorLabel_ ? QString::fromStdString(doctorLabel_(*d)) : name;
   }
@@ -70,7 +77,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     const QString name = QString::fromStdString(l->name);
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
-      return QStringLiteral("Tap to view details for %1").arg(name);
+      return QStringLiteral("Tap to view details for %1").arg(name) + directionsHint();
     }
     return locationLabel_ ? QString::fromStdString(locationLabel_(*l)) : name;
   }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr Argb pickedFill = NamedColors::brandBlue;
 constexpr Argb todayPink = 0xFFE91E63;
 const auto chevronLeft = MaterialIcon::chevronLeft;
 const auto chevronRight = MaterialIcon::chevronRight;
@@ -41,7 +40,7 @@ void CalendarDayButton::paintEvent(QPaintEvent*) {
   TextStyle style = selectable ? colors.calendarDefaultStyle() : colors.calendarDisabledStyle();
   const QRectF cell = QRectF(rect()).adjusted(3, 2, -3, -2);
   if (picked) {
-    painter.fillRect(cell, toQColor(pickedFill));
+    painter.fillRect(cell, toQColor(colors.accentBackground));
     style = colors.calendarSelectedStyle();
   } else if (calendar_->isToday(date_)) {
     const double d = std::min(cell.width(), cell.height());

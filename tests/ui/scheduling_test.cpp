@@ -553,12 +553,15 @@ class SchedulingTest : public QObject {
     QTest::newRow("request lost before the service") << "dropped";
     // The answer is lost and the appointments cannot be read afterwards either.
     QTest::newRow("answer lost, outcome unknown") << "unknown";
+    QTest::newRow("closed by a click outside") << "outside";
   }
   void bookingAgainstTheService() {
     QFETCH(QString, scenario);
     clockx::setNow({});
     ReferenceService service;
-    QStringList args = scenario == "resize" ? QStringList{"--latency-ms", "150"} : QStringList{};
+    QStringList args = scenario == "resize" || scenario == "outside"
+                           ? QStringList{"--latency-ms", "150"}
+                           : QStringList{};
     // The first read of the appointments is the one after the booking.
     if (scenario == "unknown") args << "--fail" << "/api/v1/patient/appointments=500";
     REQUIRE_REFERENCE_SERVICE(service, args);
@@ -646,6 +649,16 @@ class SchedulingTest : public QObject {
       }
       QVERIFY(!dialog->saveDone());
     }
+    if (scenario == "outside") {
+      // While the save runs a click beside the dialog keeps it and says why.
+      QTRY_VERIFY(dialog->isVisible());
+      QVERIFY(!dialog->saveDone());
+      QVERIFY(dialog->outsideArea() && dialog->outsideArea()->isVisible());
+      QTest::mouseClick(dialog->outsideArea(), Qt::LeftButton, {}, QPoint(5, 5));
+      QVERIFY(dialog->isVisible());
+      QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("stillSaving"))->isVisible());
+      QCOMPARE(finished.count(), 0);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(dialog->saveDone(), 15000);
     auto* headline = dialog->findChild<QLabel*>(QStringLiteral("scheduleHeadline"));
     if (proxy) {
@@ -709,7 +722,12 @@ class SchedulingTest : public QObject {
     QVERIFY(serviceLog.contains(taken ? QStringLiteral("POST /api/v1/patient/appointment 409")
                                       : QStringLiteral("POST /api/v1/patient/appointment 201")));
     auto* schedule = h.page->selections().schedule.get();
-    dialog->closeButton()->click();
+    if (scenario == "outside") {
+      // Once saved, a click beside the dialog goes on as "Close" does.
+      QTest::mouseClick(dialog->outsideArea(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+      dialog->closeButton()->click();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 15000);
     serviceLog += service.standardError();
     QCOMPARE(countPosts(serviceLog) - postsBefore, 1);

@@ -22,6 +22,7 @@
 #include "app/screen_router.h"
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/patient.h"
+#include "platform/platform_interfaces.h"
 #include "screens/search/provider_search_widget.h"
 #include "screens/search/search_filters.h"
 #include "screens/search/search_matches_page.h"
@@ -815,6 +816,59 @@ class SearchTest : public QObject {
         30000);
     QVERIFY(screen.resultsView()->cardDelegate()->keptCards() <= 40);
     QTRY_VERIFY(screen.searchResponse()->fullyRead());
+  }
+
+  // The cards are painted: a click on the painted address opens its directions and not the
+  // detail, a click elsewhere on the card opens the detail; Ctrl+Enter on the focused card
+  // opens the directions, as its description says.
+  void theAddressOfAPaintedCardOpensItsDirections() {
+    auto launcher = std::make_shared<RecordingUrlLauncher>();
+    UrlLauncher::setInstance(launcher);
+    ProviderSearchWidget screen(ProviderSearchType::doctors);
+    screen.resize(700, 700);
+    screen.show();
+    screen.setFetcher([](std::string, std::optional<std::string> keyword,
+                         SearchResponseType type) -> QCoro::Task<std::shared_ptr<SearchAnswer>> {
+      co_return SearchAnswer::read(keyword, type, doctorAnswer(3));
+    });
+    choose(screen, std::string("cardiology"));
+    SearchResultsView* view = screen.resultsView();
+    QTRY_VERIFY(view->visualRect(screen.resultsModel()->index(0)).height() > 0);
+    QSignalSpy opened(view, &SearchResultsView::rowOpened);
+    // Find the painted address inside the first row.
+    const QRect row = view->visualRect(screen.resultsModel()->index(0));
+    QPoint onAddress;
+    for (int y = row.top(); y < row.bottom() && onAddress.isNull(); y += 2) {
+      for (int x = row.left(); x < row.right(); x += 4) {
+        if (view->addressAt({x, y})) {
+          onAddress = {x + 2, y + 1};
+          break;
+        }
+      }
+    }
+    QVERIFY(!onAddress.isNull());
+    QVERIFY(view->addressAt(onAddress) != nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onAddress);
+    QCOMPARE(launcher->launched.size(), 1);
+    QCOMPARE(opened.size(), 0);
+    // Beside the address (the top left corner: the avatar) the card opens.
+    const QPoint avatar = row.topLeft() + QPoint(20, 20);
+    QVERIFY(view->addressAt(avatar) == nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, avatar);
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(launcher->launched.size(), 1);
+    // The keyboard: Ctrl+Enter (keypad Enter too) on the focused card.
+    view->setFocus();
+    view->setCurrentIndex(screen.resultsModel()->index(1));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(launcher->launched.size(), 3);
+    QCOMPARE(opened.size(), 1);
+    const QString description =
+        screen.resultsModel()->index(1).data(Qt::AccessibleDescriptionRole).toString();
+    QVERIFY2(description.contains(QStringLiteral("Control+Enter for directions")),
+             qPrintable(description));
+    UrlLauncher::setInstance(nullptr);
   }
 };
 

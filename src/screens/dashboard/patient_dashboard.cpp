@@ -18,9 +18,11 @@
 #include "widgets/app_bar.h"
 #include "widgets/elided_label.h"
 #include "widgets/failure_view.h"
+#include "widgets/keyboard_access.h"
 #include "widgets/multi_item_view.h"
-#include "widgets/page_host.h"
 #include "widgets/offline_banner.h"
+#include "widgets/page_actions.h"
+#include "widgets/page_host.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
@@ -31,6 +33,8 @@ constexpr auto kHome = MaterialIcon::home;
 constexpr auto kSettings = MaterialIcon::settings;
 constexpr auto kInfo = MaterialIcon::info;
 constexpr auto kCalendarToday = MaterialIcon::calendarToday;
+constexpr auto kContrast = static_cast<MaterialIcon>(0xe3ab);  // brightness_6
+constexpr auto kKeyboard = static_cast<MaterialIcon>(0xe312);
 
 const char* const kDemographics = "body.patient.demographics";
 const char* const kAppointments = "body.patient.appointments";
@@ -82,6 +86,9 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   bar->setAccessibleName(title->text());
   setUp(bar);
   if (webContext().isShowingOfflineCopy()) setBanner(createOfflineBanner(this));
+  // Ctrl+F and Ctrl+H of the window reach the search and the history from here.
+  setPageAction(this, PageActionKind::find, [this] { launchSearch(this); });
+  setPageAction(this, PageActionKind::history, [this] { openAppointmentHistory(); });
   buildMenu();
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
 
@@ -153,12 +160,14 @@ void PatientDashboard::buildMenu() {
   menu_ = new SideMenu(QStringLiteral("Provider Search Test"), versionLine, spoken, this);
   auto themeText = [](ColorTheme theme) {
     return [theme] {
-      const bool dark = theme == ColorTheme::dark;
       // Dark is current while no theme is set.
-      const bool current = dark ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
-                                : (isCurrentThemeSet() && currentTheme() == ColorTheme::light);
-      return QString(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode")) +
-             (current ? QStringLiteral(" (Current)") : QString());
+      const bool current = theme == ColorTheme::dark
+                               ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
+                               : (isCurrentThemeSet() && currentTheme() == theme);
+      const QString name = theme == ColorTheme::dark    ? QStringLiteral("Dark Mode")
+                           : theme == ColorTheme::light ? QStringLiteral("Light Mode")
+                                                        : QStringLiteral("High Contrast Mode");
+      return name + (current ? QStringLiteral(" (Current)") : QString());
     };
   };
   // One line per entry; another entry is one more addEntry call.
@@ -170,10 +179,18 @@ void PatientDashboard::buildMenu() {
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
                    themeText(ColorTheme::light), [this] { chooseTheme(ColorTheme::light); }});
+  menu_->addEntry({QStringLiteral("highContrastModeEntry"), menuIcon(kContrast),
+                   themeText(ColorTheme::highContrast),
+                   [this] { chooseTheme(ColorTheme::highContrast); }});
   menu_->addEntry({QStringLiteral("watchedTimesEntry"), menuIcon(MaterialIcon::alarm),
                    [] { return QStringLiteral("Watched times"); }, [this] {
                      menu_->closeDrawer();
                      launchWatchedTimes(this);
+                   }});
+  menu_->addEntry({QStringLiteral("keyboardShortcutsEntry"), menuIcon(kKeyboard),
+                   [] { return QStringLiteral("Keyboard Shortcuts (F1)"); }, [this] {
+                     menu_->closeDrawer();
+                     showKeyboardShortcutsDialog(this);
                    }});
   menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
                    [] { return QStringLiteral("About Provider Search"); }, [this] {

@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr Argb slotBlue = NamedColors::brandBlue;
 const auto calendarIcon = MaterialIcon::calendarToday;
 
 std::string doctorName(const Doctor& doctor) {
@@ -548,7 +547,7 @@ QWidget* ProviderScheduling::timeSlotCard(int row) {
     card->setObjectName(name);
     card->setAccessibleName(name);
     card->setAccessibleDescription(time + (chosen ? QStringLiteral(", selected") : QString()));
-    card->setFace(toQColor(chosen ? slotBlue : AppConfig::colors().screenBackground), 0);
+    card->setFace(toQColor(chosen ? AppConfig::colors().accentBackground : AppConfig::colors().screenBackground), 0);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(time);
@@ -744,7 +743,7 @@ QWidget* ProviderScheduling::confirmAndSchedule() {
                                          " border-radius: 4px; }"
                                          "QPushButton:disabled { background: %2; }"
                                          "QPushButton:focus { border: 2px solid %3; }")
-                              .arg(cssColor(slotBlue), cssColor(NamedColors::grey),
+                              .arg(cssColor(AppConfig::colors().accentBackground), cssColor(NamedColors::grey),
                                    cssColor(AppConfig::colors().bodyText)));
     button->setEnabled(!booking_);
     connect(button, &QPushButton::clicked, this, [this] { scheduleAppointment(); });

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr Argb buttonBlue = NamedColors::brandBlue;
 constexpr Argb green = 0xFF4CAF50;
 constexpr Argb amber = 0xFFFF6F00;
 const auto doorIcon = MaterialIcon::meetingRoom;
@@ -104,6 +105,31 @@ TextStyle sized(TextStyle style, double size) {
   return style;
 }
 
+// Covers the window under the dialog: takes the page's clicks and reports them.
+class OutsideArea : public QWidget {
+ public:
+  OutsideArea(QWidget* window, std::function<void()> clicked)
+      : QWidget(window), clicked_(std::move(clicked)) {
+    setObjectName(QStringLiteral("scheduleDialogOutside"));
+    setAccessibleName(QStringLiteral("Outside the dialog"));
+    hide();
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    if (event->button() == Qt::LeftButton && clicked_) clicked_();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 60));
+  }
+
+ private:
+  std::function<void()> clicked_;
+};
+
 }  // namespace
 
 QCoro::Task<SaveResult> saveAppointment(const ScheduleSelections& selections) {
@@ -125,7 +151,12 @@ ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle l
     : QDialog(parent), labelStyle_(labelStyle), valueStyle_(valueStyle) {
   setObjectName(QStringLiteral("ScheduleDialog"));
   setWindowTitle(QStringLiteral("Schedule Appointment"));
-  setModal(true);
+  // Modal through a layer over the page rather than the toolkit's modality, which would
+  // swallow the clicks beside the dialog that close it.
+  setModal(false);
+  if (parent && parent->window()) {
+    scrim_ = new OutsideArea(parent->window(), [this] { outsideClicked(); });
+  }
   try {
     const std::string name = selections.doctor && selections.doctor->name &&
                                      selections.doctor->name->wholeName
@@ -193,6 +224,13 @@ QWidget* ScheduleDialog::progressContent() {
         QStringLiteral("with ") + doctorName_, QStringLiteral("to the doctor's schedule")}) {
     column->addWidget(text(line, sized(body, 14)));
   }
+  stillSaving_ = text(QStringLiteral("Your appointment is still being saved. The dialog closes "
+                                     "when you choose Close after it is done."),
+                      sized(body, 14));
+  stillSaving_->setObjectName(QStringLiteral("stillSaving"));
+  stillSaving_->setWordWrap(true);
+  stillSaving_->hide();
+  column->addWidget(stillSaving_);
   column->addSpacing(80);
   auto* progress = new QProgressBar;
   progress->setRange(0, 0);
@@ -277,7 +315,7 @@ QWidget* ScheduleDialog::finishedContent() {
   close_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                        " border-radius: 4px; }"
                                        "QPushButton:focus { border: 2px solid %2; }")
-                            .arg(cssColor(buttonBlue), cssColor(colors.bodyText)));
+                            .arg(cssColor(colors.accentBackground), cssColor(colors.bodyText)));
   connect(close_, &QPushButton::clicked, this, [this] {
     clog.info("Confirm button pressed");
     accept();
@@ -295,7 +333,32 @@ void ScheduleDialog::fitToWindow() {
   resize(frameSize(window ? window->width() : 500));
 }
 
+ScheduleDialog::~ScheduleDialog() { delete scrim_.data(); }
+
+void ScheduleDialog::outsideClicked() {
+  if (!done_) {
+    clog.info("Click outside the schedule dialog while the save runs");
+    if (stillSaving_) {
+      stillSaving_->show();
+      stillSaving_->setAccessibleName(stillSaving_->text());
+    }
+    return;
+  }
+  clog.info("Schedule dialog closed by a click outside");
+  reject();
+}
+
+void ScheduleDialog::hideEvent(QHideEvent* event) {
+  if (scrim_) scrim_->hide();
+  QDialog::hideEvent(event);
+}
+
 void ScheduleDialog::showEvent(QShowEvent* event) {
+  if (scrim_) {
+    scrim_->setGeometry(scrim_->parentWidget()->rect());
+    scrim_->show();
+    scrim_->raise();
+  }
   QDialog::showEvent(event);
   fitToWindow();
   if (done_ && close_) close_->setFocus(Qt::OtherFocusReason);
@@ -303,6 +366,9 @@ void ScheduleDialog::showEvent(QShowEvent* event) {
 
 bool ScheduleDialog::eventFilter(QObject* watched, QEvent* event) {
   // Follows the window's size; nothing else happens on a resize.
-  if (event->type() == QEvent::Resize) fitToWindow();
+  if (event->type() == QEvent::Resize) {
+    fitToWindow();
+    if (scrim_) scrim_->setGeometry(scrim_->parentWidget()->rect());
+  }
   return QDialog::eventFilter(watched, event);
 }

@@ -46,11 +46,17 @@ class ScheduleDialog : public QDialog {
   using SaveFunction = std::function<QCoro::Task<SaveResult>()>;
   ScheduleDialog(const ScheduleSelections& selections, TextStyle labelStyle, TextStyle valueStyle,
                  SaveFunction save, QWidget* parent = nullptr);
+  ~ScheduleDialog() override;
 
   bool saveDone() const { return done_; }
   const SaveResult& result() const { return result_; }
   int savesStarted() const { return savesStarted_; }
   QPushButton* closeButton() const { return close_; }
+  // The layer over the page while the dialog is open: a click on it is a click outside.
+  QWidget* outsideArea() const { return scrim_; }
+  // A click outside: closes the dialog like "Close" once the save has finished; while it
+  // runs, the dialog stays and says so.
+  void outsideClicked();
   // The dialog's size for a window `windowWidth` wide: 90 % of it, 500 above 500; 420 high.
   static QSize frameSize(int windowWidth);
 
@@ -60,6 +66,7 @@ class ScheduleDialog : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QCoro::Task<void> runSave(SaveFunction save);
@@ -72,6 +79,8 @@ class ScheduleDialog : public QDialog {
   TextStyle labelStyle_, valueStyle_;
   QStackedLayout* stack_ = nullptr;
   QPushButton* close_ = nullptr;
+  QPointer<QWidget> scrim_;
+  QLabel* stillSaving_ = nullptr;
   SaveResult result_;
   // Offered once booked: a watch for a time earlier than the booked one.
   std::optional<WatchDraft> watchDraft_;

@@ -27,6 +27,7 @@
 #include "viewmodels/search_results_model.h"
 #include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
+#include "widgets/page_actions.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
 
@@ -138,6 +139,13 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
                           "typeahead choice");
       });
   panelLayout->addWidget(typeahead_);
+  // The window's Ctrl+F and F5 act on the shown tab.
+  setPageAction(this, PageActionKind::find,
+                [this] { typeahead_->lineEdit()->setFocus(Qt::ShortcutFocusReason); });
+  setPageAction(this, PageActionKind::reload, [this] {
+    QPointer<ProviderSearchWidget> guard(this);
+    runDetached([guard] { return guard->refreshMatches(); }, "reload");
+  });
 
   // The status row: count, radius, order and filter links.
   statusRow_ = new QWidget;

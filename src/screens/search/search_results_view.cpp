@@ -1,12 +1,15 @@
 #include "screens/search/search_results_view.h"
 
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
 #include "style/theme.h"
 #include "viewmodels/search_results_model.h"
+#include "widgets/links.h"
 #include "widgets/network_image.h"
 #include "widgets/provider_cards.h"
 
@@ -145,9 +148,11 @@ SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
   // A photo that arrives repaints the rows showing it.
   connect(&NetworkImageCache::instance(), &NetworkImageCache::finished, this,
           [this] { viewport()->update(); });
-  connect(this, &QAbstractItemView::activated, this,
-          [this](const QModelIndex& index) { emit rowOpened(index.row()); });
+  connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    if (!addressClick_) emit rowOpened(index.row());
+  });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (addressClick_) return;
     // Where a single click already activates, `activated` has opened the row.
     if (!style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this)) {
       emit rowOpened(index.row());
@@ -158,4 +163,68 @@ SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
 void SearchResultsView::resizeEvent(QResizeEvent* event) {
   QListView::resizeEvent(event);
   if (event->oldSize().width() != event->size().width()) delegate_->reset();
+}
+
+ClickableAddress* SearchResultsView::addressAt(const QPoint& viewportPos) const {
+  const QModelIndex index = indexAt(viewportPos);
+  if (!index.isValid()) return nullptr;
+  const QRect rect = visualRect(index);
+  QWidget* card = delegate_->cardFor(index.row(), rect.width());
+  if (!card) return nullptr;
+  // The painted card is the kept widget at the row's width: the same point hits the same part.
+  for (QWidget* hit = card->childAt(viewportPos - rect.topLeft()); hit && hit != card;
+       hit = hit->parentWidget()) {
+    if (auto* address = qobject_cast<ClickableAddress*>(hit)) return address;
+  }
+  return nullptr;
+}
+
+bool SearchResultsView::openDirections(int row) {
+  if (row < 0 || row >= model_->rowCount()) return false;
+  const QModelIndex index = model_->index(row);
+  QWidget* card = delegate_->cardFor(row, visualRect(index).width() > 0 ? visualRect(index).width()
+                                                                         : viewport()->width());
+  auto* address = card ? card->findChild<ClickableAddress*>() : nullptr;
+  if (!address) return false;
+  emit directionsOpened(row);
+  return address->openDirections();
+}
+
+void SearchResultsView::keyPressEvent(QKeyEvent* event) {
+  const QModelIndex current = currentIndex();
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (current.isValid() && enter && modifiers == Qt::ControlModifier) {
+    openDirections(current.row());
+    event->accept();
+    return;
+  }
+  // Space opens the card like Enter, as on every other control.
+  if (current.isValid() && event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+    emit rowOpened(current.row());
+    event->accept();
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void SearchResultsView::mousePressEvent(QMouseEvent* event) {
+  pressedAddress_ = event->button() == Qt::LeftButton ? addressAt(event->position().toPoint())
+                                                      : nullptr;
+  QListView::mousePressEvent(event);
+}
+
+void SearchResultsView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  ClickableAddress* address = event->button() == Qt::LeftButton ? addressAt(pos) : nullptr;
+  const QModelIndex index = indexAt(pos);
+  addressClick_ = address && address == pressedAddress_;
+  pressedAddress_ = nullptr;
+  QListView::mouseReleaseEvent(event);
+  if (addressClick_) {
+    addressClick_ = false;
+    emit directionsOpened(index.row());
+    address->openDirections();
+    return;
+  }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+class ClickableAddress;
 class SearchResultsModel;
 
 class ProviderCardDelegate : public QStyledItemDelegate {
@@ -51,15 +52,26 @@ class SearchResultsView : public QListView {
   explicit SearchResultsView(SearchResultsModel* model, QWidget* parent = nullptr);
   ProviderCardDelegate* cardDelegate() const { return delegate_; }
   SearchResultsModel* resultsModel() const { return model_; }
+  // The address link of the painted card under `viewportPos`, or nullptr.
+  ClickableAddress* addressAt(const QPoint& viewportPos) const;
+  // Opens the directions of the row's address; false when it has none or they can't open.
+  bool openDirections(int row);
 
  signals:
-  // A row was opened (Enter, click, double-click).
+  // A row was opened (Enter, Space, click, double-click).
   void rowOpened(int row);
+  // The row's address was opened (a click on it or Ctrl+Enter).
+  void directionsOpened(int row);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  ClickableAddress* pressedAddress_ = nullptr;
+  bool addressClick_ = false;
   SearchResultsModel* model_;
   ProviderCardDelegate* delegate_;
 };
