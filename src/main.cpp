@@ -16,6 +16,7 @@
 #include "utilities/app_log.h"
 #include "utilities/process_clock.h"
 #include "widgets/after_first_paint.h"
+#include "widgets/ui_zoom.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
             info.buildNumber);
   co_await webContext().loadAppPreferences();
   removeExpiredOfflineCopy();
+  // The stored zoom, before the first window exists.
+  UiZoom::instance().setPercent(webContext().preferences.zoomPercent());
   prefetchLoginLogo();  // the stored theme names the logo
   // The shell applies the host: every request is built on it.
   shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());

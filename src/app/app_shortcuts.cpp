@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "shell/navigator.h"
 #include "utilities/app_log.h"
 #include "widgets/keyboard_access.h"
 #include "widgets/page_actions.h"
+#include "widgets/ui_zoom.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ WindowShortcut windowShortcutOf(const QKeyEvent* event) {
   }
   if (is(event, ctrl, Qt::Key_H)) return WindowShortcut::history;
   if (event->matches(QKeySequence::Quit) || is(event, ctrl, Qt::Key_Q)) return WindowShortcut::quit;
+  // Plus is Shift+= on many layouts; Ctrl+= counts as well, as in browsers.
+  if (event->matches(QKeySequence::ZoomIn) || is(event, ctrl, Qt::Key_Plus) ||
+      is(event, ctrl | Qt::ShiftModifier, Qt::Key_Plus) || is(event, ctrl, Qt::Key_Equal)) {
+    return WindowShortcut::zoomIn;
+  }
+  if (event->matches(QKeySequence::ZoomOut) || is(event, ctrl, Qt::Key_Minus)) {
+    return WindowShortcut::zoomOut;
+  }
+  if (is(event, ctrl, Qt::Key_0)) return WindowShortcut::zoomReset;
   return WindowShortcut::none;
 }
 
@@ -52,9 +63,11 @@ bool AppShortcuts::eventFilter(QObject* watched, QEvent* event) {
   // Once per press: at the widget that receives it first, inside this window only.
   const bool first = focus ? widget == focus : widget == window_;
   if (!first || widget->window() != window_) return false;
-  if (isTextEntry(focus)) return false;
   const WindowShortcut shortcut = windowShortcutOf(static_cast<QKeyEvent*>(event));
   if (shortcut == WindowShortcut::none) return false;
+  const bool zoom = shortcut == WindowShortcut::zoomIn || shortcut == WindowShortcut::zoomOut ||
+                    shortcut == WindowShortcut::zoomReset;
+  if (isTextEntry(focus) && !(zoom && qobject_cast<QLineEdit*>(focus))) return false;
   run(shortcut);
   return true;
 }
@@ -95,6 +108,17 @@ bool AppShortcuts::run(WindowShortcut shortcut) {
     case WindowShortcut::quit:
       action = [this] { window_->close(); };
       break;
+    case WindowShortcut::zoomIn:
+    case WindowShortcut::zoomOut:
+    case WindowShortcut::zoomReset: {
+      const int now = UiZoom::instance().percent();
+      const int wanted = shortcut == WindowShortcut::zoomReset ? UiZoom::minPercent
+                         : shortcut == WindowShortcut::zoomIn  ? now + UiZoom::stepPercent
+                                                                : now - UiZoom::stepPercent;
+      // At either end the key does nothing, and says nothing.
+      action = [this, wanted] { changeZoom(navigator_ ? navigator_->top() : window_.data(), wanted); };
+      break;
+    }
   }
   if (!action) return false;
   clog.info("Keyboard shortcut: " + std::to_string(static_cast<int>(shortcut)));

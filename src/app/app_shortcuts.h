@@ -2,8 +2,9 @@
 
 // The window's shortcuts: F1 or Ctrl+? shows "Keyboard Shortcuts", Ctrl+F the provider
 // search (or its field when already there), Alt+Left goes back one page, F5 or Ctrl+R
-// reloads the page's data, Ctrl+H opens the appointment history, Ctrl+Q quits. Keys typed
-// into a focused text field stay with the field. Pages offer their part through
+// reloads the page's data, Ctrl+H opens the appointment history, Ctrl+Q quits, Ctrl+Plus,
+// Ctrl+Minus and Ctrl+0 zoom the whole UI. Keys typed into a focused text field stay with
+// the field (the zoom keys too, except in a one-line field, which has no use for them). Pages offer their part through
 // widgets/page_actions.h; shortcuts of a page's own (the JSON viewer's Ctrl+R) come first.
 
 #include <QObject>
@@ -13,7 +14,7 @@ class Navigator;
 class QKeyEvent;
 class QWidget;
 
-enum class WindowShortcut { none, help, find, back, reload, history, quit };
+enum class WindowShortcut { none, help, find, back, reload, history, quit, zoomIn, zoomOut, zoomReset };
 
 // Which shortcut `event` is (none for any other key).
 WindowShortcut windowShortcutOf(const QKeyEvent* event);

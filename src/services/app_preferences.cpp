@@ -1,6 +1,7 @@
 #include "services/app_preferences.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <cstdlib>
 
 #include "utilities/app_log.h"
@@ -60,6 +61,8 @@ QCoro::Task<void> AppPreferences::load() {
     // An unknown stored text falls back to light, like a first run.
     setTheme(theme.value_or(ColorTheme::light));
   }
+  // A stored zoom out of range (edited by hand, or from a later version) is brought into it.
+  setZoomPercent(store->value(QStringLiteral("zoomPercent"), 100).toInt());
   // A stored host is never applied: every load uses the installation's default.
   serviceHost_ = defaultServiceHost();
   clog.info("App preferences loaded");
@@ -69,6 +72,7 @@ QCoro::Task<void> AppPreferences::load() {
 QCoro::Task<void> AppPreferences::save() {
   auto store = settings();
   store->setValue(QStringLiteral("theme"), QString::fromStdString(toString(theme())));
+  store->setValue(QStringLiteral("zoomPercent"), zoomPercent_);
   store->setValue(QStringLiteral("serviceHost"), QString::fromStdString(serviceHost()));
   store->sync();
   co_return;
@@ -94,3 +98,5 @@ std::string AppPreferences::serviceHost() {
   }
   return *serviceHost_;
 }
+
+void AppPreferences::setZoomPercent(int percent) { zoomPercent_ = std::clamp(percent, 100, 200); }

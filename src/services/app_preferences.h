@@ -1,6 +1,6 @@
 #pragma once
 
-// The preferences kept between runs: the color theme and the service host.
+// The preferences kept between runs: the color theme, the zoom and the service host.
 
 #include <memory>
 #include <optional>
@@ -36,9 +36,13 @@ class AppPreferences {
   void setServiceHost(std::string host) { serviceHost_ = std::move(host); }
 
   bool hasTheme() const { return theme_.has_value(); }
+  // The whole UI's zoom in percent (100 to 200; 100 until one is stored).
+  int zoomPercent() const { return zoomPercent_; }
+  void setZoomPercent(int percent);
 
  private:
   std::unique_ptr<QSettings> settings();
   std::optional<std::string> serviceHost_;
   std::optional<ColorTheme> theme_;
+  int zoomPercent_ = 100;
 };

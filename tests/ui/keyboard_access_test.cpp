@@ -1,8 +1,13 @@
 // Keyboard access across the application: Enter, keypad Enter and Space on every kind of
 // control, the focus ring in every theme, the window's shortcuts (and that a focused text
-// field keeps their keys), and the contrast of every text style of the themes.
+// field keeps their keys), the contrast of every text style of the themes, and the zoom:
+// its keys, its menu control, its preference, and the journey's pages at 200%.
 
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QDialog>
+#include <QScrollArea>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -14,6 +19,19 @@
 #include <cmath>
 
 #include "app/app_shortcuts.h"
+#include "app/my_app.h"
+#include "models/doctor.h"
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/side_menu.h"
+#include "screens/login/app_login.h"
+#include "screens/search/provider_search_widget.h"
+#include "screens/search/search_matches_page.h"
+#include "screens/search/search_results_model.h"
+#include "screens/search/search_typeahead_widget.h"
+#include "services/app_preferences.h"
+#include "services/web_context.h"
+#include "shell/router.h"
+#include "support/reference_service.h"
 #include "shell/navigator.h"
 #include "shell/task_page.h"
 #include "style/theme.h"
@@ -23,6 +41,7 @@
 #include "widgets/month_calendar.h"
 #include "widgets/page_actions.h"
 #include "widgets/tap_area.h"
+#include "widgets/ui_zoom.h"
 
 namespace {
 
@@ -80,6 +99,44 @@ QColor ringPixel(QWidget* widget) {
   QWidget* surface = widget;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) surface = area->viewport();
   return surface->grab().toImage().pixelColor(1, 1);
+}
+
+// The window's size in device pixels: what the patient sees on the desktop.
+QSize deviceSize(QWidget* window) {
+  const double ratio = window->devicePixelRatioF();
+  return QSize(qRound(window->width() * ratio), qRound(window->height() * ratio));
+}
+
+// What cannot be reached at this size: a visible control outside the window, or a scroll
+// area without a horizontal bar whose content is wider than its view. Empty when none.
+QStringList unreachable(QWidget* window, QWidget* page) {
+  QStringList found;
+  const QRect inside = window->rect();
+  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+    auto* scroll = qobject_cast<QScrollArea*>(area);
+    if (!area->isVisible() || !scroll || !scroll->widget()) continue;
+    if (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) continue;
+    const int needed = scroll->widget()->minimumSizeHint().width();
+    if (needed > scroll->viewport()->width() + 1) {
+      found << QStringLiteral("%1 needs %2 px in %3").arg(scroll->objectName()).arg(needed)
+                   .arg(scroll->viewport()->width());
+    }
+  }
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    bool scrolled = false;
+    for (QWidget* up = control->parentWidget(); up && !scrolled; up = up->parentWidget()) {
+      scrolled = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+    }
+    if (scrolled) continue;  // reached by scrolling
+    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (!inside.contains(at)) {
+      found << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                   .arg(control->metaObject()->className(), control->accessibleName())
+                   .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -370,6 +427,178 @@ class KeyboardAccessTest : public QObject {
   void highContrastIsRemembered() {
     QCOMPARE(toString(ColorTheme::highContrast), std::string("ColorTheme.highContrast"));
     QVERIFY(colorThemeFromString("ColorTheme.highContrast") == ColorTheme::highContrast);
+  }
+
+  // Ctrl+Plus (or Ctrl+=), Ctrl+Minus and Ctrl+0 zoom the whole window in steps of 25% from
+  // 100% to 200%: its size on the desktop stays while its logical size shrinks, the choice is
+  // kept in the preferences, a one-line field lets the keys through, and the menu's control
+  // shows the value and changes it.
+  void zoomKeysAndControl() {
+    QMainWindow window;
+    window.resize(1024, 768);
+    auto* navigator = new Navigator;
+    window.setCentralWidget(navigator);
+    new AppShortcuts(&window, navigator);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* field = new QLineEdit;
+    auto* control = new ZoomControl;
+    column->addWidget(field);
+    column->addWidget(control);
+    navigator->push(page, QStringLiteral("AppLogin"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    const QSize onDesktop = deviceSize(&window);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    struct Press {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int percent;
+    };
+    const std::vector<Press> presses{
+        {Qt::Key_Plus, Qt::ControlModifier, 125},
+        {Qt::Key_Equal, Qt::ControlModifier, 150},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 175},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 200},
+        {Qt::Key_Plus, Qt::ControlModifier, 200},  // the end: nothing more
+        {Qt::Key_Minus, Qt::ControlModifier, 175},
+        {Qt::Key_0, Qt::ControlModifier, 100},
+        {Qt::Key_Minus, Qt::ControlModifier, 100},
+    };
+    for (const Press& press : presses) {
+      QTest::keyClick(field, press.key, press.modifiers);
+      const QString where = QStringLiteral("after %1 -> %2%").arg(press.key).arg(press.percent);
+      QVERIFY2(UiZoom::instance().percent() == press.percent, qPrintable(where));
+      QVERIFY2(qFuzzyCompare(window.devicePixelRatioF(), press.percent / 100.0), qPrintable(where));
+      QTRY_COMPARE(deviceSize(&window), onDesktop);
+      QCOMPARE(webContext().preferences.zoomPercent(), press.percent);
+      QCOMPARE(control->label()->text(), QStringLiteral("Zoom: %1%").arg(press.percent));
+      QCOMPARE(control->zoomInButton()->isEnabled(), press.percent < 200);
+      QCOMPARE(control->zoomOutButton()->isEnabled(), press.percent > 100);
+    }
+    QVERIFY(field->text().isEmpty());  // the keys typed nothing
+    // The control's buttons, and what a screen reader reads of them.
+    control->zoomInButton()->click();
+    QCOMPARE(UiZoom::instance().percent(), 125);
+    QAccessibleInterface* in = QAccessible::queryAccessibleInterface(control->zoomInButton());
+    QVERIFY(in);
+    QCOMPARE(in->text(QAccessible::Name), QStringLiteral("Zoom in"));
+    QCOMPARE(in->text(QAccessible::Description), QStringLiteral("Zoom: 125%"));
+    control->zoomOutButton()->click();
+    QCOMPARE(UiZoom::instance().percent(), 100);
+    QCOMPARE(deviceSize(&window), onDesktop);
+  }
+
+  // The zoom is stored and read back; a stored value out of range is brought into it.
+  void zoomIsRemembered_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("loaded");
+    QTest::newRow("150") << QVariant(150) << 150;
+    QTest::newRow("none") << QVariant() << 100;
+    QTest::newRow("too large") << QVariant(500) << 200;
+    QTest::newRow("too small") << QVariant(20) << 100;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("big")) << 100;
+  }
+
+  void zoomIsRemembered() {
+    QFETCH(QVariant, stored);
+    QFETCH(int, loaded);
+    {
+      QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                         QStringLiteral("ProviderSearch"), QStringLiteral("provider-search"));
+      if (stored.isValid()) {
+        settings.setValue(QStringLiteral("zoomPercent"), stored);
+      } else {
+        settings.remove(QStringLiteral("zoomPercent"));
+      }
+    }
+    AppPreferences preferences;
+    testing_support::runTask(preferences.load());
+    QCOMPARE(preferences.zoomPercent(), loaded);
+    preferences.setZoomPercent(175);
+    testing_support::runTask(preferences.save());
+    AppPreferences again;
+    testing_support::runTask(again.load());
+    QCOMPARE(again.zoomPercent(), 175);
+  }
+
+  // At 200% in a 1024x768 window the pages of the journey keep the window's size on the
+  // desktop (none asks for more room than the zoomed window has) and every control is inside
+  // the window or reached by scrolling. Screenshots in both themes.
+  void journeyAt200Percent() {
+    ReferenceService service;
+    REQUIRE_REFERENCE_SERVICE(service);
+    testing_support::isolateContext();
+    for (const ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      webContext().resetForTests();
+      setCurrentTheme(theme);
+      MyApp window(PackageInfo{"Provider Search", "provider-search", "1.0.0", "1"},
+                   service.baseUrl().toStdString());
+      window.resize(1024, 768);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      const QSize onDesktop = deviceSize(&window);
+      QVERIFY(changeZoom(window.navigator()->top(), 200));
+      Navigator* navigator = window.navigator();
+      const auto check = [&](const QString& name) {
+        QTRY_COMPARE(deviceSize(&window), onDesktop);
+        QTest::qWait(50);
+        const QStringList problems = unreachable(&window, navigator->top());
+        ui_test::saveScreenshot(&window, QStringLiteral("zoom200_") + name +
+                                             QStringLiteral("_") + ui_test::themeName());
+        QVERIFY2(problems.isEmpty(), qPrintable(name + QStringLiteral(": ") +
+                                                problems.join(QStringLiteral("; "))));
+      };
+      check(QStringLiteral("login"));
+      AppLogin* login = window.loginScreen();
+      login->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+      login->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+      login->loginButton()->click();
+      PatientDashboard* dashboard = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT(
+          (dashboard = navigator->topName() == PageNames::patientDashboard
+                           ? navigator->top()->findChild<PatientDashboard*>()
+                           : nullptr) &&
+              dashboard->isShowingRealPass(),
+          30000);
+      check(QStringLiteral("dashboard"));
+      dashboard->menuButton()->click();
+      QTRY_VERIFY(dashboard->sideMenu()->isOpen());
+      check(QStringLiteral("menu"));
+      dashboard->sideMenu()->closeDrawer();
+      QTRY_VERIFY(!dashboard->sideMenu()->isVisible());
+      launchSearch(navigator->top());
+      auto* search = qobject_cast<SearchMatches*>(navigator->top());
+      QVERIFY(search);
+      ProviderSearchWidget* doctors = search->doctorSearch();
+      QLineEdit* field = doctors->typeahead()->lineEdit();
+      field->setFocus();
+      QTest::keyClicks(field, QStringLiteral("family"));
+      QTest::keyClick(field, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(doctors->searchResponse() && !doctors->loadingData(), 20000);
+      check(QStringLiteral("search"));
+      const Doctor* doctor = nullptr;
+      for (int row = 0; row < doctors->resultsModel()->rowCount() && !doctor; ++row) {
+        const Doctor* candidate = doctors->resultsModel()->doctorAt(row);
+        if (candidate && candidate->offerScheduling()) doctor = candidate;
+      }
+      QVERIFY(doctor);
+      const Doctor chosen = *doctor;
+      launchDetail(navigator->top(), chosen, "Search");
+      QTRY_VERIFY_WITH_TIMEOUT(navigator->topName() == PageNames::searchDetail &&
+                                   !qobject_cast<TaskPage*>(navigator->top())->isLoading(),
+                               20000);
+      QTest::qWait(200);
+      check(QStringLiteral("detail"));
+      launchScheduling(navigator->top(), chosen);
+      QTRY_COMPARE(navigator->topName(), PageNames::scheduleAppointment);
+      QTest::qWait(1500);
+      check(QStringLiteral("scheduling"));
+      QVERIFY(changeZoom(navigator->top(), 100));
+    }
+    setCurrentTheme(ColorTheme::light);
   }
 };
 

@@ -26,6 +26,7 @@
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
+#include "widgets/ui_zoom.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ void PatientDashboard::buildMenu() {
   menu_->addEntry({QStringLiteral("highContrastModeEntry"), menuIcon(kContrast),
                    themeText(ColorTheme::highContrast),
                    [this] { chooseTheme(ColorTheme::highContrast); }});
+  menu_->addRow(new ZoomControl);
   menu_->addEntry({QStringLiteral("watchedTimesEntry"), menuIcon(MaterialIcon::alarm),
                    [] { return QStringLiteral("Watched times"); }, [this] {
                      menu_->closeDrawer();

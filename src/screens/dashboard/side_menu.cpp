@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -21,7 +22,22 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   drawer_->setObjectName(QStringLiteral("drawer"));
   drawer_->setAccessibleName(QStringLiteral("Provider Search Menu"));
   drawer_->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(drawer_);
+  // The entries scroll when the window is short (a large zoom, a small screen).
+  auto* frame = new QVBoxLayout(drawer_);
+  frame->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("menuScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  frame->addWidget(scroll);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("menuContent"));
+  scroll->setWidget(content);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
@@ -83,14 +99,36 @@ QPushButton* SideMenu::addEntry(Entry entry, int index) {
   const int at = index < 0 || index > static_cast<int>(buttons_.size())
                      ? static_cast<int>(buttons_.size())
                      : index;
-  entries_->insertWidget(at, button);
+  // Rows of other controls may stand between the entries: place by the entry it precedes.
+  const std::size_t before = static_cast<std::size_t>(at);
+  entries_->insertWidget(before < buttons_.size() ? entries_->indexOf(buttons_[before])
+                                                  : entries_->count(),
+                         button);
   buttons_.insert(buttons_.begin() + at, button);
   specs_.insert(specs_.begin() + at, std::move(entry));
-  // Tab follows the list order.
-  for (std::size_t i = 1; i < buttons_.size(); ++i) setTabOrder(buttons_[i - 1], buttons_[i]);
+  chainTabOrder();
   refreshTexts();
   applyColors();
   return button;
+}
+
+void SideMenu::addRow(QWidget* row, int index) {
+  entries_->insertWidget(index < 0 || index > entries_->count() ? entries_->count() : index, row);
+  chainTabOrder();
+}
+
+void SideMenu::chainTabOrder() {
+  // Tab follows the list order, into a row's own controls.
+  std::vector<QWidget*> order;
+  for (int i = 0; i < entries_->count(); ++i) {
+    QWidget* item = entries_->itemAt(i)->widget();
+    if (!item) continue;
+    if (item->focusPolicy() & Qt::TabFocus) order.push_back(item);
+    for (QWidget* child : item->findChildren<QWidget*>()) {
+      if (child->focusPolicy() & Qt::TabFocus) order.push_back(child);
+    }
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QPushButton* SideMenu::entry(const QString& objectName) const {

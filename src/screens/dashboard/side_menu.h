@@ -32,6 +32,8 @@ class SideMenu : public QWidget {
 
   // Adds an entry at `index` (-1: at the end).
   QPushButton* addEntry(Entry entry, int index = -1);
+  // Adds a row of its own controls at `index` of the list (-1: at the end).
+  void addRow(QWidget* row, int index = -1);
   const std::vector<QPushButton*>& entryButtons() const { return buttons_; }
   QPushButton* entry(const QString& objectName) const;
   QWidget* header() const { return header_; }
@@ -55,6 +57,7 @@ class SideMenu : public QWidget {
 
  private:
   void placeDrawer(int x);
+  void chainTabOrder();
   void applyColors();
   QWidget* drawer_;
   QWidget* header_;
