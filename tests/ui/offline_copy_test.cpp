@@ -6,7 +6,10 @@
 // key. Screenshots of the offline dashboard in both themes.
 
 #include <QAccessible>
+#include <QDirIterator>
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,8 +67,7 @@ class OfflineCopyTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    QString error;
-    if (!service_.start(kJwtKey, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_, kJwtKey);
     port_ = service_.port();
     testing_support::isolateContext();
     credentials_ = std::make_shared<MemoryCredentialStore>(true);
@@ -86,6 +88,33 @@ class OfflineCopyTest : public QObject {
     QVERIFY(QFile::exists(offlineCopyPath()));
     QVERIFY(credentials_->entries().count(SnapshotStore::kKeyEntry));
     QVERIFY(!login->offlineCopyOffer()->isVisible());
+    // The patient's personal values are on disk only inside the sealed copy: no file of the
+    // data folder or the settings file holds them in the clear.
+    QStringList files{QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                QStringLiteral("ProviderSearch"),
+                                QStringLiteral("provider-search"))
+                          .fileName()};
+    QDirIterator data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                      QDir::Files, QDirIterator::Subdirectories);
+    while (data.hasNext()) files << data.next();
+    QVERIFY(files.contains(offlineCopyPath()));
+    const Patient& patient = webContext().patient();
+    QVERIFY(patient.name && patient.name->wholeName);
+    std::vector<std::string> personal{"maria.garcia@example.com", *patient.name->wholeName};
+    for (const PatientAppointment& appointment : patient.appointments.appointments) {
+      if (appointment.doctor.name && appointment.doctor.name->wholeName) {
+        personal.push_back(*appointment.doctor.name->wholeName);
+      }
+    }
+    for (const QString& path : files) {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      const QByteArray bytes = file.readAll();
+      for (const std::string& value : personal) {
+        QVERIFY2(!bytes.contains(QByteArray::fromStdString(value)),
+                 qPrintable(path + QStringLiteral(" holds ") + QString::fromStdString(value)));
+      }
+    }
   }
 
   void newStartWithoutTheServiceOffersTheOfflineCopy() {
@@ -217,10 +246,9 @@ class OfflineCopyTest : public QObject {
   }
 
   void tryAgainReturnsToLiveDataOnceTheServiceRuns() {
-    QString error;
     QStringList args = kJwtKey;
     args << QStringLiteral("--port") << QString::number(port_);
-    if (!service_.start(args, &error)) QSKIP(qPrintable(error));
+    REQUIRE_REFERENCE_SERVICE(service_, args);
     QCOMPARE(service_.port(), port_);
     PatientDashboard* dashboard = offlineDashboard();
     QVERIFY(dashboard);
