@@ -1,6 +1,7 @@
 #include "json_viewer/json_path_bar.h"
 
 #include <QHBoxLayout>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "style/fonts.h"
@@ -66,23 +67,51 @@ QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const 
 void JsonPathBar::setPath(std::vector<jsonpath::Segment> segments) {
   segments_ = std::move(segments);
   path_ = QString::fromStdString(jsonpath::pathText(segments_));
-  QString html = QStringLiteral("<span style=\"color:#9D9D9D\">Path: </span>");
-  html += QStringLiteral("<a href=\"node:0\" style=\"%1\">$</a>").arg(linkStyle());
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    html += QStringLiteral("<a href=\"node:%1\" style=\"%2\">%3</a>")
-                .arg(i + 1)
-                .arg(linkStyle(), QString::fromStdString(jsonpath::segmentText(segments_[i])).toHtmlEscaped());
-  }
-  label_->setText(html);
+  label_->setToolTip(path_);
   label_->setAccessibleName(QStringLiteral("Path: ") + path_);
   label_->setAccessibleDescription(
       QStringLiteral("Each part of the path is a link that selects that node"));
   copy_->setEnabled(true);
+  fitPath();
+}
+
+QString JsonPathBar::pathHtml(std::size_t first) const {
+  QString html = QStringLiteral("<span style=\"color:#9D9D9D\">Path: </span>");
+  html += QStringLiteral("<a href=\"node:0\" style=\"%1\">$</a>").arg(linkStyle());
+  if (first > 0) html += QStringLiteral("<span style=\"color:#9D9D9D\">\u2026</span>");
+  for (std::size_t i = first; i < segments_.size(); ++i) {
+    html += QStringLiteral("<a href=\"node:%1\" style=\"%2\">%3</a>")
+                .arg(i + 1)
+                .arg(linkStyle(), QString::fromStdString(jsonpath::segmentText(segments_[i])).toHtmlEscaped());
+  }
+  return html;
+}
+
+void JsonPathBar::fitPath() {
+  if (path_.isEmpty()) return;
+  const int room = label_->contentsRect().width();
+  QTextDocument measure;
+  measure.setDefaultFont(label_->font());
+  measure.setDocumentMargin(0);
+  std::size_t first = 0;
+  // Drop leading segments while the text is wider than the label; the last one always stays.
+  while (room > 0 && first + 1 < segments_.size()) {
+    measure.setHtml(pathHtml(first));
+    if (measure.idealWidth() <= room) break;
+    ++first;
+  }
+  label_->setText(pathHtml(first));
+}
+
+void JsonPathBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitPath();
 }
 
 void JsonPathBar::setUnavailable(const QString& reason) {
   segments_.clear();
   path_.clear();
+  label_->setToolTip(QString());
   label_->setText(QStringLiteral("<span style=\"color:#9D9D9D\">Path: %1</span>").arg(reason.toHtmlEscaped()));
   label_->setAccessibleName(QStringLiteral("Path: ") + reason);
   copy_->setEnabled(false);

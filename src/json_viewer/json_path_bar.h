@@ -2,7 +2,8 @@
 
 // The status line of the JSON viewer: the path of the value under the cursor
 // ("Path: $.detail.locations[2]"), each segment a link that selects its node, and
-// "Copy Path".
+// "Copy Path". A path longer than the bar keeps its last segments after "$…"; the whole
+// path is in the tooltip and the accessible name.
 
 #include <QLabel>
 #include <QString>
@@ -33,12 +34,19 @@ class JsonPathBar : public QWidget {
                        const QString& toolTip);
   QToolButton* copyButton() const { return copy_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  signals:
   // The user picked the node `depth` segments below the root (0 = the root).
   void segmentActivated(int depth);
   void copyRequested();
 
  private:
+  // The segments' links from `first` on (after "$…" when `first` > 0).
+  QString pathHtml(std::size_t first) const;
+  // The label's text: as many trailing segments as fit its width.
+  void fitPath();
   QLabel* label_;
   QToolButton* copy_;
   QHBoxLayout* row_;

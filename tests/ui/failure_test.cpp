@@ -54,6 +54,20 @@ QStringList shownTexts(QWidget* root) {
 }
 
 // The page of a failure states its case in words a patient reads, not in addresses.
+// The client on `serviceUrl`, shown, with the demo patient's sign-in sent from the form;
+// null when the window did not appear.
+std::unique_ptr<MyApp> signInThroughTheForm(const std::string& serviceUrl) {
+  auto app = std::make_unique<MyApp>(kPackage, serviceUrl);
+  app->resize(600, 800);
+  app->show();
+  if (!QTest::qWaitForWindowExposed(app.get())) return nullptr;
+  AppLogin* login = app->loginScreen();
+  login->emailController()->setText(QString::fromLatin1(kEmail));
+  login->passwordController()->setText(QString::fromLatin1(kPassword));
+  login->loginButton()->click();
+  return app;
+}
+
 void checkPlainWords(QWidget* page) {
   for (const QString& text : shownTexts(page)) {
     QVERIFY2(!text.contains(QStringLiteral("http://")) && !text.contains(QStringLiteral("127.0.0.1")),
@@ -97,14 +111,10 @@ class FailureTest : public QObject {
     ReferenceService service;
     REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/patient/info=500:1");
     serviceBaseUrl = service.baseUrl().toStdString();
-    MyApp app(kPackage, service.baseUrl().toStdString());
-    app.resize(600, 800);
-    app.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    std::unique_ptr<MyApp> client = signInThroughTheForm(service.baseUrl().toStdString());
+    QVERIFY(client);
+    MyApp& app = *client;
     AppLogin* login = app.loginScreen();
-    login->emailController()->setText(QString::fromLatin1(kEmail));
-    login->passwordController()->setText(QString::fromLatin1(kPassword));
-    login->loginButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(login->notice() && login->notice()->isVisible(), 20000);
     QTRY_VERIFY(!login->isLoggingIn());
     // No dead-end page: the patient is still on the login screen.
@@ -131,14 +141,10 @@ class FailureTest : public QObject {
 
   void serviceNotRunningSaysSoWithTryAgain() {
     // Nothing listens on the discard port.
-    MyApp app(kPackage, "http://127.0.0.1:9");
-    app.resize(600, 800);
-    app.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    std::unique_ptr<MyApp> client = signInThroughTheForm("http://127.0.0.1:9");
+    QVERIFY(client);
+    MyApp& app = *client;
     AppLogin* login = app.loginScreen();
-    login->emailController()->setText(QString::fromLatin1(kEmail));
-    login->passwordController()->setText(QString::fromLatin1(kPassword));
-    login->loginButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(login->notice() && login->notice()->isVisible(), 20000);
     auto* sentence = login->findChild<QLabel*>(QStringLiteral("loginNoticeSentence"));
     QVERIFY2(sentence->text().startsWith(QStringLiteral("The service could not be reached")),
@@ -327,14 +333,10 @@ class FailureTest : public QObject {
     ReferenceService service;
     REQUIRE_REFERENCE_SERVICE(service);
     serviceBaseUrl = service.baseUrl().toStdString();
-    MyApp app(kPackage, service.baseUrl().toStdString());
-    app.resize(600, 800);
-    app.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    std::unique_ptr<MyApp> client = signInThroughTheForm(service.baseUrl().toStdString());
+    QVERIFY(client);
+    MyApp& app = *client;
     AppLogin* login = app.loginScreen();
-    login->emailController()->setText(QString::fromLatin1(kEmail));
-    login->passwordController()->setText(QString::fromLatin1(kPassword));
-    login->loginButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->topName(), PageNames::patientDashboard, 20000);
     if (scheduling) {
       app.navigator()->push(new QLabel(QStringLiteral("choices")), PageNames::scheduleAppointment);

@@ -154,6 +154,19 @@ class JsonInspectorTest : public QObject {
     QCOMPARE(viewer->currentPath(), QStringLiteral("$"));
     view->setCurrentLine(*number);
     saveBothThemes(viewer.get(), QStringLiteral("json_inspector_path"));
+    // A bar too narrow for the path keeps its last segments after "$…"; the whole path stays
+    // in the tooltip and the accessible name, and the kept links still select their nodes.
+    QLabel* label = viewer->pathBar()->label();
+    QVERIFY(!label->text().contains(QStringLiteral("\u2026")));
+    viewer->resize(360, viewer->height());
+    QTRY_VERIFY(label->text().contains(QStringLiteral("\u2026")));
+    QVERIFY(label->text().contains(QStringLiteral("number")));
+    QVERIFY(!label->text().contains(QStringLiteral(">.detail<")));
+    QCOMPARE(label->toolTip(), QStringLiteral("$.detail.locations[2].phones[0].number"));
+    QCOMPARE(pathLine(viewer.get()), QStringLiteral("Path: $.detail.locations[2].phones[0].number"));
+    emit label->linkActivated(QStringLiteral("node:5"));
+    QCOMPARE(viewer->currentPath(), QStringLiteral("$.detail.locations[2].phones[0]"));
+    saveBothThemes(viewer.get(), QStringLiteral("json_inspector_path_narrow"));
   }
 
   void pathLineFollowsTheCaretInEditMode() {
