@@ -22,10 +22,11 @@ QCoro::Task<ProviderScheduleResponse> ProviderScheduleService::getProviderSchedu
   } catch (const HttpError& error) {
     throw ServiceError::fromHttpError(error);
   }
-  // A schedule runs to many KB: decoded and read off the UI thread.
+  // A schedule runs to many KB: decoded and read off the UI thread. The reader is a named
+  // variable: GCC 12 destroys the captures of a lambda temporary in a co_await expression
+  // twice.
   const int status = answer.status;
-  co_return co_await offthread::read<ProviderScheduleResponse>(
-      std::move(answer.body),
+  std::function<ProviderScheduleResponse(const QByteArray&)> readSchedule =
       [status, doctor = parameters.doctor, id = parameters.id()](const QByteArray& bytes) {
         return readAnswer([&] {
           const Json body = offthread::decode(bytes);
@@ -42,5 +43,8 @@ QCoro::Task<ProviderScheduleResponse> ProviderScheduleService::getProviderSchedu
           response.statusCode = status;
           return response;
         });
+      };
+  co_return co_await offthread::read<ProviderScheduleResponse>(std::move(answer.body),
+                                                               std::move(readSchedule));
       });
 }

@@ -44,8 +44,10 @@ QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
   HttpClient client;  // fresh, without interceptors: searches carry no token
   QByteArray bytes = co_await getDirectoryBody(client, QString::fromStdString(url));
   // Decoding and every record are built off the UI thread; the list gets a finished answer.
-  co_return co_await offthread::read<std::shared_ptr<SearchAnswer>>(
-      std::move(bytes), [keyword = std::move(keyword), type](const QByteArray& data) {
+  // The reader is a named variable: GCC 12 destroys the captures of a lambda temporary in a
+  // co_await expression twice.
+  std::function<std::shared_ptr<SearchAnswer>(const QByteArray&)> readMatches =
+      [keyword = std::move(keyword), type](const QByteArray& data) {
         return readAnswer([&] {
           Json body = offthread::decode(data);
           jsonx::requireObject(body, "search response");
@@ -58,7 +60,9 @@ QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
           }
           return answer;
         });
-      });
+      };
+  co_return co_await offthread::read<std::shared_ptr<SearchAnswer>>(std::move(bytes),
+                                                                    std::move(readMatches));
 }
 
 QLabel* statusText(const QString& text = QString()) {
