@@ -46,5 +46,4 @@ QCoro::Task<ProviderScheduleResponse> ProviderScheduleService::getProviderSchedu
       };
   co_return co_await offthread::read<ProviderScheduleResponse>(std::move(answer.body),
                                                                std::move(readSchedule));
-      });
 }
