@@ -19,6 +19,7 @@
 #include "shell/navigator.h"
 #include "shell/task_page.h"
 #include "utilities/app_log.h"
+#include "widgets/offline_banner.h"
 
 namespace {
 

@@ -286,8 +286,9 @@ class OfflineSnapshotTest : public QObject {
     const Patient& patient = webContext().patient();
     std::vector<std::string> values{patient.wholeName(), patient.userName};
     if (patient.ssn) values.push_back(*patient.ssn);
-    if (!patient.phoneNumbers.phoneNumbers.empty()) {
-      values.push_back(patient.phoneNumbers.phoneNumbers.front().phoneNumber);
+    if (!patient.phoneNumbers.phoneNumbers.empty() &&
+        patient.phoneNumbers.phoneNumbers.front().phoneNumber) {
+      values.push_back(*patient.phoneNumbers.phoneNumbers.front().phoneNumber);
     }
     std::erase_if(values, [](const std::string& value) { return value.size() < 4; });
     QVERIFY(!values.empty());

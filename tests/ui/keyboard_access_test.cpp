@@ -4,6 +4,7 @@
 // its keys, its menu control, its preference, and the journey's pages at 200%.
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
 #include <QScrollArea>
@@ -26,12 +27,12 @@
 #include "screens/login/app_login.h"
 #include "screens/search/provider_search_widget.h"
 #include "screens/search/search_matches_page.h"
-#include "screens/search/search_results_model.h"
 #include "screens/search/search_typeahead_widget.h"
 #include "services/app_preferences.h"
 #include "services/web_context.h"
 #include "shell/router.h"
 #include "support/reference_service.h"
+#include "viewmodels/search_results_model.h"
 #include "shell/navigator.h"
 #include "shell/task_page.h"
 #include "style/theme.h"

@@ -50,6 +50,7 @@ class UnreadableStore : public CredentialStore {
   }
   QCoro::Task<void> write(std::string, std::string) override { co_return; }
   QCoro::Task<void> remove(std::string) override { co_return; }
+  bool keepsSecretsAcrossRuns() const override { return false; }
 };
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/my_app.h"
