@@ -1,5 +1,6 @@
 #include "json_viewer/json_path_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QTextDocument>
 #include <QToolButton>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr Argb kBarBackground = 0xFF252526;
+// Below this room for the path, the tools drop their texts.
+constexpr int kPathRoom = 360;
 
 QString linkStyle() { return QStringLiteral("color:#9CDCFE; text-decoration:none;"); }
 
@@ -33,6 +36,7 @@ JsonPathBar::JsonPathBar(QWidget* parent) : QWidget(parent) {
   label_->setStyleSheet(QStringLiteral("color: white;"));
   label_->setMinimumWidth(0);
   label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label_->installEventFilter(this);
   row->addWidget(label_, 1);
   row_ = row;
   copy_ = addTool(MaterialIcon::contentCopy, QStringLiteral("Copy Path"), QStringLiteral("copyPath"),
@@ -61,6 +65,8 @@ QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const 
       "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 40); }"
       "QToolButton:disabled { color: #6D6D6D; }"));
   row_->addWidget(tool);
+  tools_.push_back(tool);
+  toolTextWidths_ += tool->sizeHint().width() + row_->spacing();
   return tool;
 }
 
@@ -105,7 +111,18 @@ void JsonPathBar::fitPath() {
 
 void JsonPathBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  fitPath();
+  const QMargins margins = row_->contentsMargins();
+  const int room = width() - margins.left() - margins.right() - toolTextWidths_;
+  const Qt::ToolButtonStyle style =
+      room < kPathRoom ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+  for (QToolButton* tool : tools_) {
+    if (tool->toolButtonStyle() != style) tool->setToolButtonStyle(style);
+  }
+}
+
+bool JsonPathBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_ && event->type() == QEvent::Resize) fitPath();
+  return QWidget::eventFilter(watched, event);
 }
 
 void JsonPathBar::setUnavailable(const QString& reason) {

@@ -2,8 +2,9 @@
 
 // The status line of the JSON viewer: the path of the value under the cursor
 // ("Path: $.detail.locations[2]"), each segment a link that selects its node, and
-// "Copy Path". A path longer than the bar keeps its last segments after "$…"; the whole
-// path is in the tooltip and the accessible name.
+// "Copy Path". In a narrow bar the tools show their icons only (their names stay in the
+// tooltips and accessible names); a path still longer than its room keeps its last
+// segments after "$…", the whole path in the tooltip and the accessible name.
 
 #include <QLabel>
 #include <QString>
@@ -36,6 +37,7 @@ class JsonPathBar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   // The user picked the node `depth` segments below the root (0 = the root).
@@ -48,6 +50,8 @@ class JsonPathBar : public QWidget {
   // The label's text: as many trailing segments as fit its width.
   void fitPath();
   QLabel* label_;
+  std::vector<QToolButton*> tools_;
+  int toolTextWidths_ = 0;  // the tools' widths with their texts
   QToolButton* copy_;
   QHBoxLayout* row_;
   QString path_;

@@ -116,16 +116,6 @@ void JsonViewer::initState() {
   // The standalone document is pretty-printed only when copied or edited.
   if (!document_) jsonText();
   buildMode_ = useLoadingScreen() ? BuildMode::loading : BuildMode::viewer;
-  // The viewer's own refresh keys; they act even while its find field or editor has the
-  // focus, and come before the window's reload.
-  if (refreshData) {
-    for (const QKeySequence& keys : {QKeySequence(Qt::ControlModifier | Qt::Key_R),
-                                     QKeySequence(Qt::Key_F5)}) {
-      auto* shortcut = new QShortcut(keys, this);
-      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-      connect(shortcut, &QShortcut::activated, this, [this] { refresh(); });
-    }
-  }
   redraw();
 }
 
@@ -306,7 +296,12 @@ void JsonViewer::buildContent() {
   };
   bindKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyPath(); });
   if (!standalone_) bindKey(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { compareWithPrevious(); });
-  if (refreshData) bindKey(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { refresh(); });
+  // The viewer's own refresh keys act even while its find field or editor has the focus,
+  // and come before the window's reload.
+  if (refreshData) {
+    bindKey(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { refresh(); });
+    bindKey(QKeySequence(Qt::Key_F5), [this] { refresh(); });
+  }
 
   auto* bodyFrame = new QWidget();
   fillBackground(bodyFrame, kPageBackground);

@@ -157,12 +157,17 @@ class JsonInspectorTest : public QObject {
     // A bar too narrow for the path keeps its last segments after "$…"; the whole path stays
     // in the tooltip and the accessible name, and the kept links still select their nodes.
     QLabel* label = viewer->pathBar()->label();
-    QVERIFY(!label->text().contains(QStringLiteral("\u2026")));
+    viewer->resize(1600, viewer->height());
+    QTRY_VERIFY(!label->text().contains(QStringLiteral("\u2026")));
     viewer->resize(360, viewer->height());
     QTRY_VERIFY(label->text().contains(QStringLiteral("\u2026")));
     QVERIFY(label->text().contains(QStringLiteral("number")));
     QVERIFY(!label->text().contains(QStringLiteral(">.detail<")));
     QCOMPARE(label->toolTip(), QStringLiteral("$.detail.locations[2].phones[0].number"));
+    // The tools give their texts up to the path (their names stay for tooltips and readers).
+    QCOMPARE(viewer->pathBar()->copyButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(accessibleName(viewer->pathBar()->copyButton()), QStringLiteral("Copy Path"));
+    QTRY_VERIFY(label->width() >= viewer->pathBar()->width() / 2);
     QCOMPARE(pathLine(viewer.get()), QStringLiteral("Path: $.detail.locations[2].phones[0].number"));
     emit label->linkActivated(QStringLiteral("node:5"));
     QCOMPARE(viewer->currentPath(), QStringLiteral("$.detail.locations[2].phones[0]"));

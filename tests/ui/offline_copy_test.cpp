@@ -138,7 +138,11 @@ class OfflineCopyTest : public QObject {
     QVERIFY(log.contains("Token refresh request failed"));
     QCOMPARE(accessibleName(offer->button()), QStringLiteral("View offline copy"));
     QVERIFY(offer->button()->focusPolicy() & Qt::TabFocus);
-    QCOMPARE(login->loginButton()->nextInFocusChain(), offer->button());
+    // Offered with the failure's notice: Login, "Try again", then the offer.
+    auto* retry = login->findChild<QPushButton*>(QStringLiteral("loginNoticeRetry"));
+    QVERIFY(login->notice() && login->notice()->isVisible() && retry && retry->isVisible());
+    QCOMPARE(login->loginButton()->nextInFocusChain(), retry);
+    QCOMPARE(retry->nextInFocusChain(), offer->button());
     // The stored sign-in stays: nothing refused it.
     QVERIFY(credentials_->entries().count("refreshToken"));
     ui_test::saveScreenshot(app_.get(), QStringLiteral("login_offline_offer_") + ui_test::themeName());
