@@ -214,7 +214,8 @@ class DashboardTest : public QObject {
     QStringList texts;
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
     QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode",
-                                 "Watched times", "About Provider Search", "Logout"}));
+                                 "High Contrast Mode", "Watched times",
+                                 "Keyboard Shortcuts (F1)", "About Provider Search", "Logout"}));
     QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
     // Tab walks the entries in order.
@@ -359,7 +360,10 @@ class DashboardTest : public QObject {
     }
     // Tab from the last built card builds the next one, so the keyboard reaches it.
     QWidget* lastLink = list->cards().last()->doctorLinks().back();
+    app_->activateWindow();
+    QTRY_VERIFY(app_->isActiveWindow());
     lastLink->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lastLink);
     QTRY_COMPARE(list->builtCards(), opened + 1);
     // Scrolling a page at a time builds the rest (cards change the heights as they come, so
     // the pages go down and up again until every slot has been in view), each in its slot.
@@ -487,10 +491,14 @@ class DashboardTest : public QObject {
     QFETCH(bool, sideBySide);
     PatientAppointmentsView* history = currentHistory();
     QVERIFY(history);
+    // From the top: the earlier tests left the list scrolled to its end.
+    if (history->scrollView()) history->scrollView()->verticalScrollBar()->setValue(0);
     app_->resize(width, 900);
-    QTRY_VERIFY(!visibleCards(history).isEmpty() &&
-                int(visibleCards(history).first()->cardSize().size) == size &&
-                history->isShowingRealPass());
+    // Measured again at the new width, then the cards in view are built one per turn.
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleCards(history).isEmpty() &&
+                                 int(visibleCards(history).first()->cardSize().size) == size &&
+                                 history->isShowingRealPass(),
+                             15000);
     AppointmentCard* card = visibleCards(history).first();
     QCOMPARE(card->followupActions()->sideBySide(), sideBySide);
     const QList<SquareAvatar*> avatars = card->findChildren<SquareAvatar*>();

@@ -835,6 +835,8 @@ class SearchTest : public QObject {
     SearchResultsView* view = screen.resultsView();
     QTRY_VERIFY(view->visualRect(screen.resultsModel()->index(0)).height() > 0);
     QSignalSpy opened(view, &SearchResultsView::rowOpened);
+    // Only which of the two the click asks for counts here: no detail page is opened.
+    QObject::disconnect(view, &SearchResultsView::rowOpened, &screen, nullptr);
     // Find the painted address inside the first row.
     const QRect row = view->visualRect(screen.resultsModel()->index(0));
     QPoint onAddress;
