@@ -29,7 +29,8 @@ WindowShortcut windowShortcutOf(const QKeyEvent* event) {
   }
   if (event->matches(QKeySequence::Find) || is(event, ctrl, Qt::Key_F)) return WindowShortcut::find;
   // Never Backspace: a stray press would drop a half-made booking.
-  if (event->matches(QKeySequence::Back) || is(event, Qt::AltModifier, Qt::Key_Left)) {
+  // Not QKeySequence::Back: some desktops bind it to Backspace.
+  if (is(event, Qt::AltModifier, Qt::Key_Left) || is(event, Qt::NoModifier, Qt::Key_Back)) {
     return WindowShortcut::back;
   }
   if (event->matches(QKeySequence::Refresh) || is(event, Qt::NoModifier, Qt::Key_F5) ||

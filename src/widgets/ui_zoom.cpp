@@ -153,7 +153,8 @@ bool changeZoom(QWidget* screenContext, int percent) {
     }
   }();
   if (context) {
-    showSnackbar(context, "Zoom: " + std::to_string(UiZoom::instance().percent()) + "%");
+    showNotice(context, "Zoom: " + std::to_string(UiZoom::instance().percent()) + "%", 1500,
+               AppConfig::colors().actionButtonBackground);
   }
   return true;
 }

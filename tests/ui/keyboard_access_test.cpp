@@ -25,6 +25,8 @@
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
 #include "screens/login/app_login.h"
+#include "screens/scheduling/provider_scheduling.h"
+#include "screens/search/search_results_view.h"
 #include "screens/search/provider_search_widget.h"
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_typeahead_widget.h"
@@ -106,6 +108,12 @@ QColor ringPixel(QWidget* widget) {
 QSize deviceSize(QWidget* window) {
   const double ratio = window->devicePixelRatioF();
   return QSize(qRound(window->width() * ratio), qRound(window->height() * ratio));
+}
+
+// The same size on the desktop, but for the rounding of a fractional zoom (a logical pixel
+// is up to two device pixels).
+bool sameOnDesktop(const QSize& a, const QSize& b) {
+  return std::abs(a.width() - b.width()) <= 2 && std::abs(a.height() - b.height()) <= 2;
 }
 
 // What cannot be reached at this size: a visible control outside the window, or a scroll
@@ -473,7 +481,7 @@ class KeyboardAccessTest : public QObject {
       const QString where = QStringLiteral("after %1 -> %2%").arg(press.key).arg(press.percent);
       QVERIFY2(UiZoom::instance().percent() == press.percent, qPrintable(where));
       QVERIFY2(qFuzzyCompare(window.devicePixelRatioF(), press.percent / 100.0), qPrintable(where));
-      QTRY_COMPARE(deviceSize(&window), onDesktop);
+      QTRY_VERIFY2(sameOnDesktop(deviceSize(&window), onDesktop), qPrintable(where));
       QCOMPARE(webContext().preferences.zoomPercent(), press.percent);
       QCOMPARE(control->label()->text(), QStringLiteral("Zoom: %1%").arg(press.percent));
       QCOMPARE(control->zoomInButton()->isEnabled(), press.percent < 200);
@@ -489,7 +497,7 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(in->text(QAccessible::Description), QStringLiteral("Zoom: 125%"));
     control->zoomOutButton()->click();
     QCOMPARE(UiZoom::instance().percent(), 100);
-    QCOMPARE(deviceSize(&window), onDesktop);
+    QVERIFY(sameOnDesktop(deviceSize(&window), onDesktop));
   }
 
   // The zoom is stored and read back; a stored value out of range is brought into it.
@@ -544,7 +552,7 @@ class KeyboardAccessTest : public QObject {
       QVERIFY(changeZoom(window.navigator()->top(), 200));
       Navigator* navigator = window.navigator();
       const auto check = [&](const QString& name) {
-        QTRY_COMPARE(deviceSize(&window), onDesktop);
+        QTRY_VERIFY2(sameOnDesktop(deviceSize(&window), onDesktop), qPrintable(name));
         QTest::qWait(50);
         const QStringList problems = unreachable(&window, navigator->top());
         ui_test::saveScreenshot(&window, QStringLiteral("zoom200_") + name +
@@ -579,6 +587,8 @@ class KeyboardAccessTest : public QObject {
       QTest::keyClicks(field, QStringLiteral("family"));
       QTest::keyClick(field, Qt::Key_Return);
       QTRY_VERIFY_WITH_TIMEOUT(doctors->searchResponse() && !doctors->loadingData(), 20000);
+      QTRY_VERIFY(doctors->resultsView()->visualRect(doctors->resultsModel()->index(0)).height() > 0);
+      QTest::qWait(1000);  // the rows are laid out in steps
       check(QStringLiteral("search"));
       const Doctor* doctor = nullptr;
       for (int row = 0; row < doctors->resultsModel()->rowCount() && !doctor; ++row) {
@@ -593,9 +603,17 @@ class KeyboardAccessTest : public QObject {
                                20000);
       QTest::qWait(200);
       check(QStringLiteral("detail"));
-      launchScheduling(navigator->top(), chosen);
+      // Scheduling from the detail, as a patient opens it (with the detail's doctor).
+      QPushButton* schedule = nullptr;
+      for (auto* button : navigator->top()->findChildren<QPushButton*>(QStringLiteral("scheduleButton"))) {
+        if (button->isVisible()) schedule = button;
+      }
+      QVERIFY(schedule);
+      schedule->click();
       QTRY_COMPARE(navigator->topName(), PageNames::scheduleAppointment);
-      QTest::qWait(1500);
+      QTRY_VERIFY_WITH_TIMEOUT(navigator->top()->findChild<ProviderScheduling*>() &&
+                                   navigator->top()->findChild<ProviderScheduling*>()->isSettled(),
+                               20000);
       check(QStringLiteral("scheduling"));
       QVERIFY(changeZoom(navigator->top(), 100));
     }
