@@ -828,27 +828,9 @@ QCoro::Task<void> ProviderScheduling::reloadSchedule() {
     setSelections({.offstage = true, .focusedDay = s.focusedDay});
     co_return;
   }
-  // The same location, specialty and visit type in the new schedule.
-  ScheduleSelectionUpdates updates{.schedule = fresh.schedule, .doctor = doctor_};
-  for (auto& department : fresh.schedule->departments) {
-    if (!s.department || department.epicDepartmentId != s.department->epicDepartmentId ||
-        department.locationId != s.department->locationId) {
-      continue;
-    }
-    updates.department = &department;
-    for (auto& specialty : department.specialties) {
-      if (!s.specialty || specialty.epicSpecialtyId != s.specialty->epicSpecialtyId) continue;
-      updates.specialty = &specialty;
-      for (auto& visitType : specialty.visitTypes) {
-        if (s.visitType && visitType.epicVisitTypeId == s.visitType->epicVisitTypeId &&
-            visitType.providerVisitTypeId == s.visitType->providerVisitTypeId) {
-          updates.visitType = &visitType;
-        }
-      }
-    }
-  }
+  // The same location, specialty and visit type in the new schedule, where it offers them.
+  ScheduleSelectionUpdates updates = s.rematchedTo(fresh.schedule);
   updates.offstage = true;
-  updates.focusedDay = s.focusedDay;
   response_ = fresh;
   setSelections(updates);
 }
