@@ -17,6 +17,7 @@
 #include "json_viewer/keyboard_shortcuts.h"
 #include "models/patient.h"
 #include "screens/scheduling/card_drop_down.h"
+#include "screens/scheduling/step_chooser.h"
 #include "services/provider_schedule_service.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
@@ -66,6 +67,15 @@ std::string colorText(Argb color) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "Color(0x%08x)", color);
   return buffer;
+}
+
+// The row of `chosen` among `offered`, -1 when it is none of them.
+template <typename T>
+int indexOf(const std::vector<T*>& offered, const T* chosen) {
+  for (size_t i = 0; i < offered.size(); ++i) {
+    if (offered[i] == chosen) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // Raises a builder's failure again with the section's name.
@@ -415,35 +425,31 @@ QWidget* ProviderScheduling::selectDepartment() {
   return guarded("selectDepartment", [&]() -> QWidget* {
     const AppColors colors = AppConfig::colors();
     std::vector<ScheduleDepartment*> offered = schedule().openSchedulableDepartments();
-    QWidget* content = nullptr;
-    if (offered.empty()) {
-      content = textLabel("No locations available", regularStyle_);
-    } else if (offered.size() == 1) {
-      selections_->updateSelections({.department = offered.front()});
-      content = departmentCard(colors.dropdownBackground, *offered.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("Select a location"), 120);
-      dropDown->setObjectName(QStringLiteral("departmentDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < offered.size(); ++i) {
-        const ScheduleDepartment& department = *offered[i];
-        std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
-        if (!location) {
-          throw std::runtime_error("Failed to find location for ID: " + department.locationId);
-        }
-        dropDown->addCard(QString::fromStdString(department.address.toStringMultiline(true)),
-                          avatarImageFor(*location));
-        if (offered[i] == selections_->department) current = static_cast<int>(i);
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No locations available");
+    chooser.emptyStyle = regularStyle_;
+    chooser.prompt = QStringLiteral("Select a location");
+    chooser.rowHeight = 120;
+    chooser.objectName = QStringLiteral("departmentDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, selections_->department);
+    chooser.takeOnly = [&] { selections_->updateSelections({.department = offered.front()}); };
+    chooser.onlyCard = [&] { return departmentCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      const ScheduleDepartment& department = *offered[static_cast<size_t>(i)];
+      std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
+      if (!location) {
+        throw std::runtime_error("Failed to find location for ID: " + department.locationId);
       }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        std::vector<ScheduleDepartment*> now = schedule().openSchedulableDepartments();
-        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
-        setSelections({.department = now[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
-    }
-    return sectionContainer("body.department", content, colors.dropdownBackground);
+      dropDown.addCard(QString::fromStdString(department.address.toStringMultiline(true)),
+                       avatarImageFor(*location));
+    };
+    chooser.chosen = [this](int index) {
+      std::vector<ScheduleDepartment*> now = schedule().openSchedulableDepartments();
+      if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+      setSelections({.department = now[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.department", chooser.build(this), colors.dropdownBackground);
   });
 }
 
@@ -459,32 +465,32 @@ QWidget* ProviderScheduling::specialtyCard(Argb color, const ScheduleSpecialty& 
 QWidget* ProviderScheduling::selectSpecialty() {
   return guarded("selectSpecialty", [&]() -> QWidget* {
     const AppColors colors = AppConfig::colors();
-    QWidget* content = nullptr;
     ScheduleDepartment* department = selections_->department;
     if (!department) {
-      content = textLabel("Must select a valid location first", regularStyle_);
-    } else if (department->specialties.empty()) {
-      content = textLabel("No specialties available", regularStyle_);
-    } else if (department->specialties.size() == 1) {
-      selections_->updateSelections({.specialty = &department->specialties.front()});
-      content = specialtyCard(colors.dropdownBackground, department->specialties.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("Select a specialty"), 48);
-      dropDown->setObjectName(QStringLiteral("specialtyDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < department->specialties.size(); ++i) {
-        dropDown->addCard(QString::fromStdString(department->specialties[i].epicSpecialtyName));
-        if (&department->specialties[i] == selections_->specialty) current = static_cast<int>(i);
-      }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        ScheduleDepartment* now = selections_->department;
-        if (!now || index < 0 || static_cast<size_t>(index) >= now->specialties.size()) return;
-        setSelections({.specialty = &now->specialties[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
+      return sectionContainer("body.specialty",
+                              textLabel("Must select a valid location first", regularStyle_),
+                              colors.dropdownBackground);
     }
-    return sectionContainer("body.specialty", content, colors.dropdownBackground);
+    std::vector<ScheduleSpecialty*> offered;
+    for (ScheduleSpecialty& specialty : department->specialties) offered.push_back(&specialty);
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No specialties available");
+    chooser.emptyStyle = regularStyle_;
+    chooser.prompt = QStringLiteral("Select a specialty");
+    chooser.objectName = QStringLiteral("specialtyDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, selections_->specialty);
+    chooser.takeOnly = [&] { selections_->updateSelections({.specialty = offered.front()}); };
+    chooser.onlyCard = [&] { return specialtyCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      dropDown.addCard(QString::fromStdString(offered[static_cast<size_t>(i)]->epicSpecialtyName));
+    };
+    chooser.chosen = [this](int index) {
+      ScheduleDepartment* now = selections_->department;
+      if (!now || index < 0 || static_cast<size_t>(index) >= now->specialties.size()) return;
+      setSelections({.specialty = &now->specialties[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.specialty", chooser.build(this), colors.dropdownBackground);
   });
 }
 
@@ -504,35 +510,31 @@ QWidget* ProviderScheduling::selectVisitType() {
     const AppColors colors = AppConfig::colors();
     TextStyle plain = colors.bodyTextStyle();
     plain.size = 12;
-    QWidget* content = nullptr;
     ScheduleSpecialty* specialty = selections_->specialty;
-    std::vector<ScheduleVisitType*> offered =
-        specialty ? specialty->newVisitTypes() : std::vector<ScheduleVisitType*>{};
     if (!specialty) {
-      content = textLabel("Must select a valid specialty first", plain);
-    } else if (offered.empty()) {
-      content = textLabel("No visit types for selected specialty", plain);
-    } else if (offered.size() == 1) {
-      selections_->updateSelections({.visitType = offered.front()});
-      content = visitTypeCard(colors.dropdownBackground, *offered.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("What type of appointment?"), 48);
-      dropDown->setObjectName(QStringLiteral("visitTypeDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < offered.size(); ++i) {
-        dropDown->addCard(QString::fromStdString(offered[i]->visitTypeName));
-        if (offered[i] == selections_->visitType) current = static_cast<int>(i);
-      }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        if (!selections_->specialty) return;
-        std::vector<ScheduleVisitType*> now = selections_->specialty->newVisitTypes();
-        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
-        setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
+      return sectionContainer("body.visitType", textLabel("Must select a valid specialty first", plain),
+                              colors.dropdownBackground);
     }
-    return sectionContainer("body.visitType", content, colors.dropdownBackground);
+    std::vector<ScheduleVisitType*> offered = specialty->newVisitTypes();
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No visit types for selected specialty");
+    chooser.emptyStyle = plain;
+    chooser.prompt = QStringLiteral("What type of appointment?");
+    chooser.objectName = QStringLiteral("visitTypeDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, selections_->visitType);
+    chooser.takeOnly = [&] { selections_->updateSelections({.visitType = offered.front()}); };
+    chooser.onlyCard = [&] { return visitTypeCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      dropDown.addCard(QString::fromStdString(offered[static_cast<size_t>(i)]->visitTypeName));
+    };
+    chooser.chosen = [this](int index) {
+      if (!selections_->specialty) return;
+      std::vector<ScheduleVisitType*> now = selections_->specialty->newVisitTypes();
+      if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+      setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.visitType", chooser.build(this), colors.dropdownBackground);
   });
 }
 
