@@ -152,6 +152,32 @@ void ScheduleSelections::updateSelections(const ScheduleSelectionUpdates& update
   }
 }
 
+ScheduleSelectionUpdates ScheduleSelections::rematchedTo(
+    const std::shared_ptr<ProviderSchedule>& fresh) const {
+  ScheduleSelectionUpdates updates{.schedule = fresh, .doctor = initialDoctor};
+  if (fresh) {
+    for (auto& candidate : fresh->departments) {
+      if (!department || candidate.epicDepartmentId != department->epicDepartmentId ||
+          candidate.locationId != department->locationId) {
+        continue;
+      }
+      updates.department = &candidate;
+      for (auto& candidateSpecialty : candidate.specialties) {
+        if (!specialty || candidateSpecialty.epicSpecialtyId != specialty->epicSpecialtyId) continue;
+        updates.specialty = &candidateSpecialty;
+        for (auto& candidateVisitType : candidateSpecialty.visitTypes) {
+          if (visitType && candidateVisitType.epicVisitTypeId == visitType->epicVisitTypeId &&
+              candidateVisitType.providerVisitTypeId == visitType->providerVisitTypeId) {
+            updates.visitType = &candidateVisitType;
+          }
+        }
+      }
+    }
+  }
+  updates.focusedDay = focusedDay;
+  return updates;
+}
+
 bool ScheduleSelections::allChosen() const {
   return doctor && location && schedule && department && specialty && visitType && timeSlot;
 }

@@ -86,6 +86,13 @@ class ScheduleSelections {
   ScheduleStepState stepState(const ScheduleStep& step) const;
   bool canDisplayStep(const ScheduleStep& step) const;
 
+  // The message that carries these choices over to `fresh`, a schedule of the same doctor
+  // read again: the opening doctor, the location (same department and location ids), the
+  // specialty and the visit type that `fresh` still offers, and the picked day. A choice it
+  // no longer offers is left out together with the choices below it; the time never comes
+  // along (it is the one just refused or taken).
+  ScheduleSelectionUpdates rematchedTo(const std::shared_ptr<ProviderSchedule>& fresh) const;
+
   // Throws "Missing required selections" or "Error creating appointment: {error}".
   PatientAppointment appointment() const;
 

@@ -35,7 +35,7 @@ inline Json slot(const DateTime& utc) {
   return Json{{"utc", utc.toUtc().toIso8601String()}, {"dateTime", "service text"}};
 }
 
-inline Json visitType(const std::string& id, bool isNew, std::vector<Json> slots) {
+inline Json visitType(const std::string& id, bool isNew, std::vector<Json> timeSlots) {
   Json v{{"provider_visit_type_id", "PV-" + id},
          {"epic_visit_type_id", id},
          {"epic_visit_type_name", "Visit " + id},
@@ -47,7 +47,7 @@ inline Json visitType(const std::string& id, bool isNew, std::vector<Json> slots
          {"is_video_visit", false},
          {"is_tytocare_visit", false},
          {"time_slots", Json::array()}};
-  for (auto& s : slots) v["time_slots"].push_back(std::move(s));
+  for (auto& s : timeSlots) v["time_slots"].push_back(std::move(s));
   return v;
 }
 

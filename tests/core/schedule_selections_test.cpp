@@ -231,6 +231,96 @@ TEST_F(SelectionsTest, AppointmentFailures) {
   EXPECT_NE(lines[0].find("Error creating appointment"), std::string::npos);
 }
 
+// A schedule read again after a refused booking: the choices it still offers stay (now
+// pointing into it), one it no longer offers goes with every choice below it, the day stays
+// and the refused time never comes along.
+TEST_F(SelectionsTest, ChoicesCarriedOverToAReloadedSchedule) {
+  const auto v = [](const std::string& id) {
+    return visitType(id, true, {slot(kNow.addDays(1))});
+  };
+  struct Case {
+    const char* label;
+    std::function<Json()> fresh;
+    const char* department;  // ids expected afterwards, "" for none
+    const char* specialty;
+    const char* visitType;
+  };
+  const std::vector<Case> cases = {
+      {"everything still offered stays",
+       [&] {
+         return schedule({department("DEP-1", "L-1", {specialty("S-1", {v("V-1"), v("V-2")}),
+                                                       specialty("S-2", {v("V-3")})})});
+       },
+       "DEP-1", "S-1", "V-1"},
+      {"a visit type gone is dropped alone",
+       [&] {
+         return schedule({department("DEP-1", "L-1", {specialty("S-1", {v("V-2")}),
+                                                       specialty("S-2", {v("V-3")})})});
+       },
+       "DEP-1", "S-1", ""},
+      {"a visit type under another provider id is another visit type",
+       [&] {
+         Json json = schedule({department("DEP-1", "L-1", {specialty("S-1", {v("V-1")}),
+                                                            specialty("S-2", {v("V-3")})})});
+         json["departments"][0]["specialties"][0]["visit_types"][0]["provider_visit_type_id"] = "PV-9";
+         return json;
+       },
+       "DEP-1", "S-1", ""},
+      {"a specialty gone is dropped with the visit type",
+       [&] {
+         return schedule({department("DEP-1", "L-1", {specialty("S-2", {v("V-1")}),
+                                                       specialty("S-4", {v("V-3")})})});
+       },
+       "DEP-1", "", ""},
+      {"a department left with one specialty chooses it",
+       [&] { return schedule({department("DEP-1", "L-1", {specialty("S-2", {v("V-1")})})}); },
+       "DEP-1", "S-2", ""},
+      {"a department gone drops every choice",
+       [&] { return schedule({department("DEP-2", "L-2", {specialty("S-1", {v("V-1")})})}); },
+       "", "", ""},
+      {"the same department id at another location is another location",
+       [&] { return schedule({department("DEP-1", "L-2", {specialty("S-1", {v("V-1")})})}); },
+       "", "", ""},
+  };
+  for (const auto& c : cases) {
+    ScheduleSelections s = fullyChosen();
+    ASSERT_TRUE(s.timeSlot.has_value());
+    auto fresh = std::make_shared<ProviderSchedule>(ProviderSchedule::fromJson(c.fresh(), *doctor_));
+    const ScheduleSelectionUpdates updates = s.rematchedTo(fresh);
+    EXPECT_FALSE(updates.timeSlot.has_value()) << c.label;
+    s.updateSelections(updates);
+    EXPECT_EQ(s.schedule, fresh) << c.label;
+    EXPECT_EQ(s.doctor, doctor_) << c.label;
+    EXPECT_FALSE(s.timeSlot.has_value()) << c.label;
+    ASSERT_TRUE(s.focusedDay.has_value()) << c.label;
+    EXPECT_EQ(s.focusedDay->fields().day, 11) << c.label;
+    EXPECT_EQ(s.department ? s.department->epicDepartmentId : "", c.department) << c.label;
+    EXPECT_EQ(s.specialty ? s.specialty->epicSpecialtyId : "", c.specialty) << c.label;
+    EXPECT_EQ(s.visitType ? s.visitType->epicVisitTypeId : "", c.visitType) << c.label;
+    // What stays belongs to the new schedule, not to the old one.
+    bool inFresh = !s.department;
+    for (const auto& d : fresh->departments) inFresh |= &d == s.department;
+    EXPECT_TRUE(inFresh) << c.label;
+    if (s.department) {
+      EXPECT_EQ(s.location->locationId, "L-1") << c.label;
+    }
+  }
+}
+
+// Nothing chosen yet: only the schedule and the opening doctor come along.
+TEST_F(SelectionsTest, NothingChosenCarriesOnlyTheSchedule) {
+  ScheduleSelections s(doctor_);
+  s.updateSelections({.schedule = schedule_, .doctor = doctor_});
+  auto fresh = makeSchedule();
+  const ScheduleSelectionUpdates updates = s.rematchedTo(fresh);
+  EXPECT_EQ(updates.schedule, fresh);
+  EXPECT_EQ(updates.doctor, doctor_);
+  EXPECT_EQ(updates.department, nullptr);
+  EXPECT_EQ(updates.specialty, nullptr);
+  EXPECT_EQ(updates.visitType, nullptr);
+  EXPECT_FALSE(updates.focusedDay.has_value());
+}
+
 TEST_F(SelectionsTest, UpdateTextForms) {
   ScheduleSelectionUpdates u;
   u.schedule = schedule_;

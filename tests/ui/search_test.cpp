@@ -24,7 +24,7 @@
 #include "models/patient.h"
 #include "platform/platform_interfaces.h"
 #include "screens/search/provider_search_widget.h"
-#include "screens/search/search_filters.h"
+#include "viewmodels/search_filters.h"
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_results_view.h"
 #include "screens/search/search_typeahead_widget.h"

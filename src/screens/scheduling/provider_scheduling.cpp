@@ -15,11 +15,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include "json_viewer/keyboard_shortcuts.h"
-#include "models/patient.h"
 #include "screens/scheduling/card_drop_down.h"
-#include "services/provider_schedule_service.h"
-#include "services/session_events.h"
-#include "services/web_context.h"
+#include "screens/scheduling/step_chooser.h"
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "style/fonts.h"
@@ -68,6 +65,15 @@ std::string colorText(Argb color) {
   return buffer;
 }
 
+// The row of `chosen` among `offered`, -1 when it is none of them.
+template <typename T>
+int indexOf(const std::vector<T*>& offered, const T* chosen) {
+  for (size_t i = 0; i < offered.size(); ++i) {
+    if (offered[i] == chosen) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Raises a builder's failure again with the section's name.
 template <typename F>
 QWidget* guarded(const std::string& name, F&& build) {
@@ -91,9 +97,8 @@ const std::vector<std::string>& ProviderSchedulingHeightsCalculator::stepSection
 ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor doctor,
                                        QWidget* parent)
     : QWidget(parent),
-      doctor_(std::make_shared<const Doctor>(std::move(doctor))),
-      response_(std::move(response)),
-      selections_(std::make_unique<ScheduleSelections>(doctor_)),
+      flow_(new SchedulingFlow(std::move(response), std::move(doctor), this)),
+      doctor_(flow_->doctor()),
       cycle_(this,
              MeasuringCycle::Hooks{
                  "ProviderScheduling ", [this] { recalcHeights(); }, [this] { redraw(); }, {},
@@ -140,11 +145,23 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   shortcuts_ = new KeyboardShortcuts(
       bodyHost_, QString::fromStdString(title),
       [this]() -> std::optional<Json> {
-        if (!response_.schedule) return std::nullopt;
-        return response_.toJson();
+        if (!flow_->response().schedule) return std::nullopt;
+        return flow_->response().toJson();
       },
       [this](const Json& map) { onEditedJson(map); }, {}, true);
   layout->addWidget(shortcuts_, 1);
+
+  connect(flow_, &SchedulingFlow::selectionsChanged, this, [this](bool measure) {
+    if (measure) cycle_.offstage = true;
+    requestRedraw();
+  });
+  connect(flow_, &SchedulingFlow::scheduleReloaded, this,
+          [this] { pendingFocus_ = QStringLiteral("calendarPickedDay"); });
+  connect(flow_, &SchedulingFlow::bookingFinished, this, [this](bool saved) {
+    if (!saved && scheduleButton_) scheduleButton_->setEnabled(true);
+    emit bookingFinished(saved);
+  });
+  connect(flow_, &SchedulingFlow::patientHandedOver, this, [this] { returnToDashboard(this); });
 
   onThemeChange(this, [this] {
     fillBackground(this, AppConfig::colors().screenBackground);
@@ -156,12 +173,9 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   });
 }
 
-ProviderScheduling::~ProviderScheduling() { selections_->offstage = true; }
+ProviderScheduling::~ProviderScheduling() { flow_->setOffstage(true); }
 
-ProviderSchedule& ProviderScheduling::schedule() {
-  if (!response_.schedule) throw std::runtime_error("No schedule loaded");
-  return *response_.schedule;
-}
+ProviderSchedule& ProviderScheduling::schedule() { return flow_->schedule(); }
 
 bool ProviderScheduling::isWide() const { return width() > 540; }
 
@@ -175,8 +189,7 @@ SliverScrollView* ProviderScheduling::stepList() const {
 void ProviderScheduling::setSelections(const ScheduleSelectionUpdates& updates) {
   try {
     if (updates.offstage) cycle_.offstage = *updates.offstage;
-    selections_->updateSelections(updates);
-    requestRedraw();
+    flow_->choose(updates);
   } catch (const std::exception& e) {
     clog.exceptionError("Error setting selections", e);
     throw std::runtime_error(std::string("Error setting selections: ") + e.what());
@@ -187,13 +200,7 @@ void ProviderScheduling::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (built_) return;
   built_ = true;
-  ScheduleSelectionUpdates first{.doctor = doctor_, .offstage = true};
-  if (response_.schedule) {
-    first.schedule = response_.schedule;
-    first.department = response_.schedule->defaultDepartment();
-    first.specialty = response_.schedule->defaultSpecialty();
-  }
-  setSelections(first);
+  flow_->start();
   if (preselection_) applyPreselection();
 }
 
@@ -214,7 +221,7 @@ void ProviderScheduling::requestRedraw() {
 }
 
 void ProviderScheduling::recalcHeights() {
-  if (!response_.schedule) return;
+  if (!flow_->response().schedule) return;
   bodyHeights_.calculateBodyHeight();
   measured_.clear();
   for (const auto& [name, entry] : bodyHeights_.sections) measured_[name] = entry.height();
@@ -222,7 +229,7 @@ void ProviderScheduling::recalcHeights() {
 
 void ProviderScheduling::redraw() {
   ++redraws_;
-  selections_->offstage = cycle_.offstage;
+  flow_->setOffstage(cycle_.offstage);
   cycle_.registerCallbacks();
   // Heights of the previous layout, read before it goes.
   if (lastPassMeasuring_ && !cycle_.offstage) {
@@ -298,7 +305,7 @@ void ProviderScheduling::scrollToBottom() {
 
 QWidget* ProviderScheduling::buildSteps() {
   std::vector<QWidget*> children;
-  const ScheduleSelections& s = *selections_;
+  const ScheduleSelections& s = flow_->selections();
   addStep(children, ScheduleStep::doctor, "body.provider",
           doctor_->wholeName.empty() ? "Provider" : "Provider - " + doctor_->wholeName,
           [this] { return displayProvider(); });
@@ -333,7 +340,7 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
                                  const std::string& name, const std::string& label,
                                  const std::function<QWidget*()>& section) {
   // Asked when the step is reached: automatic choices above may have just changed it.
-  if (!selections_->canDisplayStep(step)) return;
+  if (!flow_->selections().canDisplayStep(step)) return;
   const bool offstage = cycle_.offstage;
   const std::string headerName = name + ".sectionHeader";
   SectionHeader::Options header;
@@ -341,9 +348,9 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
   header.offstage = offstage;
   header.height = measured_.count(headerName) && measured_[headerName] > 0 ? measured_[headerName]
                                                                            : 30;
-  header.child = new HeaderWidget(label, stateIcon(*selections_, step), QMargins(6, 0, 8, 0));
+  header.child = new HeaderWidget(label, stateIcon(flow_->selections(), step), QMargins(6, 0, 8, 0));
   header.semanticLabel = "Step " + std::to_string(step.number()) + " of 6, " + label + ", " +
-                         stateText(selections_->stepState(step));
+                         stateText(flow_->selections().stepState(step));
   children.push_back(new SectionHeader(headerName, header));
   children.push_back(new MultiViewOffstage(section(), name, true, offstage, true,
                                            MultiItemViewType::sliverList));
@@ -415,35 +422,31 @@ QWidget* ProviderScheduling::selectDepartment() {
   return guarded("selectDepartment", [&]() -> QWidget* {
     const AppColors colors = AppConfig::colors();
     std::vector<ScheduleDepartment*> offered = schedule().openSchedulableDepartments();
-    QWidget* content = nullptr;
-    if (offered.empty()) {
-      content = textLabel("No locations available", regularStyle_);
-    } else if (offered.size() == 1) {
-      selections_->updateSelections({.department = offered.front()});
-      content = departmentCard(colors.dropdownBackground, *offered.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("Select a location"), 120);
-      dropDown->setObjectName(QStringLiteral("departmentDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < offered.size(); ++i) {
-        const ScheduleDepartment& department = *offered[i];
-        std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
-        if (!location) {
-          throw std::runtime_error("Failed to find location for ID: " + department.locationId);
-        }
-        dropDown->addCard(QString::fromStdString(department.address.toStringMultiline(true)),
-                          avatarImageFor(*location));
-        if (offered[i] == selections_->department) current = static_cast<int>(i);
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No locations available");
+    chooser.emptyStyle = regularStyle_;
+    chooser.prompt = QStringLiteral("Select a location");
+    chooser.rowHeight = 120;
+    chooser.objectName = QStringLiteral("departmentDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, flow_->selections().department);
+    chooser.takeOnly = [&] { flow_->takeOffered({.department = offered.front()}); };
+    chooser.onlyCard = [&] { return departmentCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      const ScheduleDepartment& department = *offered[static_cast<size_t>(i)];
+      std::optional<DoctorLocation> location = doctor_->findLocation(department.locationId);
+      if (!location) {
+        throw std::runtime_error("Failed to find location for ID: " + department.locationId);
       }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        std::vector<ScheduleDepartment*> now = schedule().openSchedulableDepartments();
-        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
-        setSelections({.department = now[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
-    }
-    return sectionContainer("body.department", content, colors.dropdownBackground);
+      dropDown.addCard(QString::fromStdString(department.address.toStringMultiline(true)),
+                       avatarImageFor(*location));
+    };
+    chooser.chosen = [this](int index) {
+      std::vector<ScheduleDepartment*> now = schedule().openSchedulableDepartments();
+      if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+      setSelections({.department = now[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.department", chooser.build(this), colors.dropdownBackground);
   });
 }
 
@@ -459,32 +462,32 @@ QWidget* ProviderScheduling::specialtyCard(Argb color, const ScheduleSpecialty& 
 QWidget* ProviderScheduling::selectSpecialty() {
   return guarded("selectSpecialty", [&]() -> QWidget* {
     const AppColors colors = AppConfig::colors();
-    QWidget* content = nullptr;
-    ScheduleDepartment* department = selections_->department;
+    ScheduleDepartment* department = flow_->selections().department;
     if (!department) {
-      content = textLabel("Must select a valid location first", regularStyle_);
-    } else if (department->specialties.empty()) {
-      content = textLabel("No specialties available", regularStyle_);
-    } else if (department->specialties.size() == 1) {
-      selections_->updateSelections({.specialty = &department->specialties.front()});
-      content = specialtyCard(colors.dropdownBackground, department->specialties.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("Select a specialty"), 48);
-      dropDown->setObjectName(QStringLiteral("specialtyDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < department->specialties.size(); ++i) {
-        dropDown->addCard(QString::fromStdString(department->specialties[i].epicSpecialtyName));
-        if (&department->specialties[i] == selections_->specialty) current = static_cast<int>(i);
-      }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        ScheduleDepartment* now = selections_->department;
-        if (!now || index < 0 || static_cast<size_t>(index) >= now->specialties.size()) return;
-        setSelections({.specialty = &now->specialties[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
+      return sectionContainer("body.specialty",
+                              textLabel("Must select a valid location first", regularStyle_),
+                              colors.dropdownBackground);
     }
-    return sectionContainer("body.specialty", content, colors.dropdownBackground);
+    std::vector<ScheduleSpecialty*> offered;
+    for (ScheduleSpecialty& specialty : department->specialties) offered.push_back(&specialty);
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No specialties available");
+    chooser.emptyStyle = regularStyle_;
+    chooser.prompt = QStringLiteral("Select a specialty");
+    chooser.objectName = QStringLiteral("specialtyDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, flow_->selections().specialty);
+    chooser.takeOnly = [&] { flow_->takeOffered({.specialty = offered.front()}); };
+    chooser.onlyCard = [&] { return specialtyCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      dropDown.addCard(QString::fromStdString(offered[static_cast<size_t>(i)]->epicSpecialtyName));
+    };
+    chooser.chosen = [this](int index) {
+      ScheduleDepartment* now = flow_->selections().department;
+      if (!now || index < 0 || static_cast<size_t>(index) >= now->specialties.size()) return;
+      setSelections({.specialty = &now->specialties[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.specialty", chooser.build(this), colors.dropdownBackground);
   });
 }
 
@@ -504,35 +507,31 @@ QWidget* ProviderScheduling::selectVisitType() {
     const AppColors colors = AppConfig::colors();
     TextStyle plain = colors.bodyTextStyle();
     plain.size = 12;
-    QWidget* content = nullptr;
-    ScheduleSpecialty* specialty = selections_->specialty;
-    std::vector<ScheduleVisitType*> offered =
-        specialty ? specialty->newVisitTypes() : std::vector<ScheduleVisitType*>{};
+    ScheduleSpecialty* specialty = flow_->selections().specialty;
     if (!specialty) {
-      content = textLabel("Must select a valid specialty first", plain);
-    } else if (offered.empty()) {
-      content = textLabel("No visit types for selected specialty", plain);
-    } else if (offered.size() == 1) {
-      selections_->updateSelections({.visitType = offered.front()});
-      content = visitTypeCard(colors.dropdownBackground, *offered.front());
-    } else {
-      auto* dropDown = new CardDropDown(QStringLiteral("What type of appointment?"), 48);
-      dropDown->setObjectName(QStringLiteral("visitTypeDropDown"));
-      int current = -1;
-      for (size_t i = 0; i < offered.size(); ++i) {
-        dropDown->addCard(QString::fromStdString(offered[i]->visitTypeName));
-        if (offered[i] == selections_->visitType) current = static_cast<int>(i);
-      }
-      dropDown->setCurrentIndex(current);
-      connect(dropDown, &QComboBox::activated, this, [this](int index) {
-        if (!selections_->specialty) return;
-        std::vector<ScheduleVisitType*> now = selections_->specialty->newVisitTypes();
-        if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
-        setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
-      });
-      content = dropDown;
+      return sectionContainer("body.visitType", textLabel("Must select a valid specialty first", plain),
+                              colors.dropdownBackground);
     }
-    return sectionContainer("body.visitType", content, colors.dropdownBackground);
+    std::vector<ScheduleVisitType*> offered = specialty->newVisitTypes();
+    StepChooser chooser;
+    chooser.emptyText = QStringLiteral("No visit types for selected specialty");
+    chooser.emptyStyle = plain;
+    chooser.prompt = QStringLiteral("What type of appointment?");
+    chooser.objectName = QStringLiteral("visitTypeDropDown");
+    chooser.offered = static_cast<int>(offered.size());
+    chooser.current = indexOf(offered, flow_->selections().visitType);
+    chooser.takeOnly = [&] { flow_->takeOffered({.visitType = offered.front()}); };
+    chooser.onlyCard = [&] { return visitTypeCard(colors.dropdownBackground, *offered.front()); };
+    chooser.addRow = [&](CardDropDown& dropDown, int i) {
+      dropDown.addCard(QString::fromStdString(offered[static_cast<size_t>(i)]->visitTypeName));
+    };
+    chooser.chosen = [this](int index) {
+      if (!flow_->selections().specialty) return;
+      std::vector<ScheduleVisitType*> now = flow_->selections().specialty->newVisitTypes();
+      if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
+      setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
+    };
+    return sectionContainer("body.visitType", chooser.build(this), colors.dropdownBackground);
   });
 }
 
@@ -568,7 +567,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     const AppColors colors = AppConfig::colors();
     TextStyle plain = colors.bodyTextStyle();
     plain.size = 12;
-    ScheduleVisitType* visitType = selections_->visitType;
+    ScheduleVisitType* visitType = flow_->selections().visitType;
     if (!visitType) {
       return sectionContainer("body.timeSlot", textLabel("Must select a valid visit type first", plain),
                               std::nullopt);
@@ -583,8 +582,8 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     if (!first) first = visitType->timeSlots.front();
     if (!last) last = visitType->timeSlots.back();
     const DateTime firstPst = toPST(first->utc);
-    if (!selections_->focusedDay) selections_->focusedDay = firstPst;
-    const QDate picked = schedulingDate(*selections_->focusedDay);
+    flow_->showDayIfNone(firstPst);
+    const QDate picked = schedulingDate(*flow_->selections().focusedDay);
 
     MonthCalendar::Options options;
     options.firstDay = schedulingDate(firstPst);
@@ -616,9 +615,9 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     bolded->setAlignment(Qt::AlignCenter);
     calendarLayout->addWidget(bolded);
 
-    timeSlots_->setSlots(visitType->timeSlotsForDay(*selections_->focusedDay),
-                         selections_->timeSlot);
-    const std::string dateText = toSchedulingDateFormat(*selections_->focusedDay);
+    timeSlots_->setSlots(visitType->timeSlotsForDay(*flow_->selections().focusedDay),
+                         flow_->selections().timeSlot);
+    const std::string dateText = toSchedulingDateFormat(*flow_->selections().focusedDay);
 
     auto* section = new QWidget;
     section->setObjectName(isWide() ? QStringLiteral("timeSlotsWide")
@@ -707,7 +706,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
 
 QWidget* ProviderScheduling::confirmAndSchedule() {
   return guarded("confirmAndSchedule", [&]() -> QWidget* {
-    const ScheduleSelections& s = *selections_;
+    const ScheduleSelections& s = flow_->selections();
     if (!s.doctor || !s.location || !s.schedule || !s.department || !s.specialty ||
         !s.visitType || !s.timeSlot) {
       TextStyle plain = AppConfig::colors().bodyTextStyle();
@@ -745,7 +744,7 @@ QWidget* ProviderScheduling::confirmAndSchedule() {
                                          "QPushButton:focus { border: 2px solid %3; }")
                               .arg(cssColor(AppConfig::colors().accentBackground), cssColor(NamedColors::grey),
                                    cssColor(AppConfig::colors().bodyText)));
-    button->setEnabled(!booking_);
+    button->setEnabled(!flow_->isBooking());
     connect(button, &QPushButton::clicked, this, [this] { scheduleAppointment(); });
     scheduleButton_ = button;
     auto* box = new QWidget;
@@ -760,109 +759,35 @@ QWidget* ProviderScheduling::confirmAndSchedule() {
 
 QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
   // One booking per press: the button stays disabled until this one is handled.
-  if (booking_) co_return;
-  booking_ = true;
+  if (flow_->isBooking()) co_return;
   if (scheduleButton_) scheduleButton_->setEnabled(false);
   QPointer<ProviderScheduling> self(this);
-  ScheduleDialog::SaveFunction save = saveOverride_;
-  if (!save) save = [this] { return saveAppointment(*selections_); };
-  QPointer<ScheduleDialog> dialog =
-      new ScheduleDialog(*selections_, regularStyle_, boldStyle_, save, this);
+  SchedulingFlow* flow = flow_;
+  // The dialog starts the flow's one save right away.
+  QPointer<ScheduleDialog> dialog = new ScheduleDialog(
+      flow_->selections(), regularStyle_, boldStyle_, [flow] { return flow->save(); }, this);
   dialog_ = dialog;
   dialog->open();
   co_await qCoro(dialog.data(), &QDialog::finished);
   if (!self || !dialog) co_return;
   clog.info("Confirm button pressed");
   const bool sawOutcome = dialog->saveDone();
-  if (!dialog->saveDone()) co_await qCoro(dialog.data(), &ScheduleDialog::saveFinished);
+  if (!flow_->saveDone()) co_await qCoro(flow_, &SchedulingFlow::saveFinished);
   if (!self || !dialog) co_return;
-  const SaveResult result = dialog->result();
+  const SaveResult result = flow_->saveResult();
   dialog->deleteLater();
-  if (result.saved) {
-    // A failed refresh keeps the loaded lists; the dashboard says they may be out of date.
-    co_await webContext().refreshPatientLists(!result.appointmentsReloaded);
-    if (!webContext().hasPatient()) {
-      clog.error("Patient not loaded");
-      if (self) {
-        booking_ = false;
-        emit bookingFinished(true);
-      }
-      co_return;
-    }
-    webContext().setPatient(std::make_shared<Patient>(webContext().patient()));
-    if (!self) co_return;
-    booking_ = false;
-    emit bookingFinished(true);
-    returnToDashboard(this);
-    co_return;
-  }
-  if (!sawOutcome) {
+  if (!result.saved && !sawOutcome) {
     showSnackbar(this,
                  (result.outcomeUnknown ? "Appointment status unknown. " : "Appointment not scheduled. ") +
                      result.reason,
                  4.0);
   }
-  co_await reloadSchedule();
-  if (!self) co_return;
-  booking_ = false;
-  if (scheduleButton_) scheduleButton_->setEnabled(true);
-  emit bookingFinished(false);
-}
-
-QCoro::Task<void> ProviderScheduling::reloadSchedule() {
-  QPointer<ProviderScheduling> self(this);
-  const Doctor doctor = *doctor_;
-  ProviderScheduleResponse fresh;
-  try {
-    fresh = co_await ProviderScheduleService().getProviderSchedule(
-        ProviderScheduleServiceParameters(doctor));
-  } catch (const std::exception& e) {
-    // The shown schedule stays; only the refused time is dropped.
-    clog.warning(std::string("The schedule could not be read again: ") + e.what());
-  }
-  if (!self) co_return;
-  pendingFocus_ = QStringLiteral("calendarPickedDay");
-  const ScheduleSelections& s = *selections_;
-  if (!fresh.schedule || fresh.statusCode.value_or(0) != 200) {
-    // The old schedule stays; the refused time is no longer chosen.
-    setSelections({.offstage = true, .focusedDay = s.focusedDay});
-    co_return;
-  }
-  // The same location, specialty and visit type in the new schedule.
-  ScheduleSelectionUpdates updates{.schedule = fresh.schedule, .doctor = doctor_};
-  for (auto& department : fresh.schedule->departments) {
-    if (!s.department || department.epicDepartmentId != s.department->epicDepartmentId ||
-        department.locationId != s.department->locationId) {
-      continue;
-    }
-    updates.department = &department;
-    for (auto& specialty : department.specialties) {
-      if (!s.specialty || specialty.epicSpecialtyId != s.specialty->epicSpecialtyId) continue;
-      updates.specialty = &specialty;
-      for (auto& visitType : specialty.visitTypes) {
-        if (s.visitType && visitType.epicVisitTypeId == s.visitType->epicVisitTypeId &&
-            visitType.providerVisitTypeId == s.visitType->providerVisitTypeId) {
-          updates.visitType = &visitType;
-        }
-      }
-    }
-  }
-  updates.offstage = true;
-  updates.focusedDay = s.focusedDay;
-  response_ = fresh;
-  setSelections(updates);
+  co_await flow_->finishBooking();
 }
 
 void ProviderScheduling::onEditedJson(const Json& map) {
   // A schedule that can't be read leaves the page as it is; the viewer reports the failure.
-  ProviderScheduleResponse next = ProviderScheduleResponse::fromJson(map, *doctor_);
-  response_ = next;
-  setSelections({.schedule = next.schedule,
-                 .doctor = doctor_,
-                 .department = next.schedule->defaultDepartment(),
-                 .specialty = next.schedule->defaultSpecialty(),
-                 .offstage = true});
-  clog.debug("ProviderScheduleResponse set from JSON");
+  flow_->replaceResponse(map);
 }
 
 QWidget* createProviderScheduling(ProviderScheduleResponse response, Doctor doctor,

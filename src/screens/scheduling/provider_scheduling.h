@@ -2,11 +2,11 @@
 
 // The scheduling page ("ScheduleAppointment"): the guided booking flow for one doctor on a
 // loaded schedule. A list of steps grows downwards as the patient chooses the location, the
-// specialty, the visit type, a day and a time, then confirms; every choice goes through
-// ScheduleSelections and is followed by a measuring pass and the real render, after which
-// the list shows its newest step. Booking opens the ScheduleDialog; a booked appointment
-// refreshes the patient's appointments and care team and returns to the dashboard, a
-// refused one returns to the time step with the schedule reloaded.
+// specialty, the visit type, a day and a time, then confirms. The page draws and forwards
+// input; its SchedulingFlow holds the choices, books and reads the schedule again. Every
+// change of the flow is followed by a measuring pass and the real render, after which the
+// list shows its newest step. Booking opens the ScheduleDialog; a booked appointment returns
+// to the dashboard, a refused one to the time step with the schedule reloaded.
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +18,7 @@
 #include "models/schedule_selections.h"
 #include "screens/scheduling/schedule_dialog.h"
 #include "utilities/app_config.h"
+#include "viewmodels/scheduling_flow.h"
 #include "widgets/section_measurement.h"
 
 class KeyboardShortcuts;
@@ -51,9 +52,10 @@ class ProviderScheduling : public QWidget {
 
   // Applies one change message and redraws (a measuring pass first when it says offstage).
   void setSelections(const ScheduleSelectionUpdates& updates);
-  const ScheduleSelections& selections() const { return *selections_; }
+  const ScheduleSelections& selections() const { return flow_->selections(); }
   ProviderSchedule& schedule();
-  const ProviderScheduleResponse& response() const { return response_; }
+  const ProviderScheduleResponse& response() const { return flow_->response(); }
+  SchedulingFlow* flow() const { return flow_; }
   MeasuringCycle& measuring() { return cycle_; }
   ProviderSchedulingHeightsCalculator& bodyHeights() { return bodyHeights_; }
   TimeSlotModel* timeSlots() const { return timeSlots_; }
@@ -63,7 +65,7 @@ class ProviderScheduling : public QWidget {
   // The scroll view of the steps in the real pass, else nullptr.
   SliverScrollView* stepList() const;
   ScheduleDialog* dialog() const { return dialog_; }
-  bool isBooking() const { return booking_; }
+  bool isBooking() const { return flow_->isBooking(); }
   int redrawCount() const { return redraws_; }
   // Drawn for real with no redraw pending.
   bool isSettled() const {
@@ -72,7 +74,7 @@ class ProviderScheduling : public QWidget {
   void scrollToBottom();
 
   // Replaces the save of the booking dialog (tests); empty uses saveAppointment.
-  void setSaveFunction(ScheduleDialog::SaveFunction save) { saveOverride_ = std::move(save); }
+  void setSaveFunction(ScheduleDialog::SaveFunction save) { flow_->setSaveFunction(std::move(save)); }
   // Chosen when the page is first shown (screens/scheduling/schedule_preselection.cpp).
   void setPreselection(SchedulePreselection preselection) { preselection_ = std::move(preselection); }
 
@@ -105,15 +107,13 @@ class ProviderScheduling : public QWidget {
   QWidget* timeSlotCard(int row);
   QWidget* confirmAndSchedule();
   QCoro::Task<void> scheduleAppointment();
-  QCoro::Task<void> reloadSchedule();
   void onEditedJson(const Json& map);
   void restoreFocus();
   void applyPreselection();
   QWidget* earlierTimeWatchButton(const DateTime& firstOpenDay);
 
+  SchedulingFlow* flow_;
   std::shared_ptr<const Doctor> doctor_;
-  ProviderScheduleResponse response_;
-  std::unique_ptr<ScheduleSelections> selections_;
   ProviderSchedulingHeightsCalculator bodyHeights_;
   MeasuringCycle cycle_;
   TimeSlotModel* timeSlots_;
@@ -123,7 +123,6 @@ class ProviderScheduling : public QWidget {
   QWidget* content_ = nullptr;
   QPointer<QPushButton> scheduleButton_;
   QPointer<ScheduleDialog> dialog_;
-  ScheduleDialog::SaveFunction saveOverride_;
   std::optional<SchedulePreselection> preselection_;
   std::map<std::string, double> measured_;  // heights of the last measuring pass
   QString pendingFocus_;
@@ -132,7 +131,6 @@ class ProviderScheduling : public QWidget {
   bool laidOut_ = false;
   bool redrawPending_ = false;
   bool lastPassMeasuring_ = true;
-  bool booking_ = false;
   int redraws_ = 0;
 };
 

@@ -10,9 +10,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "services/patient_service.h"
-#include "services/service_error.h"
-#include "services/web_context.h"
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
@@ -25,72 +22,6 @@ constexpr Argb green = 0xFF4CAF50;
 constexpr Argb amber = 0xFFFF6F00;
 const auto doorIcon = MaterialIcon::meetingRoom;
 const auto unknownIcon = MaterialIcon::helpOutline;
-
-QCoro::Task<SaveResult> ready(SaveResult result) { co_return result; }
-
-// The booking reached the service or not: its answer never came back. The appointments
-// tell which.
-QCoro::Task<SaveResult> settleLostAnswer(PatientAppointment appointment) {
-  SaveResult result;
-  try {
-    result.saved = co_await webContext().findBookedAppointment(std::move(appointment));
-    result.appointmentsReloaded = true;
-    if (result.saved) {
-      clog.info("Booking answer lost; the appointment is among the patient's appointments");
-    } else {
-      clog.warning("Booking answer lost; the appointment is not among the patient's appointments");
-      result.reason = "The scheduling service could not be reached. Please try again.";
-    }
-  } catch (const std::exception& e) {
-    clog.error(std::string("Booking answer lost and the appointments could not be read: ") +
-               e.what());
-    result.outcomeUnknown = true;
-    result.reason =
-        "The scheduling service did not answer, so it is not known whether the appointment "
-        "was booked. Please check your appointments on the dashboard (View All) before "
-        "booking this time again.";
-  }
-  co_return result;
-}
-
-QCoro::Task<SaveResult> post(PatientAppointment appointment) {
-  SaveResult result;
-  std::optional<ServiceError> failure;
-  try {
-    co_await PatientService().addAppointment(appointment);
-    result.saved = true;
-    co_return result;
-  } catch (const std::exception& e) {
-    failure = serviceErrorOf(e);
-  }
-  clog.error(std::string("Error saving appointment: ") + failure->what());
-  result.status = failure->status();
-  switch (failure->kind()) {
-    case ServiceErrorKind::unreachable:
-    case ServiceErrorKind::timedOut:
-      co_return co_await settleLostAnswer(std::move(appointment));
-    case ServiceErrorKind::status:
-      if (failure->status() == 409) {
-        result.reason =
-            "That time is no longer open: it was taken while you were choosing. "
-            "Please choose another time.";
-      } else {
-        result.reason = "The scheduling service did not accept the appointment (status " +
-                        std::to_string(failure->status()) + "). Please try again.";
-      }
-      break;
-    case ServiceErrorKind::signInEnded:
-      result.reason = "Your sign-in has ended. Please sign in again.";
-      break;
-    case ServiceErrorKind::unreadable:
-      // The service answered with success but its answer can't be read: it was saved.
-      result.saved = true;
-      result.status = 0;
-      clog.warning("Booking answered with an unreadable list; the appointments are read again");
-      break;
-  }
-  co_return result;
-}
 
 QLabel* text(const QString& value, const TextStyle& style, QWidget* parent = nullptr) {
   auto* label = new QLabel(value, parent);
@@ -131,15 +62,6 @@ class OutsideArea : public QWidget {
 };
 
 }  // namespace
-
-QCoro::Task<SaveResult> saveAppointment(const ScheduleSelections& selections) {
-  try {
-    return post(selections.appointment());
-  } catch (const std::exception& e) {
-    clog.exceptionError("Error saving appointment", e);
-    return ready({false, 0, std::string("Some choices are missing: ") + e.what()});
-  }
-}
 
 QSize ScheduleDialog::frameSize(int windowWidth) {
   const int width = windowWidth > 500 ? 500 : static_cast<int>(windowWidth * 0.9);

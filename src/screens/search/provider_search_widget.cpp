@@ -15,11 +15,6 @@
 #include "models/search_response.h"
 #include "screens/search/search_results_view.h"
 #include "screens/search/search_typeahead_widget.h"
-#include "services/directory_request.h"
-#include "services/http_client.h"
-#include "services/off_thread_read.h"
-#include "services/search_matches.h"
-#include "services/web_context.h"
 #include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
@@ -35,35 +30,6 @@ namespace {
 
 constexpr auto kFilterIcon = MaterialIcon::filterAlt;
 constexpr auto kFilterOffIcon = MaterialIcon::filterAltOff;
-// Records read per step after the first frame, so the screen stays responsive.
-constexpr std::size_t kReadStep = 100;
-
-QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
-                                                       std::optional<std::string> keyword,
-                                                       SearchResponseType type) {
-  HttpClient client;  // fresh, without interceptors: searches carry no token
-  QByteArray bytes = co_await getDirectoryBody(client, QString::fromStdString(url));
-  // Decoding and every record are built off the UI thread; the list gets a finished answer.
-  // The reader is a named variable: GCC 12 destroys the captures of a lambda temporary in a
-  // co_await expression twice.
-  std::function<std::shared_ptr<SearchAnswer>(const QByteArray&)> readMatches =
-      [keyword = std::move(keyword), type](const QByteArray& data) {
-        return readAnswer([&] {
-          Json body = offthread::decode(data);
-          jsonx::requireObject(body, "search response");
-          if (!jsonx::has(body, "matches")) return SearchAnswer::empty(type);
-          auto answer = SearchAnswer::read(keyword, type, std::move(body));
-          try {
-            answer->readMore(answer->matchCount());
-          } catch (const std::exception&) {
-            // A record its reader rejects stays unread: its row says so when shown.
-          }
-          return answer;
-        });
-      };
-  co_return co_await offthread::read<std::shared_ptr<SearchAnswer>>(std::move(bytes),
-                                                                    std::move(readMatches));
-}
 
 QLabel* statusText(const QString& text = QString()) {
   auto* label = new QLabel(text);
@@ -102,15 +68,20 @@ TapArea* statusLink(QLabel*& text, const QString& objectName, const QString& acc
 }  // namespace
 
 ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* parent)
-    : QWidget(parent), providerSearchType(type), fetcher_(fetchAnswer) {
+    : QWidget(parent),
+      session_(new SearchSession(type == ProviderSearchType::doctors ? SearchResponseType::doctors
+                                                                     : SearchResponseType::locations,
+                                 this)),
+      providerSearchType(type),
+      doctorParameters(session_->doctorParameters),
+      locationParameters(session_->locationParameters) {
   setObjectName(searchingDoctors() ? QStringLiteral("ProviderSearchWidget-doctors")
                                    : QStringLiteral("ProviderSearchWidget-locations"));
   const QString kind = QString::fromStdString(searchType());
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   try {
-    doctorParameters.initDefaults(webContext().searchOptions().doctorOptions);
-    locationParameters.initDefaults(webContext().searchOptions().locationOptions);
+    session_->initDefaults();
   } catch (const std::exception& e) {
     clog.exceptionError(std::string("ProviderSearchState build error: ") + e.what(), e);
     auto* error = new QLabel(
@@ -257,12 +228,20 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   shortcuts_ = new KeyboardShortcuts(
       content, QStringLiteral("Search %1 response").arg(kind),
       [self]() -> std::optional<Json> {
-        if (!self || !self->searchResponse_) return std::nullopt;
-        return self->searchResponse_->response().responseData;
+        if (!self || !self->searchResponse()) return std::nullopt;
+        return self->searchResponse()->response().responseData;
       },
       {}, {}, false, JsonViewerUsingLoadingScreen::auto_);
   outer->addWidget(shortcuts_);
   setTabOrder(typeahead_->lineEdit(), typeahead_->clearButton());
+  // The earlier answer becomes the viewer's "previous" before the new one is shown.
+  connect(session_, &SearchSession::answerArriving, this, [this] {
+    if (shortcuts_) shortcuts_->recordShown();
+  });
+  connect(session_, &SearchSession::answerChanged, this, &ProviderSearchWidget::showAnswer);
+  connect(session_, &SearchSession::failed, this, &ProviderSearchWidget::showFailure);
+  connect(session_, &SearchSession::loadingChanged, this, &ProviderSearchWidget::updateBody);
+  connect(session_, &SearchSession::settled, this, &ProviderSearchWidget::searchSettled);
   updateStatusRow();
   updateBody();
 }
@@ -275,51 +254,10 @@ std::string ProviderSearchWidget::searchType() const {
   return searchingDoctors() ? "doctors" : "locations";
 }
 
-SearchParameters& ProviderSearchWidget::searchParameters() {
-  if (searchingDoctors()) return doctorParameters;
-  return locationParameters;
-}
+SearchParameters& ProviderSearchWidget::searchParameters() { return session_->parameters(); }
 
 const SearchOptionsForType& ProviderSearchWidget::searchOptions() const {
-  SearchOptions& options = webContext().searchOptions();
-  return searchingDoctors() ? options.doctorOptions : options.locationOptions;
-}
-
-int ProviderSearchWidget::matchCount() const {
-  return matches_ ? static_cast<int>(matches_->matchCount()) : 0;
-}
-
-bool ProviderSearchWidget::anyDisplayFilters() const {
-  if (!searchResponse_) return false;
-  for (const SearchResponseFilters& f : searchResponse_->response().filters) {
-    if (f.shouldDisplay()) return true;
-  }
-  return false;
-}
-
-int ProviderSearchWidget::filterCount() const {
-  try {
-    auto& self = const_cast<ProviderSearchWidget&>(*this);
-    return ::filterCount(self.searchParameters(), searchOptions().filterMapping, selectedKeyword_);
-  } catch (const std::exception& e) {
-    clog.exceptionError(std::string("filterCount error: ") + e.what(), e);
-    throw;
-  }
-}
-
-std::optional<std::string> ProviderSearchWidget::sortOrder() const {
-  if (!searchResponse_) return std::nullopt;
-  return searchResponse_->response().sortOrder();
-}
-
-std::optional<std::string> ProviderSearchWidget::sortOrderCode() const {
-  if (!searchResponse_) return std::nullopt;
-  return searchResponse_->response().sortOrderCode();
-}
-
-std::optional<std::int64_t> ProviderSearchWidget::searchRangeMiles() const {
-  if (!searchResponse_) return std::nullopt;
-  return searchResponse_->response().maxRadiusMiles();
+  return session_->options();
 }
 
 QString ProviderSearchWidget::statusLabel() const {
@@ -345,155 +283,36 @@ void ProviderSearchWidget::runDetached(std::function<QCoro::Task<void>()> action
 }
 
 QCoro::Task<void> ProviderSearchWidget::typeaheadOptionSelected(TypeaheadSelection selection) {
-  if (hasSelection(selectedKeyword_) && !sameSelection(selectedKeyword_, selection)) {
-    resetSearchParameters();
-  }
-  co_await kindOptionSelected(std::move(selection));
+  co_await session_->choose(std::move(selection));
 }
 
-QCoro::Task<void> ProviderSearchWidget::kindOptionSelected(TypeaheadSelection selection) {
-  const std::string kind = searchingDoctors() ? "doctor" : "location";
-  const auto* text = std::get_if<std::string>(&selection);
-  if (!hasSelection(selection) || (text && text->empty())) {
-    clog.info("Typeahead selected " + kind + ": null, clearing search results");
-    selectedKeyword_ = TypeaheadSelection();
-    // A search still on its way must not bring the cleared results back.
-    ++searchGeneration_;
-    setLoading(false);
-    failure_.clear();
-    setSearchResponse(nullptr);
-    co_return;
-  }
-  try {
-    if (text) {
-      clog.info("Typeahead selected " + kind + " keyword: " + *text);
-      selectedKeyword_ = *text;
-      searchParameters().set("keyword", *text);
-    } else {
-      const SuggestionPtr& suggestion = std::get<SuggestionPtr>(selection);
-      clog.info("Typeahead selected " + kind + ": " + suggestion->toString());
-      selectedKeyword_ = suggestion;
-      searchParameters().loadFromSuggestion(*suggestion);
-    }
-    if (searchingDoctors()) {
-      Json ids = Json::array();
-      for (const std::string& id : webContext().careTeamProviderIds()) ids.push_back(id);
-      searchParameters().set("myProviders", std::move(ids));
-    }
-    co_await getMatches();
-  } catch (const std::exception& e) {
-    clog.exceptionError(kind + "TypeaheadOptionSelected error: " + e.what(), e);
-    throw;
-  }
-}
+QCoro::Task<void> ProviderSearchWidget::refreshMatches() { co_await session_->refresh(); }
 
-QCoro::Task<void> ProviderSearchWidget::refreshMatches() { co_await getMatches(); }
-
-QCoro::Task<void> ProviderSearchWidget::getMatches() {
-  const int request = ++searchGeneration_;
-  const std::string label = searchingDoctors() ? "Doctor" : "Location";
-  const SearchResponseType type =
-      searchingDoctors() ? SearchResponseType::doctors : SearchResponseType::locations;
-  setLoading(true);
-  QPointer<ProviderSearchWidget> self(this);
-  std::shared_ptr<SearchAnswer> answer;
-  std::optional<ServiceError> failure;
-  try {
-    SearchParameters& parameters = searchParameters();
-    if (parameters.hasData()) {
-      clog.info(label + " search parameters: " + parameters.toString());
-      std::string url =
-          searchingDoctors()
-              ? doctorParameters.searchDoctorsURL(serviceBaseUrl, searchOptions().filterMapping)
-              : locationParameters.searchLocationsURL(serviceBaseUrl,
-                                                      searchOptions().filterMapping);
-      answer = co_await fetcher_(std::move(url), searchKeywordOf(parameters), type);
-    } else {
-      clog.info(label + " search parameters: No data");
-    }
-  } catch (const std::exception& e) {
-    failure = serviceErrorOf(e);
-  }
-  if (!self) co_return;
-  if (request != searchGeneration_) {
-    // A newer search is running: its answer is the one to show.
-    clog.info(label + " search answer dropped: a newer search is running");
-    co_return;
-  }
-  if (failure) {
-    setLoading(false);
-    showFailure(*failure);
-    emit searchSettled();
-    co_return;
-  }
-  failure_.clear();
-  setSearchResponse(answer);
-  setLoading(false);
-  emit searchSettled();
-}
-
-void ProviderSearchWidget::showFailure(const ServiceError& error) {
-  failure_ = error.detail();
-  const std::string kind = searchingDoctors() ? "doctor" : "location";
-  clog.error("The " + kind + " search failed (" + kindName(error.kind()) + "): " + error.detail());
-  const QString sentence =
-      error.kind() == ServiceErrorKind::unreadable
-          ? QStringLiteral("The %1 search answer could not be read.").arg(QString::fromStdString(kind))
-          : QStringLiteral("The %1 search is not available right now.").arg(QString::fromStdString(kind));
+void ProviderSearchWidget::showFailure() {
+  if (!session_->failure()) return;
+  const ServiceError& error = *session_->failure();
+  const QString kind = searchingDoctors() ? QStringLiteral("doctor") : QStringLiteral("location");
+  const QString sentence = error.kind() == ServiceErrorKind::unreadable
+                               ? QStringLiteral("The %1 search answer could not be read.").arg(kind)
+                               : QStringLiteral("The %1 search is not available right now.").arg(kind);
   errorPanel_->setTexts(sentence, QString::fromStdString(error.detail()));
-  // No count: a failed search is not a search without matches.
-  matches_ = nullptr;
-  searchResponse_ = nullptr;
   model_->setAnswer(nullptr);
   updateStatusRow();
   updateBody();
 }
 
-void ProviderSearchWidget::setSearchResponse(SearchAnswerPtr response) {
-  searchResponse_ = response;
-  if (shortcuts_ && response) shortcuts_->recordShown();  // the earlier answer becomes "previous"
-  const std::string kind = searchingDoctors() ? "doctor" : "location";
-  if (!response) {
-    resetSearchParameters();
-    matches_ = nullptr;
-    clog.info("Clearing " + kind + " matches");
-  } else {
-    matches_ = response;
-    clog.info("Found " + std::to_string(response->matchCount()) + " " + kind + " matches");
-  }
-  model_->setAnswer(matches_);
-  if (matches_ && !matches_->fullyRead()) {
-    const int generation = searchGeneration_;
-    QTimer::singleShot(0, this, [this, generation] { readRemainingMatches(generation); });
-  }
+void ProviderSearchWidget::showAnswer() {
+  model_->setAnswer(session_->answer());
   updateStatusRow();
-  updateBody();
-}
-
-void ProviderSearchWidget::readRemainingMatches(int generation) {
-  if (generation != searchGeneration_ || !matches_) return;
-  try {
-    if (!matches_->readMore(kReadStep)) {
-      QTimer::singleShot(0, this, [this, generation] { readRemainingMatches(generation); });
-    }
-  } catch (const std::exception& e) {
-    // A match that its reader rejects spoils the answer, as a full read would.
-    clog.exceptionError(std::string("Search answer error: ") + e.what(), e);
-    showFailure(ServiceError::unreadable(e.what()));
-  }
-}
-
-void ProviderSearchWidget::setLoading(bool loading) {
-  loadingData_ = loading;
   updateBody();
 }
 
 void ProviderSearchWidget::updateBody() {
   if (!body_) return;
   QWidget* page = body_->widget(0);
-  if (loadingData_) {
+  if (session_->loading()) {
     page = body_->widget(1);
-  } else if (!failure_.empty()) {
+  } else if (session_->failure()) {
     page = errorPanel_;
   }
   const bool listHadFocus = body_->currentWidget()->isAncestorOf(QApplication::focusWidget());
@@ -501,21 +320,9 @@ void ProviderSearchWidget::updateBody() {
   if (listHadFocus && page == errorPanel_) retry_->setFocus();
 }
 
-void ProviderSearchWidget::resetSearchParameters() {
-  if (searchingDoctors()) {
-    doctorParameters.clear();
-    doctorParameters.initDefaults(searchOptions());
-  } else {
-    locationParameters.clear();
-    locationParameters.initDefaults(searchOptions());
-  }
-}
+void ProviderSearchWidget::resetSearchParameters() { session_->resetParameters(); }
 
-QCoro::Task<void> ProviderSearchWidget::clearFilters() {
-  TypeaheadSelection remembered = selectedKeyword_;
-  setSearchResponse(nullptr);
-  co_await typeaheadOptionSelected(std::move(remembered));
-}
+QCoro::Task<void> ProviderSearchWidget::clearFilters() { co_await session_->clearFilters(); }
 
 void ProviderSearchWidget::updateStatusRow() {
   if (!statusRow_) return;

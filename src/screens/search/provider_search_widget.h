@@ -1,9 +1,10 @@
 #pragma once
 
 // The search screen of one record kind: the typeahead field, the status row (count, radius,
-// order, filters), and the matches as cards. A search runs on every choice; only the newest
-// search's answer is shown and the progress indicator stays until it arrives. An answer
-// that can't be read shows a message and a retry button in place of the list.
+// order, filters), and the matches as cards. Its SearchSession holds the parameters and
+// runs the searches (only the newest search's answer is shown); the screen shows what the
+// session reports: the progress indicator until the newest answer arrives, the list, or,
+// for a failed search, a message and a retry button in place of the list.
 
 #include <QDialog>
 #include <QPointer>
@@ -17,9 +18,10 @@
 
 #include "models/search_options.h"
 #include "models/search_parameters.h"
-#include "screens/search/search_filters.h"
+#include "viewmodels/search_filters.h"
 #include "services/service_error.h"
 #include "viewmodels/search_answer.h"
+#include "viewmodels/search_session.h"
 
 class FailureView;
 class KeyboardShortcuts;
@@ -37,34 +39,38 @@ enum class ProviderSearchType { doctors, locations };
 
 class ProviderSearchWidget : public QWidget {
   Q_OBJECT
+  // First, so that the parameter references below can bind to it.
+  SearchSession* session_;
+
  public:
   // Fetches and reads one search answer (tests replace it to control timing).
-  using Fetcher = std::function<QCoro::Task<std::shared_ptr<SearchAnswer>>(
-      std::string url, std::optional<std::string> keyword, SearchResponseType type)>;
+  using Fetcher = SearchSession::Fetcher;
 
   explicit ProviderSearchWidget(ProviderSearchType type, QWidget* parent = nullptr);
   ~ProviderSearchWidget() override;
 
   const ProviderSearchType providerSearchType;
 
-  SearchDoctorsParameters doctorParameters;
-  SearchLocationsParameters locationParameters;
+  // The session's parameters of both kinds.
+  SearchDoctorsParameters& doctorParameters;
+  SearchLocationsParameters& locationParameters;
+  SearchSession* session() const { return session_; }
 
   // "doctors" or "locations".
   std::string searchType() const;
   bool searchingDoctors() const { return providerSearchType == ProviderSearchType::doctors; }
   SearchParameters& searchParameters();
   const SearchOptionsForType& searchOptions() const;  // "Search options not loaded"
-  bool loadingData() const { return loadingData_; }
-  const TypeaheadSelection& selectedKeyword() const { return selectedKeyword_; }
-  const SearchAnswerPtr& searchResponse() const { return searchResponse_; }
-  bool showSearchStatus() const { return matches_ != nullptr; }
-  int matchCount() const;
-  bool anyDisplayFilters() const;
-  int filterCount() const;
-  std::optional<std::string> sortOrder() const;
-  std::optional<std::string> sortOrderCode() const;
-  std::optional<std::int64_t> searchRangeMiles() const;
+  bool loadingData() const { return session_->loading(); }
+  const TypeaheadSelection& selectedKeyword() const { return session_->selectedKeyword(); }
+  const SearchAnswerPtr& searchResponse() const { return session_->answer(); }
+  bool showSearchStatus() const { return session_->answer() != nullptr; }
+  int matchCount() const { return session_->matchCount(); }
+  bool anyDisplayFilters() const { return session_->anyDisplayFilters(); }
+  int filterCount() const { return session_->filterCount(); }
+  std::optional<std::string> sortOrder() const { return session_->sortOrder(); }
+  std::optional<std::string> sortOrderCode() const { return session_->sortOrderCode(); }
+  std::optional<std::int64_t> searchRangeMiles() const { return session_->searchRangeMiles(); }
   // The status row's sentence for screen readers.
   QString statusLabel() const;
 
@@ -78,7 +84,7 @@ class ProviderSearchWidget : public QWidget {
   void openSortDialog();
   void openFilterPanel();
 
-  void setFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
+  void setFetcher(Fetcher fetcher) { session_->setFetcher(std::move(fetcher)); }
 
   // Parts, for tests and the page.
   SearchTypeaheadWidget* typeahead() const { return typeahead_; }
@@ -107,14 +113,10 @@ class ProviderSearchWidget : public QWidget {
   void searchSettled();
 
  private:
-  QCoro::Task<void> kindOptionSelected(TypeaheadSelection selection);
-  QCoro::Task<void> getMatches();
-  void setSearchResponse(SearchAnswerPtr response);
-  void setLoading(bool loading);
-  void showFailure(const ServiceError& error);
+  void showAnswer();
+  void showFailure();
   void updateStatusRow();
   void updateBody();
-  void readRemainingMatches(int generation);
   void runDetached(std::function<QCoro::Task<void>()> action, const char* what);
   void chooseFromDialog(const std::string& property, const Json& code);
   // Fills a radius or sort dialog with one radio row per option (the current one selected;
@@ -126,14 +128,6 @@ class ProviderSearchWidget : public QWidget {
                             const std::string& selected);
   void openRow(int row);
   QWidget* buildFilterPanelContent(QDialog* panel);
-
-  Fetcher fetcher_;
-  bool loadingData_ = false;
-  TypeaheadSelection selectedKeyword_;
-  SearchAnswerPtr searchResponse_;
-  SearchAnswerPtr matches_;
-  int searchGeneration_ = 0;
-  std::string failure_;
 
   KeyboardShortcuts* shortcuts_ = nullptr;
   SearchTypeaheadWidget* typeahead_ = nullptr;

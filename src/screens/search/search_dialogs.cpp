@@ -114,7 +114,7 @@ void ProviderSearchWidget::openSortDialog() {
 }
 
 void ProviderSearchWidget::openFilterPanel() {
-  if (!searchResponse_) return;
+  if (!searchResponse()) return;
   auto* panel = new QDialog(window());
   panel->setObjectName(QStringLiteral("filterPanel"));
   panel->setWindowTitle(QStringLiteral("Refine your search results"));
@@ -152,7 +152,7 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
     panel->close();
     if (self) self->runDetached([self] { return self->refreshMatches(); }, "filter change");
   };
-  for (SearchResponseFilters filter : searchResponse_->response().filters) {
+  for (SearchResponseFilters filter : searchResponse()->response().filters) {
     if (!filter.shouldDisplay()) continue;
     const std::string description = filter.description;
     SliverSubHeader::Options header;
@@ -202,7 +202,7 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
       for (const SearchFilterOption& option : filter.options) {
         const bool ticked =
             std::find(selected.begin(), selected.end(), option.value) != selected.end();
-        const bool locked = isTypeaheadSelection(selectedKeyword_, filter.clientProperty, option.value);
+        const bool locked = isTypeaheadSelection(selectedKeyword(), filter.clientProperty, option.value);
         CheckBoxTileOptions tile;
         tile.color = colors.sectionHeadingText;
         tile.description = option.value;

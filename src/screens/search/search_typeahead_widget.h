@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "screens/search/search_filters.h"
+#include "viewmodels/search_filters.h"
 #include "viewmodels/typeahead_suggestions_model.h"
 
 class DecoratedTextField;

@@ -1,4 +1,4 @@
-#include "screens/search/search_filters.h"
+#include "viewmodels/search_filters.h"
 
 #include <algorithm>
 
