@@ -37,6 +37,13 @@ QWidget* appointmentGroupHeading(const QString& text) {
   return heading;
 }
 
+QWidget* appointmentGroupGap() {
+  auto* gap = new QWidget;
+  gap->setObjectName(QStringLiteral("gap"));
+  gap->setFixedHeight(AppointmentHistoryModel::gapHeight);
+  return gap;
+}
+
 AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& model,
                                                std::string originLabel, double windowWidth,
                                                bool measuring, QWidget* parent)
@@ -62,13 +69,9 @@ AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& mo
         slots_.push_back({model.appointmentAt(row), holder, nullptr});
         break;
       }
-      case AppointmentHistoryModel::ItemKind::gap: {
-        auto* gap = new QWidget;
-        gap->setObjectName(QStringLiteral("gap"));
-        gap->setFixedHeight(AppointmentHistoryModel::gapHeight);
-        layout->addWidget(gap);
+      case AppointmentHistoryModel::ItemKind::gap:
+        layout->addWidget(appointmentGroupGap());
         break;
-      }
     }
   }
   if (!measuring_) {

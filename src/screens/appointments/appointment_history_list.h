@@ -57,3 +57,5 @@ class AppointmentHistoryList : public QWidget {
 
 // A group heading of an appointment list ("" for the undated group keeps its line).
 QWidget* appointmentGroupHeading(const QString& text);
+// The closing gap after the appointment list.
+QWidget* appointmentGroupGap();

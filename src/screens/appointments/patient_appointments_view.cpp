@@ -66,13 +66,9 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
         layout->addWidget(card);
         break;
       }
-      case AppointmentHistoryModel::ItemKind::gap: {
-        auto* gap = new QWidget;
-        gap->setObjectName(QStringLiteral("gap"));
-        gap->setFixedHeight(AppointmentHistoryModel::gapHeight);
-        layout->addWidget(gap);
+      case AppointmentHistoryModel::ItemKind::gap:
+        layout->addWidget(appointmentGroupGap());
         break;
-      }
     }
   }
   return column;
