@@ -19,7 +19,7 @@
 #include "screens/search/search_results_view.h"
 #include "services/default_profile_images.h"
 #include "utilities/json_access.h"
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 #include "viewmodels/search_results_model.h"
 #include "widgets/provider_cards.h"
 #include "../synthetic_doctor.h"

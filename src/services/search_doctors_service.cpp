@@ -15,3 +15,11 @@ QCoro::Task<SearchResponse> SearchDoctorsService::getMatches(SearchDoctorsParame
   co_return co_await fetchSearchResponse(std::move(client), std::move(url),
                                          searchKeywordOf(parameters), SearchResponseType::doctors);
 }
+
+QCoro::Task<std::shared_ptr<SearchAnswer>> SearchDoctorsService::getAnswer(
+    SearchDoctorsParameters parameters, SearchOptionsForType doctorOptions) {
+  std::shared_ptr<HttpClient> client = client_;
+  std::string url = parameters.searchDoctorsURL(serviceBaseUrl, doctorOptions.filterMapping);
+  co_return co_await fetchSearchAnswer(std::move(client), std::move(url),
+                                       searchKeywordOf(parameters), SearchResponseType::doctors);
+}

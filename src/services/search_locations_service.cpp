@@ -16,3 +16,11 @@ QCoro::Task<SearchResponse> SearchLocationsService::getMatches(
                                          searchKeywordOf(parameters),
                                          SearchResponseType::locations);
 }
+
+QCoro::Task<std::shared_ptr<SearchAnswer>> SearchLocationsService::getAnswer(
+    SearchLocationsParameters parameters, SearchOptionsForType locationOptions) {
+  std::shared_ptr<HttpClient> client = client_;
+  std::string url = parameters.searchLocationsURL(serviceBaseUrl, locationOptions.filterMapping);
+  co_return co_await fetchSearchAnswer(std::move(client), std::move(url),
+                                       searchKeywordOf(parameters), SearchResponseType::locations);
+}

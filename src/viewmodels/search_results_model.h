@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 
 class SearchResultsModel : public QAbstractListModel {
   Q_OBJECT

@@ -3,46 +3,14 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "services/directory_request.h"
-#include "services/http_client.h"
-#include "services/off_thread_read.h"
+#include "services/search_doctors_service.h"
+#include "services/search_locations_service.h"
 #include "services/search_matches.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
-namespace {
-
-QCoro::Task<std::shared_ptr<SearchAnswer>> fetchAnswer(std::string url,
-                                                       std::optional<std::string> keyword,
-                                                       SearchResponseType type) {
-  HttpClient client;  // fresh, without interceptors: searches carry no token
-  QByteArray bytes = co_await getDirectoryBody(client, QString::fromStdString(url));
-  // Decoding and every record are built off the UI thread; the list gets a finished answer.
-  // The reader is a named variable: GCC 12 destroys the captures of a lambda temporary in a
-  // co_await expression twice.
-  std::function<std::shared_ptr<SearchAnswer>(const QByteArray&)> readMatches =
-      [keyword = std::move(keyword), type](const QByteArray& data) {
-        return readAnswer([&] {
-          Json body = offthread::decode(data);
-          jsonx::requireObject(body, "search response");
-          if (!jsonx::has(body, "matches")) return SearchAnswer::empty(type);
-          auto answer = SearchAnswer::read(keyword, type, std::move(body));
-          try {
-            answer->readMore(answer->matchCount());
-          } catch (const std::exception&) {
-            // A record its reader rejects stays unread: its row says so when shown.
-          }
-          return answer;
-        });
-      };
-  co_return co_await offthread::read<std::shared_ptr<SearchAnswer>>(std::move(bytes),
-                                                                    std::move(readMatches));
-}
-
-}  // namespace
-
 SearchSession::SearchSession(SearchResponseType kind, QObject* parent)
-    : QObject(parent), type(kind), fetcher_(fetchAnswer) {}
+    : QObject(parent), type(kind) {}
 
 void SearchSession::initDefaults() {
   doctorParameters.initDefaults(webContext().searchOptions().doctorOptions);
@@ -164,11 +132,20 @@ QCoro::Task<void> SearchSession::search() {
     SearchParameters& current = parameters();
     if (current.hasData()) {
       clog.info(label + " search parameters: " + current.toString());
-      std::string url =
-          searchingDoctors()
-              ? doctorParameters.searchDoctorsURL(serviceBaseUrl, options().filterMapping)
-              : locationParameters.searchLocationsURL(serviceBaseUrl, options().filterMapping);
-      fetched = co_await fetcher_(std::move(url), searchKeywordOf(current), type);
+      if (fetcher_) {
+        std::string url =
+            searchingDoctors()
+                ? doctorParameters.searchDoctorsURL(serviceBaseUrl, options().filterMapping)
+                : locationParameters.searchLocationsURL(serviceBaseUrl, options().filterMapping);
+        fetched = co_await fetcher_(std::move(url), searchKeywordOf(current), type);
+      } else if (searchingDoctors()) {
+        // A fresh client without interceptors: searches carry no token.
+        SearchDoctorsService service;
+        fetched = co_await service.getAnswer(doctorParameters, options());
+      } else {
+        SearchLocationsService service;
+        fetched = co_await service.getAnswer(locationParameters, options());
+      }
     } else {
       clog.info(label + " search parameters: No data");
     }

@@ -18,13 +18,13 @@
 #include "models/search_options.h"
 #include "models/search_parameters.h"
 #include "services/service_error.h"
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 #include "viewmodels/search_filters.h"
 
 class SearchSession : public QObject {
   Q_OBJECT
  public:
-  // Fetches and reads one search answer (the directory by default; tests replace it).
+  // Fetches and reads one search answer in place of the search services (for tests).
   using Fetcher = std::function<QCoro::Task<std::shared_ptr<SearchAnswer>>(
       std::string url, std::optional<std::string> keyword, SearchResponseType type)>;
   // Match records read per step after an answer is shown.

@@ -10,6 +10,7 @@
 #include "services/search_locations_service.h"
 #include "services/search_options_service.h"
 #include "services/http_client.h"
+#include "services/off_thread_read.h"
 #include "services/service_error.h"
 #include "services/web_context.h"
 #include "support/scripted_server.h"
@@ -154,6 +155,50 @@ class DirectorySearchServicesTest : public QObject {
              std::optional<std::string>("heart & lung"));
   }
 
+  // The list's read of a search: the same request and the same records, read off the UI
+  // thread when the body is large (the sample bodies pass the in-place bound once repeated).
+  void answerReadsWhatMatchesRead_data() {
+    QTest::addColumn<int>("copies");  // 0: the first match and filter only
+    QTest::addColumn<bool>("large");
+    QTest::newRow("small body, read in place") << 0 << false;
+    QTest::newRow("large body, read on a worker") << 40 << true;
+  }
+  void answerReadsWhatMatchesRead() {
+    QFETCH(int, copies);
+    QFETCH(bool, large);
+    Json body = dataJson("directory_doctor_search.json");
+    Json matches = Json::array();
+    for (int i = 0; i < copies; ++i) {
+      for (const Json& match : body["matches"]) matches.push_back(match);
+    }
+    if (copies == 0) {
+      matches.push_back(body["matches"][0]);
+      body["filter_counts"] = Json::array({body["filter_counts"][0]});
+    }
+    body["matches"] = matches;
+    const QByteArray bytes = QByteArray::fromStdString(body.dump());
+    QCOMPARE(bytes.size() > offthread::kInPlaceBytes, large);
+    server_->script(kDoctors, {ok(bytes), ok(bytes)});
+    SearchDoctorsParameters parameters;
+    parameters.initDefaults(doctorOptions());
+    parameters.set("keyword", "heart");
+    SearchResponse full = runTask(SearchDoctorsService().getMatches(parameters, doctorOptions()));
+    std::shared_ptr<SearchAnswer> answer =
+        runTask(SearchDoctorsService().getAnswer(parameters, doctorOptions()));
+    const auto requests = server_->requestsTo(kDoctors);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[1].target, requests[0].target);
+    QVERIFY(answer->fullyRead());
+    QCOMPARE(answer->matchCount(), full.doctorMatches().size());
+    QCOMPARE(answer->matchCount(), matches.size());
+    for (std::size_t i : {std::size_t(0), answer->matchCount() - 1}) {
+      QCOMPARE(answer->doctor(i).providerId, full.doctorMatches()[i].providerId);
+      QCOMPARE(answer->doctor(i).searchKeyword, std::optional<std::string>("heart"));
+    }
+    QCOMPARE(answer->response().filters.size(), full.filters.size());
+    QCOMPARE(answer->response().sortOrderCode(), full.sortOrderCode());
+  }
+
   // A failed search is never an empty one; an answer without matches is.
   void searchFailuresReachTheCaller_data() {
     QTest::addColumn<int>("status");
@@ -194,6 +239,21 @@ class DirectorySearchServicesTest : public QObject {
         QCOMPARE(response->responseType(), type);
         QVERIFY(response->filters.empty());
       }
+    }
+    // The list's read fails the same way.
+    server_->script(kLocations, {reply});
+    QString answerKind;
+    std::shared_ptr<SearchAnswer> answer;
+    try {
+      answer = runTask(
+          SearchLocationsService().getAnswer(SearchLocationsParameters(), locationOptions()));
+    } catch (const ServiceError& e) {
+      answerKind = QString::fromStdString(kindName(e.kind()));
+    }
+    QCOMPARE(answerKind, kind);
+    if (kind.isEmpty()) {
+      QCOMPARE(answer->matchCount(), std::size_t(0));
+      QCOMPARE(answer->type(), SearchResponseType::locations);
     }
     HttpClient::setRetryWaits(500, 5000);
     QCOMPARE(log.count("HttpError"), 0);

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 #include "viewmodels/search_results_model.h"
 
 namespace {

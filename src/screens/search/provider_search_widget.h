@@ -20,7 +20,7 @@
 #include "models/search_parameters.h"
 #include "viewmodels/search_filters.h"
 #include "services/service_error.h"
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 #include "viewmodels/search_session.h"
 
 class FailureView;

@@ -1,4 +1,4 @@
-#include "viewmodels/search_answer.h"
+#include "services/search_answer.h"
 
 #include <stdexcept>
 
