@@ -23,6 +23,7 @@
 #include "models/doctor.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
+#include "screens/detail/search_detail.h"
 #include "screens/login/app_login.h"
 #include "screens/search/search_results_view.h"
 #include "screens/search/provider_search_widget.h"
@@ -40,6 +41,7 @@
 #include "ui_test_helpers.h"
 #include "widgets/keyboard_access.h"
 #include "widgets/month_calendar.h"
+#include "widgets/multi_item_view.h"
 #include "widgets/page_actions.h"
 #include "widgets/tap_area.h"
 #include "widgets/ui_zoom.h"
@@ -100,89 +102,6 @@ QColor ringPixel(QWidget* widget) {
   QWidget* surface = widget;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) surface = area->viewport();
   return surface->grab().toImage().pixelColor(1, 1);
-}
-
-// The window's size in device pixels: what the patient sees on the desktop.
-QSize deviceSize(QWidget* window) {
-  const double ratio = window->devicePixelRatioF();
-  return QSize(qRound(window->width() * ratio), qRound(window->height() * ratio));
-}
-
-// The same size on the desktop, but for the rounding of a fractional zoom (a logical pixel
-// is up to two device pixels).
-bool sameOnDesktop(const QSize& a, const QSize& b) {
-  return std::abs(a.width() - b.width()) <= 2 && std::abs(a.height() - b.height()) <= 2;
-}
-
-// What cannot be reached at this size: a visible control outside the window, or a scroll
-// area without a horizontal bar whose content is wider than its view. Empty when none.
-QStringList unreachable(QWidget* window, QWidget* page) {
-  QStringList found;
-  const QRect inside = window->rect();
-  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
-    auto* scroll = qobject_cast<QScrollArea*>(area);
-    if (!area->isVisible() || !scroll || !scroll->widget()) continue;
-    if (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) continue;
-    const int needed = scroll->widget()->minimumSizeHint().width();
-    if (needed > scroll->viewport()->width() + 1) {
-      found << QStringLiteral("%1 needs %2 px in %3").arg(scroll->objectName()).arg(needed)
-                   .arg(scroll->viewport()->width());
-    }
-  }
-  for (QWidget* control : page->findChildren<QWidget*>()) {
-    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
-    bool scrolled = false;
-    for (QWidget* up = control->parentWidget(); up && !scrolled; up = up->parentWidget()) {
-      scrolled = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
-    }
-    if (scrolled) continue;  // reached by scrolling
-    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
-    if (!inside.contains(at)) {
-      found << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
-                   .arg(control->metaObject()->className(), control->accessibleName())
-                   .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
-    }
-  }
-  return found;
-}
-
-bool inLayout(QLayout* layout, QWidget* widget) {
-  for (int i = 0; i < layout->count(); ++i) {
-    QLayoutItem* item = layout->itemAt(i);
-    if (item->widget() == widget) return true;
-    if (item->layout() && inLayout(item->layout(), widget)) return true;
-  }
-  return false;
-}
-
-// Visible widgets of a layout that their parent cuts off, or that overlap a visible sibling
-// of the same layout. Empty when none.
-QStringList clippedOrOverlapping(QWidget* page) {
-  QStringList found;
-  const auto describe = [](QWidget* w) {
-    return QStringLiteral("%1 %2 \"%3\"")
-        .arg(w->metaObject()->className(), w->objectName(), w->accessibleName());
-  };
-  const auto laidOut = [](QWidget* w) {
-    QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && inLayout(parent->layout(), w);
-  };
-  for (QWidget* widget : page->findChildren<QWidget*>()) {
-    if (!widget->isVisible() || !laidOut(widget)) continue;
-    QWidget* parent = widget->parentWidget();
-    if (!parent->rect().adjusted(-1, -1, 1, 1).contains(widget->geometry())) {
-      found << QStringLiteral("%1 cut by %2").arg(describe(widget), describe(parent));
-    }
-    for (QObject* object : parent->children()) {
-      auto* sibling = qobject_cast<QWidget*>(object);
-      if (!sibling || sibling <= widget || !sibling->isVisible() || !laidOut(sibling)) continue;
-      const QRect both = widget->geometry().intersected(sibling->geometry());
-      if (both.width() > 1 && both.height() > 1) {
-        found << QStringLiteral("%1 overlaps %2").arg(describe(widget), describe(sibling));
-      }
-    }
-  }
-  return found;
 }
 
 }  // namespace
@@ -495,7 +414,7 @@ class KeyboardAccessTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
-    const QSize onDesktop = deviceSize(&window);
+    const QSize onDesktop = ui_test::deviceSize(&window);
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
     struct Press {
@@ -518,7 +437,7 @@ class KeyboardAccessTest : public QObject {
       const QString where = QStringLiteral("after %1 -> %2%").arg(press.key).arg(press.percent);
       QVERIFY2(UiZoom::instance().percent() == press.percent, qPrintable(where));
       QVERIFY2(qFuzzyCompare(window.devicePixelRatioF(), press.percent / 100.0), qPrintable(where));
-      QTRY_VERIFY2(sameOnDesktop(deviceSize(&window), onDesktop), qPrintable(where));
+      QTRY_VERIFY2(ui_test::sameOnDesktop(ui_test::deviceSize(&window), onDesktop), qPrintable(where));
       QCOMPARE(webContext().preferences.zoomPercent(), press.percent);
       QCOMPARE(control->label()->text(), QStringLiteral("Zoom: %1%").arg(press.percent));
       QCOMPARE(control->zoomInButton()->isEnabled(), press.percent < 200);
@@ -534,7 +453,7 @@ class KeyboardAccessTest : public QObject {
     QCOMPARE(in->text(QAccessible::Description), QStringLiteral("Zoom: 125%"));
     control->zoomOutButton()->click();
     QCOMPARE(UiZoom::instance().percent(), 100);
-    QVERIFY(sameOnDesktop(deviceSize(&window), onDesktop));
+    QVERIFY(ui_test::sameOnDesktop(ui_test::deviceSize(&window), onDesktop));
   }
 
   // The zoom is stored and read back; a stored value out of range is brought into it.
@@ -588,7 +507,7 @@ class KeyboardAccessTest : public QObject {
       window.resize(1024, 768);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      const QSize onDesktop = deviceSize(&window);
+      const QSize onDesktop = ui_test::deviceSize(&window);
       Navigator* navigator = window.navigator();
       // Each screen at 100%, 150% and 200% (screenshots), the checks at 200%; the journey
       // goes on at 200%.
@@ -596,14 +515,14 @@ class KeyboardAccessTest : public QObject {
       const auto check = [&](const QString& name, const std::function<bool()>& settled) {
         for (const int percent : {100, 150, 200}) {
           changeZoom(navigator->top(), percent);
-          QTRY_VERIFY2(sameOnDesktop(deviceSize(&window), onDesktop), qPrintable(name));
+          QTRY_VERIFY2(ui_test::sameOnDesktop(ui_test::deviceSize(&window), onDesktop), qPrintable(name));
           QTest::qWait(300);
           QTRY_VERIFY2_WITH_TIMEOUT(settled(), qPrintable(name), 10000);
           ui_test::saveScreenshot(&window, QStringLiteral("zoom%1_").arg(percent) + name +
                                                QStringLiteral("_") + ui_test::themeName());
         }
         const QStringList problems =
-            unreachable(&window, navigator->top()) + clippedOrOverlapping(navigator->top());
+            ui_test::unreachable(&window, navigator->top()) + ui_test::clippedOrOverlapping(navigator->top());
         QVERIFY2(problems.isEmpty(), qPrintable(name + QStringLiteral(": ") +
                                                 problems.join(QStringLiteral("; "))));
       };
@@ -638,6 +557,18 @@ class KeyboardAccessTest : public QObject {
       QTRY_VERIFY(doctors->resultsView()->visualRect(doctors->resultsModel()->index(0)).height() > 0);
       QTest::qWait(1000);  // the rows are laid out in steps
       check(QStringLiteral("search"), always);
+      // The first doctor's detail: measured at each zoom, its scrolling body never squeezed
+      // away by the pinned header.
+      launchDetail(navigator->top(), doctors->searchResponse()->doctor(0), "Search");
+      SearchDetailScreen* detail = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT(detail = navigator->top()->findChild<SearchDetailScreen*>(), 20000);
+      const auto detailShown = [&] {
+        auto* body = detail->findChild<SliverScrollView*>();
+        return !detail->offstage() && body && body->isVisible() &&
+               body->viewport()->height() >= detail->height() / 3;
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(detailShown(), 20000);
+      check(QStringLiteral("detail"), detailShown);
       changeZoom(navigator->top(), 100);
     }
     setCurrentTheme(ColorTheme::light);

@@ -38,6 +38,7 @@
 #include "widgets/multi_item_view.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
+#include "widgets/ui_zoom.h"
 
 using testing_support::LogCapture;
 using testing_support::runTask;
@@ -517,6 +518,40 @@ class SchedulingTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(calls, 1);
+  }
+
+  // The time step in a 1024x768 window at 100%, 150% and 200% (screenshots); at 200% the
+  // window keeps its size on the desktop and nothing is cut off, overlapped or out of reach.
+  void timeStepAtEachZoom() {
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      Harness h(fixture("one_department", doctor_), doctor_, 1024);
+      h.navigator.resize(1024, 768);
+      QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+      QVERIFY(h.settle());
+      h.choose(QStringLiteral("visitTypeDropDown"), 0);
+      QVERIFY(h.settle());
+      QVERIFY(!h.slotCards().isEmpty());
+      const QSize onDesktop = ui_test::deviceSize(&h.navigator);
+      for (const int percent : {100, 150, 200}) {
+        changeZoom(h.page, percent);
+        QTRY_VERIFY2(ui_test::sameOnDesktop(ui_test::deviceSize(&h.navigator), onDesktop),
+                     qPrintable(QStringLiteral("%1%: %2x%3").arg(percent)
+                                    .arg(ui_test::deviceSize(&h.navigator).width())
+                                    .arg(ui_test::deviceSize(&h.navigator).height())));
+        QTest::qWait(300);
+        QVERIFY(h.settle());
+        QVERIFY(h.page->selections().visitType);
+        QVERIFY(!h.slotCards().isEmpty());
+        ui_test::saveScreenshot(&h.navigator, QStringLiteral("zoom%1_scheduling_time_").arg(percent) +
+                                                  ui_test::themeName());
+      }
+      const QStringList problems = ui_test::unreachable(&h.navigator, h.page) +
+                                   ui_test::clippedOrOverlapping(h.page);
+      QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+      changeZoom(h.page, 100);
+    }
+    switchTheme(ColorTheme::light);
   }
 
   void editedScheduleRestartsTheFlow() {

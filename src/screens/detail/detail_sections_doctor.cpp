@@ -21,11 +21,12 @@
 
 using namespace detail_parts;
 
-QWidget* SearchDetailScreen::buildDoctorBody() {
+QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
   const Doctor& doctor = *current_.doctor;
   const AppColors colors = AppConfig::colors();
   const bool measuring = offstage();
-  std::vector<QWidget*> children;
+  const bool scrollsWhole = !leading.empty();
+  std::vector<QWidget*> children = std::move(leading);
   addSection(children, "body.doctor.scheduling", doctor.offerScheduling(),
              toggles_.showDoctorScheduling, doctorFieldDescription("scheduling"), std::nullopt,
              [this] { return schedulingRow(); }, 7, 7);
@@ -111,8 +112,10 @@ QWidget* SearchDetailScreen::buildDoctorBody() {
   BorderContainerOptions options;
   options.key = key("body.doctor");
   options.displayBorder = toggles_.drawBodyWrapperBorder;
-  // Expanded: all the height left below the heading rows.
-  if (!measuring) options.height = std::max(0.0, bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight);
+  // All the height left below the heading rows, or the whole body when they scroll along.
+  if (!measuring) {
+    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight);
+  }
   return new BorderContainer(view, "body.doctor", options);
 }
 

@@ -20,10 +20,11 @@
 
 using namespace detail_parts;
 
-QWidget* SearchDetailScreen::buildLocationBody() {
+QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
   const Location& location = *current_.location;
   const bool measuring = offstage();
-  std::vector<QWidget*> children;
+  const bool scrollsWhole = !leading.empty();
+  std::vector<QWidget*> children = std::move(leading);
   addSection(children, "body.location.hours", location.hasHours(), toggles_.showLocationHours,
              "Open Hours", std::nullopt, [&, measuring] {
                const std::vector<LocationProviderLocationHours> hours = location.providerLocationHours;
@@ -117,7 +118,10 @@ QWidget* SearchDetailScreen::buildLocationBody() {
   BorderContainerOptions options;
   options.key = key("body.location");
   options.displayBorder = toggles_.drawBodyWrapperBorder;
-  if (!measuring) options.height = std::max(0.0, bodyHeights_->bodyDetailHeight);
+  // All the height left below the heading rows, or the whole body when they scroll along.
+  if (!measuring) {
+    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : bodyHeights_->bodyDetailHeight);
+  }
   return new BorderContainer(view, "body.location", options);
 }
 

@@ -278,8 +278,17 @@ QWidget* SearchDetailScreen::buildList() {
   if (current_.location && current_.location->hasChips() && toggles_.showLocationChips) {
     children.push_back(buildChips());
   }
+  if (!measuring && wholePageScrolls()) {
+    return current_.doctor ? buildDoctorBody(std::move(children))
+                           : buildLocationBody(std::move(children));
+  }
   children.push_back(current_.doctor ? buildDoctorBody() : buildLocationBody());
   return new ListViewColumn(children, measuring);
+}
+
+bool SearchDetailScreen::wholePageScrolls() const {
+  const double heading = bodyHeights_->fixedHeadingHeight;
+  return heading > 0 && bodyHeights_->bodyHeight - heading < heading;
 }
 
 QWidget* SearchDetailScreen::buildNameHeading() {

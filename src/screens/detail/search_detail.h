@@ -78,8 +78,12 @@ class SearchDetailScreen : public QWidget {
   QWidget* buildNameHeading();
   QWidget* buildHeadingInfo();
   QWidget* buildChips();
-  QWidget* buildDoctorBody();
-  QWidget* buildLocationBody();
+  // `leading`: the heading rows, put in the same scroll view when the page scrolls whole.
+  QWidget* buildDoctorBody(std::vector<QWidget*> leading = {});
+  QWidget* buildLocationBody(std::vector<QWidget*> leading = {});
+  // In a short window (a large zoom) the fixed heading rows would leave the sections less
+  // room than they take themselves; then they scroll away with the sections.
+  bool wholePageScrolls() const;
   QWidget* schedulingButton();
   QWidget* schedulingRow();
   SectionKeyPtr key(const std::string& name) { return bodyHeights_->section(name).key; }

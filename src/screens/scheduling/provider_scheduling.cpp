@@ -261,8 +261,12 @@ void ProviderScheduling::redraw() {
     if (offstage) {
       content_ = new ListViewColumn({container}, true);
     } else {
-      container->setFixedHeight(static_cast<int>(std::max(0.0, bodyHeights_.bodyDetailHeight -
-                                                               bodyLayout_->contentsMargins().bottom())));
+      // At most the measured height, and less when the window shrinks (a larger zoom): a
+      // fixed height would hold the window at its old size and never report the resize that
+      // measures the page again.
+      container->setMaximumHeight(static_cast<int>(std::max(
+          0.0, bodyHeights_.bodyDetailHeight - bodyLayout_->contentsMargins().bottom())));
+      container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
       content_ = container;
     }
   } catch (const std::exception& e) {
