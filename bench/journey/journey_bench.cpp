@@ -11,15 +11,20 @@
 //
 //   cmake --build <release build> --target journey_bench provider-search-service
 //   <release build>/bench/journey/journey_bench [--keyword TEXT] [--width W --height H]
+//       [--at ISO-DATE-TIME] [--trace]
+//   --at: the moment of the sample schedule the run starts at (default a Tuesday, 9:07 AM PST)
+//   --trace: also lists each step's longest events by receiver and type
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -50,6 +55,7 @@
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "utilities/app_log.h"
+#include "utilities/date_time.h"
 #include "viewmodels/search_results_model.h"
 #include "widgets/tap_area.h"
 
@@ -116,11 +122,49 @@ void idle(int ms) {
   loop.exec();
 }
 
+// With --trace: the longest events the UI thread delivered (outermost only), by receiver
+// and type, so a step's stall can be pinned on what caused it.
+class TracingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool tracing = false;
+  struct Event {
+    double ms;
+    QString what;
+  };
+  std::vector<Event> longest;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!tracing || depth_ > 0) return QApplication::notify(receiver, event);
+    const QString what = QStringLiteral("%1 %2 type %3")
+                             .arg(QString::fromLatin1(receiver->metaObject()->className()),
+                                  receiver->objectName())
+                             .arg(static_cast<int>(event->type()));
+    ++depth_;
+    QElapsedTimer timer;
+    timer.start();
+    const bool result = QApplication::notify(receiver, event);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    --depth_;
+    if (ms >= 4) {
+      longest.push_back({ms, what});
+      std::sort(longest.begin(), longest.end(),
+                [](const Event& a, const Event& b) { return a.ms > b.ms; });
+      if (longest.size() > 6) longest.pop_back();
+    }
+    return result;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
 struct Step {
   std::string name;
   double goalMs;
   double worstMs;
   double wallMs;
+  std::vector<TracingApplication::Event> longest;
 };
 
 template <typename T>
@@ -166,20 +210,44 @@ void scrollToEnd(QWidget* root) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TracingApplication app(argc, argv);
   QString keyword = QStringLiteral("Spanish");
   int width = 1024, height = 800;
+  // A Tuesday, 9:07 AM on the Pacific coast: no open time starts within minutes of a
+  // "two hours from now" bound, so the run keeps the same order of matches throughout.
+  QString startAt = QStringLiteral("2027-03-09T17:07:00Z");
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == "--keyword") keyword = args[++i];
     else if (args[i] == "--width") width = args[++i].toInt();
     else if (args[i] == "--height") height = args[++i].toInt();
+    else if (args[i] == "--at") startAt = args[++i];
   }
+  app.tracing = args.contains(QStringLiteral("--trace"));
   clog.setSink([](std::string_view) {});  // the log is not what is measured
+
+  // The run happens at the same moment of the sample schedule every time (the open times,
+  // the soonest slot and the days shown depend on the hour): the service and the client are
+  // both moved to it, and time passes from there as usual.
+  const QDateTime at = QDateTime::fromString(startAt, Qt::ISODate);
+  if (!at.isValid()) {
+    std::fprintf(stderr, "--at expects an ISO date and time, got \"%s\"\n", qPrintable(startAt));
+    return 2;
+  }
+  const qint64 offsetSeconds = (at.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()) / 1000;
+  QTemporaryFile clockFile;
+  if (!clockFile.open() || clockFile.write(QByteArray::number(offsetSeconds)) < 0 ||
+      !clockFile.flush()) {
+    std::fprintf(stderr, "the clock file could not be written\n");
+    return 1;
+  }
+  clockx::setNow([offsetSeconds] {
+    return QDateTime::currentMSecsSinceEpoch() + offsetSeconds * 1000;
+  });
 
   ReferenceService service;
   QString error;
-  if (!service.start({}, &error)) {
+  if (!service.start({QStringLiteral("--clock-file"), clockFile.fileName()}, &error)) {
     std::fprintf(stderr, "reference service: %s\n", qPrintable(error));
     return 1;
   }
@@ -197,11 +265,23 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   const auto step = [&](const std::string& name, double goal, const std::function<void()>& body) {
     idle(100);  // quiet before the step
+    app.longest.clear();
     watch.reset();
     wall.restart();
     body();
     idle(300);  // what the step queued for later
-    steps.push_back({name, goal, watch.worstMs(), static_cast<double>(wall.elapsed())});
+    Step done{name, goal, watch.worstMs(), static_cast<double>(wall.elapsed()), app.longest};
+    // A step tried again (another doctor) keeps its worst stall and adds its time.
+    for (Step& earlier : steps) {
+      if (earlier.name != name) continue;
+      earlier.wallMs += done.wallMs;
+      if (done.worstMs > earlier.worstMs) {
+        earlier.worstMs = done.worstMs;
+        earlier.longest = done.longest;
+      }
+      return;
+    }
+    steps.push_back(std::move(done));
   };
   const auto dashboardShown = [&] {
     auto* d = pageContent<PatientDashboard>(navigator, PageNames::patientDashboard);
@@ -209,6 +289,8 @@ int main(int argc, char** argv) {
   };
 
   int matches = 0;
+  int status = 0;
+  std::string chosenDoctor;
   std::size_t appointmentsBefore = 0, appointmentsAfter = 0;
   try {
     step("sign-in to the dashboard", 33, [&] {
@@ -253,6 +335,8 @@ int main(int argc, char** argv) {
       QLineEdit* field = doctors->typeahead()->lineEdit();
       field->setFocus();
       QTest::keyClicks(field, keyword);
+      // Return after the suggestions are in, so every run searches the same way.
+      waitFor([&] { return doctors->typeahead()->dropDownVisible(); }, 10000, "suggestions");
       QTest::keyClick(field, Qt::Key_Return);
       waitFor([&] { return doctors->searchResponse() && !doctors->loadingData(); }, 20000,
               "search answer");
@@ -261,66 +345,91 @@ int main(int argc, char** argv) {
 
     step("search results scrolled to the end", 33, [&] { scrollToEnd(doctors); });
 
-    // A doctor whose detail offers scheduling.
-    step("doctor detail", 33, [&] {
-      SearchResultsModel* model = doctors->resultsModel();
-      for (int row = 0; row < model->rowCount(); ++row) {
-        const Doctor* doctor = model->doctorAt(row);
-        if (!doctor || !doctor->offerScheduling()) continue;
-        launchDetail(navigator->top(), *doctor, "Search");
+    // A doctor whose detail offers scheduling online and whose schedule has an open time
+    // for a new patient; the next one in the list when the first has none.
+    ProviderScheduling* scheduling = nullptr;
+    int nextRow = 0;
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == 10) throw std::runtime_error("no doctor of the matches could be scheduled");
+      step("doctor detail", 33, [&] {
+        SearchResultsModel* model = doctors->resultsModel();
+        for (int row = nextRow; row < model->rowCount(); ++row) {
+          const Doctor* doctor = model->doctorAt(row);
+          if (!doctor || !doctor->offerScheduling() || !doctor->openScheduling) continue;
+          nextRow = row + 1;
+          chosenDoctor = doctor->providerId + " " + doctor->wholeName;
+          launchDetail(navigator->top(), *doctor, "Search");
+          waitFor([&] {
+            auto* d = pageContent<SearchDetailScreen>(navigator, PageNames::searchDetail);
+            return d && !d->offstage();
+          }, 20000, "detail");
+          auto* button = visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"));
+          if (button && button->text() == QStringLiteral("Click to schedule")) return;
+          navigator->pop();
+          idle(50);
+        }
+        throw std::runtime_error("no doctor offers scheduling");
+      });
+
+      std::string missing;
+      step("scheduling steps to a time", 33, [&] {
+        visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"))->click();
         waitFor([&] {
-          auto* d = pageContent<SearchDetailScreen>(navigator, PageNames::searchDetail);
-          return d && !d->offstage();
-        }, 20000, "detail");
-        if (visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"))) return;
+          scheduling = navigator->topName() == PageNames::scheduleAppointment
+                           ? navigator->top()->findChild<ProviderScheduling*>()
+                           : nullptr;
+          return scheduling && scheduling->isSettled();
+        }, 20000, "scheduling page");
+        const auto choose = [&](const char* name, int index) {
+          auto* box = visibleChild<QComboBox>(scheduling, QString::fromLatin1(name));
+          if (!box) return;
+          box->setCurrentIndex(index);
+          emit box->activated(index);
+          waitFor([&] { return scheduling->isSettled(); }, 10000, name);
+          idle(50);
+        };
+        // The selections are replaced on every change: read them afresh each time.
+        const auto selections = [&]() -> const ScheduleSelections& { return scheduling->selections(); };
+        if (!selections().department) choose("departmentDropDown", 0);  // the open locations only
+        if (!selections().specialty && selections().department) {
+          const auto& specialties = selections().department->specialties;
+          int open = 0;
+          while (open < static_cast<int>(specialties.size()) && !specialties[open].canOpenSchedule()) ++open;
+          choose("specialtyDropDown", open);
+        }
+        if (!selections().visitType && selections().specialty) {
+          const auto types = selections().specialty->newVisitTypes();
+          int open = 0;
+          while (open < static_cast<int>(types.size()) && !types[open]->canOpenSchedule()) ++open;
+          choose("visitTypeDropDown", open);
+        }
+        if (!selections().visitType) {
+          missing = "no visit type";
+          return;
+        }
+        // The first time shown for the picked day.
+        TapArea* card = nullptr;
+        for (TapArea* candidate : scheduling->findChildren<TapArea*>()) {
+          if (candidate->isVisible() && candidate->objectName().startsWith(QStringLiteral("timeSlot: "))) {
+            card = candidate;
+            break;
+          }
+        }
+        if (!card) {
+          missing = "no open time";
+          return;
+        }
+        QTest::mouseClick(card, Qt::LeftButton);
+        waitFor([&] { return scheduling->isSettled() && selections().timeSlot.has_value(); }, 10000,
+                "time chosen");
+      });
+      if (missing.empty()) break;
+      std::fprintf(stderr, "%s for %s; trying the next doctor\n", missing.c_str(), chosenDoctor.c_str());
+      while (navigator->pageCount() > 1 && navigator->top() != searchPage) {
         navigator->pop();
         idle(50);
       }
-      throw std::runtime_error("no doctor offers scheduling");
-    });
-
-    ProviderScheduling* scheduling = nullptr;
-    step("scheduling steps to a time", 33, [&] {
-      visibleChild<QPushButton>(navigator->top(), QStringLiteral("scheduleButton"))->click();
-      waitFor([&] {
-        scheduling = navigator->topName() == PageNames::scheduleAppointment
-                         ? navigator->top()->findChild<ProviderScheduling*>()
-                         : nullptr;
-        return scheduling && scheduling->isSettled();
-      }, 20000, "scheduling page");
-      const auto choose = [&](const char* name, int index) {
-        auto* box = visibleChild<QComboBox>(scheduling, QString::fromLatin1(name));
-        if (!box) return;
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        waitFor([&] { return scheduling->isSettled(); }, 10000, name);
-        idle(50);
-      };
-      // The selections are replaced on every change: read them afresh each time.
-      const auto selections = [&]() -> const ScheduleSelections& { return scheduling->selections(); };
-      if (!selections().department) choose("departmentDropDown", 0);  // the open locations only
-      if (!selections().specialty && selections().department) {
-        const auto& specialties = selections().department->specialties;
-        int open = 0;
-        while (open < static_cast<int>(specialties.size()) && !specialties[open].canOpenSchedule()) ++open;
-        choose("specialtyDropDown", open);
-      }
-      if (!selections().visitType && selections().specialty) {
-        const auto types = selections().specialty->newVisitTypes();
-        int open = 0;
-        while (open < static_cast<int>(types.size()) && !types[open]->canOpenSchedule()) ++open;
-        choose("visitTypeDropDown", open);
-      }
-      if (!selections().visitType) throw std::runtime_error("no visit type could be chosen");
-      const auto first = selections().visitType->firstFutureTimeSlot();
-      if (!first) throw std::runtime_error("no open time");
-      const QString slotName = QString::fromStdString("timeSlot: " + first->dateTime);
-      TapArea* card = visibleChild<TapArea>(scheduling, slotName);
-      if (!card) throw std::runtime_error("no card for the first time");
-      QTest::mouseClick(card, Qt::LeftButton);
-      waitFor([&] { return scheduling->isSettled() && selections().timeSlot.has_value(); }, 10000,
-              "time chosen");
-    });
+    }
 
     step("booking, back to the refreshed dashboard", 33, [&] {
       visibleChild<QPushButton>(scheduling, QStringLiteral("scheduleAppointmentButton"))->click();
@@ -336,16 +445,18 @@ int main(int argc, char** argv) {
     });
     appointmentsAfter = webContext().patient().appointments.appointments.size();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "journey stopped: %s\n", e.what());
-    return 1;
+    // The steps done so far are still printed.
+    std::fprintf(stderr, "journey stopped: %s (page %s, doctor %s)\n", e.what(),
+                 qPrintable(navigator->topName()), chosenDoctor.c_str());
+    status = 1;
   }
 
   double worst = 0, total = 0;
   bool met = true;
-  std::printf("journey of the demo patient: %d doctor matches for \"%s\", appointments %zu -> %zu, "
-              "window %dx%d, %d watchdog ticks\n\n",
-              matches, qPrintable(keyword), appointmentsBefore, appointmentsAfter, width, height,
-              watch.ticks());
+  std::printf("journey of the demo patient at %s: %d doctor matches for \"%s\", appointments "
+              "%zu -> %zu, window %dx%d, %d watchdog ticks\n\n",
+              qPrintable(startAt), matches, qPrintable(keyword), appointmentsBefore,
+              appointmentsAfter, width, height, watch.ticks());
   std::printf("| step | longest stall | goal | | step time |\n|---|---:|---:|---|---:|\n");
   for (const Step& s : steps) {
     const bool ok = s.worstMs <= s.goalMs;
@@ -357,8 +468,14 @@ int main(int argc, char** argv) {
   }
   std::printf("| whole run | %.1f ms | 33 ms | %s | %.0f ms |\n", worst, worst <= 33 ? "met" : "MISSED",
               total);
-  std::printf("\nall goals %s\n", met ? "met" : "not met");
+  std::printf("\nall goals %s\n", status != 0 ? "not measured: the journey stopped" : met ? "met" : "not met");
+  if (app.tracing) {
+    for (const Step& s : steps) {
+      std::printf("\n%s: longest events\n", s.name.c_str());
+      for (const auto& e : s.longest) std::printf("  %7.1f ms  %s\n", e.ms, qPrintable(e.what));
+    }
+  }
   window.hide();
   service.stop();
-  return 0;
+  return status;
 }

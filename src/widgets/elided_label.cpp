@@ -12,7 +12,9 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 }
 
 void ElidedLabel::setText(const QString& text) {
+  if (text == text_) return;
   text_ = text;
+  forgetLayout();
   setAccessibleName(text);
   updateGeometry();
   update();
@@ -20,12 +22,14 @@ void ElidedLabel::setText(const QString& text) {
 
 void ElidedLabel::setMaxLines(int lines) {
   maxLines_ = std::max(0, lines);
+  forgetLayout();
   updateGeometry();
   update();
 }
 
 void ElidedLabel::setElide(bool elide) {
   elide_ = elide;
+  forgetLayout();
   update();
 }
 
@@ -42,6 +46,7 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 
 void ElidedLabel::setLineHeight(double factor) {
   lineHeight_ = factor > 0 ? factor : 1.0;
+  forgetLayout();
   updateGeometry();
 }
 
@@ -89,16 +94,34 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
   return laid;
 }
 
-QString ElidedLabel::displayedText() const { return layoutText(width()).lines.join('\n'); }
+void ElidedLabel::forgetLayout() {
+  laidWidth_[0] = laidWidth_[1] = -1;
+  sizeHint_ = QSize();
+}
+
+const ElidedLabel::Laid& ElidedLabel::laidOut(int width) const {
+  for (int i = 0; i < 2; ++i) {
+    if (laidWidth_[i] == width) return laid_[i];
+  }
+  const int slot = nextSlot_;
+  nextSlot_ = 1 - nextSlot_;
+  laid_[slot] = layoutText(width);
+  laidWidth_[slot] = width;
+  return laid_[slot];
+}
+
+QString ElidedLabel::displayedText() const { return laidOut(width()).lines.join('\n'); }
 
 QSize ElidedLabel::sizeHint() const {
+  if (sizeHint_.isValid()) return sizeHint_;
   const QFontMetrics metrics(font());
   int widest = 0;
   for (const QString& line : text_.split('\n')) {
     widest = std::max(widest, metrics.horizontalAdvance(line));
   }
   const int w = widest + 1;
-  return {w, heightForWidth(w)};
+  sizeHint_ = QSize(w, heightForWidth(w));
+  return sizeHint_;
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -107,10 +130,13 @@ QSize ElidedLabel::minimumSizeHint() const {
           static_cast<int>(std::ceil(metrics.height() * lineHeight_))};
 }
 
-int ElidedLabel::heightForWidth(int width) const { return layoutText(width).height; }
+int ElidedLabel::heightForWidth(int width) const { return laidOut(width).height; }
 
 void ElidedLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::FontChange) {
+    forgetLayout();
+    updateGeometry();
+  }
   QWidget::changeEvent(event);
 }
 
@@ -119,7 +145,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   painter.setClipRect(rect());
   painter.setFont(font());
   painter.setPen(hasColor_ ? color_ : palette().color(QPalette::WindowText));
-  const Laid laid = layoutText(width());
+  const Laid& laid = laidOut(width());
   const QFontMetricsF metrics(font());
   const double lineHeight = std::ceil(metrics.height() * lineHeight_);
   double y = 0;

@@ -39,6 +39,14 @@ class ElidedLabel : public QWidget {
     int height = 0;
   };
   Laid layoutText(int width) const;
+  // Shaping text is the costly part of a card's layout, and layouts ask the same widths
+  // again and again: the last widths' results are kept until the text or its look changes.
+  const Laid& laidOut(int width) const;
+  void forgetLayout();
+  mutable Laid laid_[2];
+  mutable int laidWidth_[2] = {-1, -1};
+  mutable int nextSlot_ = 0;
+  mutable QSize sizeHint_;
   QString text_;
   int maxLines_ = 1;
   bool elide_ = true;

@@ -33,7 +33,9 @@ ProviderCardDelegate::ProviderCardDelegate(SearchResultsModel* model, QListView*
     : QStyledItemDelegate(view), model_(model), view_(view), holder_(std::make_unique<QWidget>()) {
   holder_->setObjectName(QStringLiteral("cardHolder"));
   holder_->setAttribute(Qt::WA_DontShowOnScreen);
-  holder_->resize(4000, 4000);
+  // The holder's own window is never looked at: it must not repaint its stack of kept
+  // cards whenever one changes (the cards are drawn by render() into the list instead).
+  holder_->resize(1, 1);
 }
 
 ProviderCardDelegate::~ProviderCardDelegate() = default;
