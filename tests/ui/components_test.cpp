@@ -678,6 +678,30 @@ class ComponentsTest : public QObject {
     QVERIFY(shown.endsWith(QStringLiteral("…")));
   }
 
+  // The kept layouts follow every change that alters them: text, lines, eliding, font.
+  void elidedLabelFollowsChangesAtTheSameWidth() {
+    ElidedLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
+    label.setMaxLines(0);
+    label.resize(60, 100);
+    const int wrapped = label.heightForWidth(60);
+    QVERIFY(label.displayedText().count('\n') >= 2);
+    label.setMaxLines(1);
+    QCOMPARE(label.displayedText().count('\n'), 0);
+    QVERIFY(label.heightForWidth(60) < wrapped);
+    label.setElide(false);
+    QVERIFY(!label.displayedText().endsWith(QStringLiteral("…")));
+    label.setElide(true);
+    QVERIFY(label.displayedText().endsWith(QStringLiteral("…")));
+    label.setText(QStringLiteral("one"));
+    QCOMPARE(label.displayedText(), QStringLiteral("one"));
+    const int small = label.sizeHint().width();
+    QFont larger = label.font();
+    larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 3 : 40);
+    label.setFont(larger);
+    QVERIFY(label.sizeHint().width() > small);
+    QVERIFY(label.heightForWidth(60) > QFontMetrics(QFont()).height());
+  }
+
   // The installed families answer by name (start-up no longer registers their files).
   void fontsResolveToTheInstalledFamilies() {
     QVERIFY(loadAppFonts());
