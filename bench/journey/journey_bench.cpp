@@ -11,7 +11,7 @@
 //
 //   cmake --build <release build> --target journey_bench provider-search-service
 //   <release build>/bench/journey/journey_bench [--keyword TEXT] [--width W --height H]
-//       [--at ISO-DATE-TIME] [--trace]
+//       [--at ISO-DATE-TIME] [--trace] [--log]
 //   --at: the moment of the sample schedule the run starts at (default a Tuesday, 9:07 AM PST)
 //   --trace: also lists each step's longest events by receiver and type
 
@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
     else if (args[i] == "--at") startAt = args[++i];
   }
   app.tracing = args.contains(QStringLiteral("--trace"));
-  clog.setSink([](std::string_view) {});  // the log is not what is measured
+  // The log is not what is measured (--log keeps it, to see what a step did).
+  if (!args.contains(QStringLiteral("--log"))) clog.setSink([](std::string_view) {});
 
   // The run happens at the same moment of the sample schedule every time (the open times,
   // the soonest slot and the days shown depend on the hour): the service and the client are
@@ -381,8 +382,18 @@ int main(int argc, char** argv) {
           return scheduling && scheduling->isSettled();
         }, 20000, "scheduling page");
         const auto choose = [&](const char* name, int index) {
-          auto* box = visibleChild<QComboBox>(scheduling, QString::fromLatin1(name));
-          if (!box) return;
+          // The step's drop-down appears with the real pass after the last choice.
+          QComboBox* box = nullptr;
+          try {
+            waitFor([&] {
+              box = scheduling->isSettled()
+                        ? visibleChild<QComboBox>(scheduling, QString::fromLatin1(name))
+                        : nullptr;
+              return box != nullptr;
+            }, 3000, name);
+          } catch (const std::runtime_error&) {
+            return;  // a single choice, made by the page itself
+          }
           box->setCurrentIndex(index);
           emit box->activated(index);
           waitFor([&] { return scheduling->isSettled(); }, 10000, name);
@@ -404,7 +415,13 @@ int main(int argc, char** argv) {
           choose("visitTypeDropDown", open);
         }
         if (!selections().visitType) {
-          missing = "no visit type";
+          QStringList boxes;
+          for (QComboBox* box : scheduling->findChildren<QComboBox*>()) {
+            if (box->isVisible()) boxes << box->objectName() + QStringLiteral("(%1)").arg(box->count());
+          }
+          missing = "no visit type (department " + std::string(selections().department ? "chosen" : "none") +
+                    ", specialty " + (selections().specialty ? "chosen" : "none") + ", drop-downs " +
+                    boxes.join(QStringLiteral(" ")).toStdString() + ")";
           return;
         }
         // The first time shown for the picked day.

@@ -120,10 +120,11 @@ SearchDetailScreen::SearchDetailScreen(SearchDetail config, DetailVisibilityTogg
   hooks.sizerKey = [this] { return key("body.sizer"); };
   hooks.windowHeight = [this] { return static_cast<double>(window()->height()); };
   cycle_ = std::make_unique<MeasuringCycle>(this, hooks);
-  rebuild();
+  // Registered before the first build: the hook runs once at once, with nothing to rebuild.
   onThemeChange(this, [this] {
     if (page_) rebuild();
   });
+  rebuild();
 }
 
 SearchDetailScreen::~SearchDetailScreen() {
