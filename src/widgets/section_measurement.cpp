@@ -145,9 +145,15 @@ void MeasuringCycle::scheduleRedraw() {
   if (redrawPending_) return;
   redrawPending_ = true;
   QPointer<QWidget> screen = screen_;
-  QTimer::singleShot(0, screen_, [this, screen] {
+  const auto redraw = [this, screen] {
     if (!screen) return;
     redrawPending_ = false;
     if (hooks_.requestRedraw) hooks_.requestRedraw();
-  });
+  };
+  if (!offstage && hooks_.realPassOnNextTurn) {
+    // A timer, not a queued call: queued calls run in one batch with the measuring pass.
+    QTimer::singleShot(1, Qt::PreciseTimer, screen_, redraw);
+  } else {
+    QTimer::singleShot(0, screen_, redraw);
+  }
 }

@@ -83,6 +83,9 @@ class MeasuringCycle {
     std::function<void()> replaceCalculator;      // detail screen only (may be empty)
     std::function<SectionKeyPtr()> sizerKey;      // section("body.sizer").key
     std::function<double()> windowHeight;
+    // The real pass is built on a later turn of the event loop than the measuring pass, so
+    // the two builds are two short stalls instead of one long one.
+    bool realPassOnNextTurn = false;
   };
 
   MeasuringCycle(QWidget* screen, Hooks hooks);

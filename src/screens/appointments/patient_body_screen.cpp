@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "json_viewer/keyboard_shortcuts.h"
@@ -23,6 +24,7 @@ PatientBodyScreen::PatientBodyScreen(Patient patient, std::string prefix,
   hooks.requestRedraw = [this] { redraw(); };
   hooks.sizerKey = [this] { return bodyHeights_->section("body.sizer").key; };
   hooks.windowHeight = [this] { return static_cast<double>(window()->height()); };
+  hooks.realPassOnNextTurn = true;
   cycle_ = std::make_unique<MeasuringCycle>(this, std::move(hooks));
   cycle_->resizeKey->attach(this);
 }
@@ -101,7 +103,24 @@ void PatientBodyScreen::redraw() {
   rebuildBody();
 }
 
+void PatientBodyScreen::holdPicture() {
+  if (holding_ || !isVisible() || !updatesEnabled()) return;
+  holding_ = true;
+  setUpdatesEnabled(false);
+  // Never frozen for long, whatever becomes of the measuring.
+  QTimer::singleShot(1000, this, [this] { releasePicture(); });
+}
+
+void PatientBodyScreen::releasePicture() {
+  if (!holding_) return;
+  holding_ = false;
+  setUpdatesEnabled(true);
+}
+
 void PatientBodyScreen::rebuildBody() {
+  // A measuring rebuild of a shown real pass keeps its picture on screen until the real
+  // pass, built on a later turn, replaces it.
+  if (cycle_->offstage && !builtMeasuring_ && bodyContent_) holdPicture();
   if (scroll_) scrollValue_ = scroll_->verticalScrollBar()->value();
   if (bodyContent_) {
     // Out of the tree at once; deleted later, as a handler inside it may be running.
@@ -144,6 +163,7 @@ void PatientBodyScreen::rebuildBody() {
   bodyLayout_->addWidget(content);
   // Shown at once, not after the queued show of a widget added to a visible parent.
   if (isVisible()) content->show();
+  if (!measuring) releasePicture();
   if (scroll_) {
     // The range exists once the new content is laid out.
     QPointer<QScrollArea> view = scroll_;

@@ -100,5 +100,8 @@ class PatientBodyScreen : public QWidget {
   int scrollValue_ = 0;
   bool shownOnce_ = false;
   int measurements_ = 0;
+  void holdPicture();
+  void releasePicture();
+  bool holding_ = false;
   bool builtMeasuring_ = true;
 };
