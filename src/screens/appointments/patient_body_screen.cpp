@@ -107,8 +107,12 @@ void PatientBodyScreen::holdPicture() {
   if (holding_ || !isVisible() || !updatesEnabled()) return;
   holding_ = true;
   setUpdatesEnabled(false);
-  // Never frozen for long, whatever becomes of the measuring.
-  QTimer::singleShot(1000, this, [this] { releasePicture(); });
+  // Never frozen for long, whatever becomes of the measuring (only this hold: a later one
+  // has its own limit).
+  const int hold = ++holds_;
+  QTimer::singleShot(1000, this, [this, hold] {
+    if (hold == holds_) releasePicture();
+  });
 }
 
 void PatientBodyScreen::releasePicture() {

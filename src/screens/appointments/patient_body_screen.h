@@ -103,5 +103,6 @@ class PatientBodyScreen : public QWidget {
   void holdPicture();
   void releasePicture();
   bool holding_ = false;
+  int holds_ = 0;
   bool builtMeasuring_ = true;
 };

@@ -114,7 +114,8 @@ QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
   options.displayBorder = toggles_.drawBodyWrapperBorder;
   // All the height left below the heading rows, or the whole body when they scroll along.
   if (!measuring) {
-    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight);
+    const double belowHeading = bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight;
+    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : belowHeading);
   }
   return new BorderContainer(view, "body.doctor", options);
 }
