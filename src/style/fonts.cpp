@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QStringList>
 
@@ -91,12 +92,25 @@ QString iconFontFamily() {
 
 QString iconGlyph(MaterialIcon icon) { return QString(QChar(static_cast<char16_t>(icon))); }
 
-QPixmap iconPixmap(MaterialIcon icon, QColor color, int size, qreal devicePixelRatio) {
-  const int side = std::max(1, size);
+namespace {
+
+struct IconKey {
+  char16_t glyph;
+  QRgb color;
+  int size;
+  qreal ratio;
+  bool operator==(const IconKey&) const = default;
+};
+
+size_t qHash(const IconKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.glyph, key.color, key.size, key.ratio);
+}
+
+QPixmap drawIcon(MaterialIcon icon, QColor color, int side, qreal devicePixelRatio,
+                 const QString& family) {
   QPixmap pixmap(QSize(side, side) * devicePixelRatio);
   pixmap.setDevicePixelRatio(devicePixelRatio);
   pixmap.fill(Qt::transparent);
-  const QString family = iconFontFamily();
   if (family.isEmpty()) return pixmap;  // no icon font: a blank square keeps layouts intact
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -106,6 +120,24 @@ QPixmap iconPixmap(MaterialIcon icon, QColor color, int size, qreal devicePixelR
   painter.setFont(font);
   painter.setPen(color);
   painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, iconGlyph(icon));
+  return pixmap;
+}
+
+}  // namespace
+
+QPixmap iconPixmap(MaterialIcon icon, QColor color, int size, qreal devicePixelRatio) {
+  const int side = std::max(1, size);
+  const QString family = iconFontFamily();
+  if (family.isEmpty()) return drawIcon(icon, color, side, devicePixelRatio, family);
+  // Screens rebuild their cards often and every card draws the same few glyphs; a drawn
+  // glyph is kept (a pixmap shares its data) and the set stays small: a few icons, colours
+  // per theme, sizes. Kept for the whole run: no pixmap may outlive the application's end.
+  static auto& drawn = *new QHash<IconKey, QPixmap>;
+  const IconKey key{static_cast<char16_t>(icon), color.rgba(), side, devicePixelRatio};
+  if (const auto found = drawn.constFind(key); found != drawn.constEnd()) return *found;
+  if (drawn.size() >= 1024) drawn.clear();
+  QPixmap pixmap = drawIcon(icon, color, side, devicePixelRatio, family);
+  drawn.insert(key, pixmap);
   return pixmap;
 }
 

@@ -3,8 +3,21 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QCache>
 #include <QTextLayout>
 #include <cmath>
+
+namespace {
+
+// Screens build their cards twice (measuring, then for real) and again on every change, and
+// each new label would shape the same texts at the same widths again: finished layouts are
+// shared by every label, keyed by everything that decides them.
+QCache<QString, QStringList>& sharedLayouts() {
+  static auto& layouts = *new QCache<QString, QStringList>(4000);
+  return layouts;
+}
+
+}  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -61,6 +74,15 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
   const QFontMetricsF metrics(font());
   const double lineHeight = std::ceil(metrics.height() * lineHeight_);
   const int available = std::max(1, width);
+  const QString key = font().key() + QLatin1Char('|') + QString::number(available) +
+                      QLatin1Char('|') + QString::number(maxLines_) + QLatin1String(elide_ ? "|e|" : "|c|") +
+                      QString::number(logicalDpiY()) + QLatin1Char('|') +
+                      QString::number(devicePixelRatioF()) + QLatin1Char('|') + text_;
+  if (const QStringList* lines = sharedLayouts().object(key)) {
+    laid.lines = *lines;
+    laid.height = static_cast<int>(lineHeight * laid.lines.size());
+    return laid;
+  }
   QStringList paragraphs = text_.split('\n');
   bool cut = false;
   for (int p = 0; p < paragraphs.size() && !cut; ++p) {
@@ -91,6 +113,7 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
   }
   if (laid.lines.isEmpty()) laid.lines << QString();
   laid.height = static_cast<int>(lineHeight * laid.lines.size());
+  sharedLayouts().insert(key, new QStringList(laid.lines));
   return laid;
 }
 

@@ -135,8 +135,11 @@ std::string distanceText(double miles) {
 QLabel* inNetworkLogo() {
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("emrLogo"));
-  QSvgRenderer renderer(healthSystemInNetworkSvg().content);
-  if (renderer.isValid()) {
+  // Drawing the picture costs more than the rest of a card; every card shows the same one.
+  // Kept for the whole run (never destroyed: no pixmap may outlive the application's end).
+  static const QPixmap* const drawn = [] {
+    QSvgRenderer renderer(healthSystemInNetworkSvg().content);
+    if (!renderer.isValid()) return new QPixmap;
     const QSize nominal = renderer.defaultSize();
     const int width = nominal.height() > 0 ? nominal.width() * 20 / nominal.height() : 20;
     QPixmap pixmap(QSize(width, 20) * 2);
@@ -145,8 +148,9 @@ QLabel* inNetworkLogo() {
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(0, 0, width, 20));
     painter.end();
-    logo->setPixmap(pixmap);
-  }
+    return new QPixmap(pixmap);
+  }();
+  if (!drawn->isNull()) logo->setPixmap(*drawn);
   logo->setFixedHeight(20);
   return logo;
 }

@@ -12,8 +12,33 @@
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
 
+namespace {
+
+// The chip's face is painted: a style sheet per chip costs more to parse than the rest of
+// the chip, and cards with chips are rebuilt whenever their screen measures again.
+class ChipLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QColor background;
+  QColor border;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(border, 1));
+      painter.setBrush(background);
+      painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+    QLabel::paintEvent(event);
+  }
+};
+
+}  // namespace
+
 IndicatorChip::IndicatorChip(const std::string& text, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(QString::fromStdString(text))) {
+    : QWidget(parent), label_(new ChipLabel(QString::fromStdString(text))) {
   setObjectName(QStringLiteral("IndicatorChip"));
   setAccessibleName(label_->text());
   auto* layout = new QHBoxLayout(this);
@@ -22,12 +47,17 @@ IndicatorChip::IndicatorChip(const std::string& text, QWidget* parent)
   label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   label_->setFont(robotoFont(ThemeSizes::labelSmall, 500));
+  // A one pixel border and a padding of 1 by 2 around the text.
+  label_->setContentsMargins(3, 2, 3, 2);
   onThemeChange(this, [this] {
     const AppColors colors = AppConfig::colors();
-    label_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 5px; padding: 1px 2px; }")
-                              .arg(cssColor(colors.chipText), cssColor(colors.chipBackground),
-                                   cssColor(colors.chipBorder)));
+    auto* chip = static_cast<ChipLabel*>(label_);
+    chip->background = toQColor(colors.chipBackground);
+    chip->border = toQColor(colors.chipBorder);
+    QPalette palette = chip->palette();
+    palette.setColor(QPalette::WindowText, toQColor(colors.chipText));
+    chip->setPalette(palette);
+    chip->update();
   });
 }
 

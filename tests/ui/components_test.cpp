@@ -562,6 +562,22 @@ class ComponentsTest : public QObject {
     IndicatorChip chip("Open Now");
     QCOMPARE(chip.label()->text(), QStringLiteral("Open Now"));
     QCOMPARE(chip.layout()->contentsMargins().right(), 6);
+    // The face: a one pixel border around a padding of 1 by 2, in each theme's chip colours.
+    const QFontMetrics metrics(chip.label()->font());
+    QVERIFY(chip.label()->sizeHint().width() >= metrics.horizontalAdvance(QStringLiteral("Open Now")) + 6);
+    QCOMPARE(chip.label()->sizeHint().height(), metrics.height() + 4);
+    for (const ColorTheme theme : {ColorTheme::light, ColorTheme::dark, ColorTheme::highContrast}) {
+      switchTheme(theme);
+      const AppColors colors = AppConfig::colors();
+      chip.label()->resize(chip.label()->sizeHint());
+      const QImage face = chip.label()->grab().toImage();
+      const int middle = face.height() / 2;
+      QCOMPARE(face.pixelColor(0, middle).rgb(), toQColor(colors.chipBorder).rgb());
+      QCOMPARE(face.pixelColor(2, middle).rgb(), toQColor(colors.chipBackground).rgb());
+      QCOMPARE(face.pixelColor(face.width() - 1, middle).rgb(), toQColor(colors.chipBorder).rgb());
+      QCOMPARE(chip.label()->palette().color(QPalette::WindowText), toQColor(colors.chipText));
+    }
+    switchTheme(ColorTheme::light);
   }
 
   void dateBadgeLines() {
@@ -700,6 +716,40 @@ class ComponentsTest : public QObject {
     label.setFont(larger);
     QVERIFY(label.sizeHint().width() > small);
     QVERIFY(label.heightForWidth(60) > QFontMetrics(QFont()).height());
+  }
+
+  // Labels share finished layouts: one that differs in any of font, lines or eliding gets
+  // its own.
+  void elidedLabelsShareOnlyEqualLayouts() {
+    const QString text = QStringLiteral("one two three four five six seven eight nine ten");
+    ElidedLabel first(text);
+    first.setMaxLines(0);
+    first.resize(60, 100);
+    const QString wrapped = first.displayedText();
+    QVERIFY(wrapped.count('\n') >= 2);
+    ElidedLabel oneLine(text);
+    oneLine.setMaxLines(1);
+    oneLine.resize(60, 100);
+    QCOMPARE(oneLine.displayedText().count('\n'), 0);
+    QVERIFY(oneLine.displayedText().endsWith(QStringLiteral("…")));
+    ElidedLabel clipped(text);
+    clipped.setMaxLines(1);
+    clipped.setElide(false);
+    clipped.resize(60, 100);
+    QVERIFY(!clipped.displayedText().endsWith(QStringLiteral("…")));
+    ElidedLabel larger(text);
+    larger.setMaxLines(0);
+    QFont font = larger.font();
+    font.setPixelSize(font.pixelSize() > 0 ? font.pixelSize() * 2 : 30);
+    larger.setFont(font);
+    larger.resize(60, 100);
+    QVERIFY(larger.displayedText().count('\n') > wrapped.count('\n'));
+    QVERIFY(larger.heightForWidth(60) > first.heightForWidth(60));
+    ElidedLabel again(text);
+    again.setMaxLines(0);
+    again.resize(60, 100);
+    QCOMPARE(again.displayedText(), wrapped);
+    QCOMPARE(again.heightForWidth(60), first.heightForWidth(60));
   }
 
   // The installed families answer by name (start-up no longer registers their files).
