@@ -18,6 +18,7 @@
 #include "utilities/app_log.h"
 #include "widgets/border_container.h"
 #include "widgets/image_prefetch.h"
+#include "widgets/look_warm_up.h"
 #include "widgets/snackbar.h"
 #include "widgets/text_field.h"
 
@@ -262,6 +263,7 @@ void AppLogin::startOpeningPatientRecord() {
 QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   screen->clearNotice();
   screen->setBusy(true);
+  warmUpSignedInLook();
   bool signedIn = false;
   screen->offlineOffer_->withdraw();
   try {
@@ -299,6 +301,7 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
 QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
   screen->clearNotice();
   screen->setBusy(true);
+  warmUpSignedInLook();
   std::optional<ServiceError> failure;
   try {
     co_await webContext().loadPatientContext();
