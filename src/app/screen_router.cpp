@@ -1,6 +1,8 @@
 #include "app/screen_router.h"
 
 #include <QPointer>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
 #include "app/offline_copy.h"
@@ -55,6 +57,10 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
         // Loaded once by the caller; "Try again" loads it afresh.
         if (!loaded || !context.hasPatient() || !context.hasSearchOptions()) {
           co_await context.loadPatientContext();
+        } else {
+          // The sign-in's end and the dashboard's first build fall on two turns, so the
+          // patient sees the page change at once and neither turn is a long stall.
+          co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         loaded = false;
         // Earlier-time watches and appointment reminders run while the patient is signed in.

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +28,7 @@
 #include "widgets/image_prefetch.h"
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
+#include "widgets/kept_widgets.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/render_error.h"
 #include "widgets/round_icon.h"
@@ -750,6 +753,73 @@ class ComponentsTest : public QObject {
     again.resize(60, 100);
     QCOMPARE(again.displayedText(), wrapped);
     QCOMPARE(again.heightForWidth(60), first.heightForWidth(60));
+  }
+
+  // A build hands its rows on by key: a row of the same key moves over (each once per
+  // build, so equal keys get rows of their own), a row no build asks for is forgotten and
+  // goes with its old body, and a row destroyed meanwhile is built again.
+  void keptWidgetsHandRowsOnByKey() {
+    KeptWidgets kept;
+    int builds = 0;
+    const auto label = [&builds](const QString& text) {
+      return [&builds, text] {
+        ++builds;
+        return new QLabel(text);
+      };
+    };
+    auto oldBody = std::make_unique<QWidget>();
+    auto* oldColumn = new QVBoxLayout(oldBody.get());
+    kept.beginBuild();
+    QLabel* a = kept.take<QLabel>("a", label("A"));
+    QLabel* twin = kept.take<QLabel>("a", label("A"));
+    QLabel* b = kept.take<QLabel>("b", label("B"));
+    QLabel* c = kept.take<QLabel>("c", label("C"));
+    kept.endBuild();
+    QVERIFY(a != twin);
+    QCOMPARE(builds, 4);
+    QCOMPARE(kept.built(), 4);
+    QCOMPARE(kept.reused(), 0);
+    for (QLabel* row : {a, twin, b, c}) oldColumn->addWidget(row);
+    oldBody->show();
+
+    // The next build asks for both "a" rows and "b" again, and for a new "d"; "c" is left.
+    QPointer<QLabel> left(c);
+    QWidget newBody;
+    auto* newColumn = new QVBoxLayout(&newBody);
+    kept.beginBuild();
+    QLabel* againA = kept.take<QLabel>("a", label("A"));
+    QLabel* againTwin = kept.take<QLabel>("a", label("A"));
+    QLabel* againB = kept.take<QLabel>("b", label("B"));
+    QLabel* d = kept.take<QLabel>("d", label("D"));
+    kept.endBuild();
+    QCOMPARE(builds, 5);
+    QCOMPARE(kept.built(), 1);
+    QCOMPARE(kept.reused(), 3);
+    QCOMPARE(QSet<QLabel*>({againA, againTwin}), QSet<QLabel*>({a, twin}));
+    QCOMPARE(againB, b);
+    QCOMPARE(d->text(), QStringLiteral("D"));
+    for (QLabel* row : {againA, againTwin, againB, d}) newColumn->addWidget(row);
+    newBody.show();
+    // The moved rows live in the new body, shown; the old body keeps only what was left.
+    for (QLabel* row : {againA, againTwin, againB, d}) {
+      QCOMPARE(row->parentWidget(), &newBody);
+      QVERIFY(row->isVisible());
+    }
+    QCOMPARE(oldColumn->count(), 1);
+    oldBody.reset();
+    QVERIFY(left.isNull());
+    QVERIFY(b->isVisible());
+
+    // "c" was forgotten, and a row destroyed elsewhere is built again.
+    delete againB;
+    kept.beginBuild();
+    QLabel* newC = kept.take<QLabel>("c", label("C"));
+    QLabel* newB = kept.take<QLabel>("b", label("B"));
+    kept.endBuild();
+    QCOMPARE(builds, 7);
+    QCOMPARE(kept.built(), 2);
+    delete newC;
+    delete newB;
   }
 
   // The installed families answer by name (start-up no longer registers their files).

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QDialog>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/my_app.h"
 #include "models/patient.h"
@@ -289,6 +291,68 @@ class DashboardTest : public QObject {
     webContext().setPatient(std::make_shared<Patient>(original));
     QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
     QTRY_COMPARE(dashboard->measurements(), measured + 2);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  // A changed appointment rebuilds its own card only: the other cards and the care team stay
+  // the widgets shown before, a redraw of the same patient builds none, and the real pass
+  // builds none after its measuring pass.
+  void aChangeRebuildsOnlyTheRowsThatChanged() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    int measured = dashboard->measurements();
+    dashboard->refreshDisplay();
+    QTRY_VERIFY(dashboard->measurements() > measured && dashboard->isShowingRealPass());
+    QCOMPARE(dashboard->keptRows().built(), 0);
+    QVERIFY(dashboard->keptRows().reused() > 0);
+
+    QList<QPointer<AppointmentCard>> before;
+    for (AppointmentCard* card : visibleCards(dashboard)) before << card;
+    QVERIFY(before.size() >= 2);
+    QList<QPointer<DoctorCard>> team;
+    for (auto* card : dashboard->findChildren<DoctorCard*>()) {
+      if (card->isVisibleTo(dashboard)) team << card;
+    }
+    QVERIFY(!team.isEmpty());
+
+    // The second card's appointment changes its visit type.
+    const Patient original = webContext().patient();
+    auto changed = std::make_shared<Patient>(original);
+    const PatientAppointment target = before.at(1)->appointment();
+    auto& list = changed->appointments.appointments;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const PatientAppointment& a) {
+      return a.toJson() == target.toJson();
+    });
+    QVERIFY(found != list.end());
+    found->appointmentType = "Changed visit type";
+    measured = dashboard->measurements();
+    webContext().setPatient(changed);
+    QTRY_VERIFY(dashboard->measurements() > measured && dashboard->isShowingRealPass());
+    QTRY_VERIFY(before.at(1).isNull());  // gone with the old body
+    const QList<AppointmentCard*> after = visibleCards(dashboard);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+      if (i == 1) {
+        QCOMPARE(after.at(i)->appointment().appointmentType.value_or(""),
+                 std::string("Changed visit type"));
+      } else {
+        QCOMPARE(after.at(i), before.at(i).data());
+      }
+    }
+    for (const QPointer<DoctorCard>& card : team) {
+      QVERIFY(card);
+      QVERIFY(card->isVisibleTo(dashboard));
+    }
+    // The rebuilt card shows the change (the later tests click moved cards' links).
+    bool titled = false;
+    for (auto* label : after.at(1)->findChildren<ElidedLabel*>()) {
+      titled = titled || label->text().contains(QStringLiteral("Changed visit type"));
+    }
+    QVERIFY(titled);
+
+    webContext().setPatient(std::make_shared<Patient>(original));
+    QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
     QTRY_VERIFY(dashboard->isShowingRealPass());
   }
 

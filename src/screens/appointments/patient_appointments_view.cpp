@@ -14,6 +14,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
+#include "widgets/kept_widgets.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/page_host.h"
 #include "widgets/offline_banner.h"
@@ -48,8 +49,23 @@ AppBar* historyAppBar(const std::string& wholeName, QWidget* screen) {
 
 }  // namespace
 
+std::string appointmentCardKey(const PatientAppointment& appointment, const std::string& originLabel,
+                               std::optional<AppointmentCardSize> cardSize, double windowWidth) {
+  // The booking fields leave out the doctor and the location the card also shows; the
+  // placement in time ("Today", "Recent", ...) and the past decide its title and actions.
+  const bool past = appointment.appointmentDateTime &&
+                    appointment.appointmentDateTime->isBefore(DateTime::now());
+  return appointment.toJson().dump() + '|' + appointment.doctor.toJson().dump() + '|' +
+         appointment.location.toJson().dump() + '|' + originLabel + '|' +
+         (cardSize ? toString(*cardSize) : std::string("by width")) + '|' +
+         std::to_string(static_cast<int>(windowWidth)) + '|' +
+         std::to_string(appointment.whenSort()) + (past ? "|past" : "|coming") +
+         (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
+}
+
 QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
-                          std::optional<AppointmentCardSize> cardSize, double windowWidth) {
+                          std::optional<AppointmentCardSize> cardSize, double windowWidth,
+                          KeptWidgets* kept) {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -60,10 +76,16 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
         layout->addWidget(appointmentGroupHeading(model.index(row).data().toString()));
         break;
       case AppointmentHistoryModel::ItemKind::appointment: {
-        auto* card = new AppointmentCard(model.appointmentAt(row), originLabel, cardSize,
-                                         windowWidth);
-        connectAppointmentCard(card);
-        layout->addWidget(card);
+        const PatientAppointment& appointment = model.appointmentAt(row);
+        const auto build = [&] {
+          auto* card = new AppointmentCard(appointment, originLabel, cardSize, windowWidth);
+          connectAppointmentCard(card);
+          return card;
+        };
+        layout->addWidget(
+            kept ? kept->take<AppointmentCard>(
+                       appointmentCardKey(appointment, originLabel, cardSize, windowWidth), build)
+                 : build());
         break;
       }
       case AppointmentHistoryModel::ItemKind::gap:

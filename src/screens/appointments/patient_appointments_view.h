@@ -13,10 +13,18 @@
 
 class AppointmentCard;
 
+class KeptWidgets;
+
 // The items of an appointment list (headings, cards, the 30-high gap) in one column; the
-// cards' links and actions are connected.
+// cards' links and actions are connected. With `kept`, a card showing the same appointment
+// the same way as one of the last build is moved over instead of built again.
 QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
-                          std::optional<AppointmentCardSize> cardSize, double windowWidth);
+                          std::optional<AppointmentCardSize> cardSize, double windowWidth,
+                          KeptWidgets* kept = nullptr);
+// What decides an appointment card's face: the appointment, the origin, the width class,
+// the window's width, whether it lies in the past, and the offline copy.
+std::string appointmentCardKey(const PatientAppointment& appointment, const std::string& originLabel,
+                               std::optional<AppointmentCardSize> cardSize, double windowWidth);
 
 class PatientAppointmentsView : public PatientBodyScreen {
   Q_OBJECT

@@ -137,6 +137,7 @@ void PatientBodyScreen::rebuildBody() {
   const bool measuring = cycle_->offstage;
   builtMeasuring_ = measuring;
   QWidget* content = nullptr;
+  kept_.beginBuild();
   try {
     std::vector<QWidget*> sections = buildSections(measuring);
     auto* sectionList =
@@ -162,6 +163,7 @@ void PatientBodyScreen::rebuildBody() {
     delete content;
     content = new QWidget;
   }
+  kept_.endBuild();
   content->setObjectName(QStringLiteral("bodyContent"));
   bodyContent_ = content;
   bodyLayout_->addWidget(content);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "models/patient.h"
+#include "widgets/kept_widgets.h"
 #include "widgets/section_measurement.h"
 
 class AppBar;
@@ -60,6 +61,8 @@ class PatientBodyScreen : public QWidget {
   int measurements() const { return measurements_; }
   // Redraws now with the current state (registers the measuring callbacks again).
   void redraw();
+  // The rows the builds hand on to each other (a subclass asks it for its cards).
+  KeptWidgets& keptRows() { return kept_; }
 
  protected:
   // `prefix` starts the measuring log lines; `sectionNames` are the measured sections.
@@ -105,4 +108,5 @@ class PatientBodyScreen : public QWidget {
   bool holding_ = false;
   int holds_ = 0;
   bool builtMeasuring_ = true;
+  KeptWidgets kept_;
 };

@@ -275,14 +275,19 @@ QWidget* PatientDashboard::careTeamItems() {
   searchLayout->addStretch(1);
   layout->addWidget(searchRow);
   for (const Doctor& doctor : patient().careTeam.careTeam) {
-    auto* card = new DoctorCard(doctor, "Home");
-    // The detail is loaded from the service.
-    if (offline) {
-      disableForOfflineCopy(card->tapArea());
-    } else {
-      openDetailOnActivation(card);
-    }
-    layout->addWidget(card);
+    // A doctor's card shows the record and whether the copy is offline; the theme recolours it.
+    const std::string key =
+        "careTeam|" + doctor.toJson().dump() + (offline ? "|offline" : "|live");
+    layout->addWidget(keptRows().take<DoctorCard>(key, [&] {
+      auto* card = new DoctorCard(doctor, "Home");
+      // The detail is loaded from the service.
+      if (offline) {
+        disableForOfflineCopy(card->tapArea());
+      } else {
+        openDetailOnActivation(card);
+      }
+      return card;
+    }));
   }
   return column;
 }
@@ -339,7 +344,8 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   } else {
     sections.push_back(sectionHeader(kAppointments, "Appointments", false, offstage));
   }
-  QWidget* items = appointmentItems(model_, "Home", AppointmentCardSize::dashboard, windowWidth());
+  QWidget* items = appointmentItems(model_, "Home", AppointmentCardSize::dashboard, windowWidth(),
+                                    &keptRows());
   items->setObjectName(QString::fromLatin1(kAppointments));
   sections.push_back(new MultiViewOffstage(items, kAppointments, hasAppointments, offstage, true,
                                            view));
