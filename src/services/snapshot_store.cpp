@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -50,6 +54,49 @@ Json listMember(const Json& body, const char* key) {
   if (!body.is_object()) return nullptr;
   const Json* list = jsonx::optArray(body, key);
   return list ? *list : Json(nullptr);
+}
+
+// The one worker thread that seals and writes copies, one at a time, in order.
+QThreadPool* writer() {
+  static QThreadPool pool;
+  static const bool once = [] {
+    pool.setMaxThreadCount(1);
+    return true;
+  }();
+  (void)once;
+  return &pool;
+}
+
+struct Replaced {
+  bool written = false;
+  std::string failure;  // why not, for the log (empty when abandoned on purpose)
+};
+
+// Seals the copy and replaces the file at `path` with it (runs on the writer).
+Replaced sealAndReplace(const QString& path, const std::string& key, const std::string& account,
+                        const OfflineSnapshot& snapshot, const std::function<bool()>& hook) {
+  try {
+    const std::string sealed = snapshot_cipher::seal(key, account, snapshot.toJson().dump());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+      return {false, "its folder cannot be created"};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {false, file.errorString().toStdString()};
+    // Owner only, whatever the umask; the rename keeps the mode.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+      file.cancelWriting();
+      return {false, "its mode cannot be set to 0600"};
+    }
+    file.write(sealed.data(), qint64(sealed.size()));
+    if (hook && !hook()) {
+      file.cancelWriting();
+      return {false, {}};
+    }
+    if (!file.commit()) return {false, file.errorString().toStdString()};
+    return {true, {}};
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
 }
 
 }  // namespace
@@ -118,35 +165,17 @@ QCoro::Task<bool> SnapshotStore::write(std::string account, OfflineSnapshot snap
       co_await credentials_.remove(kKeyEntry);
       co_return false;
     }
-    const std::string sealed = snapshot_cipher::seal(*key, account, snapshot.toJson().dump());
-
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-      clog.warning("Offline copy not written: its folder cannot be created");
-      co_return false;
-    }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-      clog.warning("Offline copy not written: " + file.errorString().toStdString());
-      co_return false;
-    }
-    // Owner only, whatever the umask; the rename keeps the mode.
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-      file.cancelWriting();
-      clog.warning("Offline copy not written: its mode cannot be set to 0600");
-      co_return false;
-    }
-    file.write(sealed.data(), qint64(sealed.size()));
-    if (beforeCommit() && !beforeCommit()()) {
-      file.cancelWriting();
-      co_return false;
-    }
-    if (!file.commit()) {
-      clog.warning("Offline copy not written: " + file.errorString().toStdString());
-      co_return false;
-    }
-    clog.info("Offline copy updated");
-    co_return true;
+    // Sealed and written on the store's one worker: the disk's pace never holds up the UI
+    // thread, and copies land in the order they were asked for.
+    QFuture<Replaced> replaced =
+        QtConcurrent::run(writer(), [path = path_, key = std::move(*key), account = std::move(account),
+                                     snapshot = std::move(snapshot), hook = beforeCommit()] {
+          return sealAndReplace(path, key, account, snapshot, hook);
+        });
+    const Replaced outcome = co_await replaced;
+    if (!outcome.failure.empty()) clog.warning("Offline copy not written: " + outcome.failure);
+    if (outcome.written) clog.info("Offline copy updated");
+    co_return outcome.written;
   } catch (const std::exception& e) {
     clog.warning(std::string("Offline copy not written: ") + e.what());
     co_return false;

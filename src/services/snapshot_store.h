@@ -40,7 +40,8 @@ class SnapshotStore {
   const QString& path() const { return path_; }
   bool exists() const;
 
-  // Seals and writes the copy for `account`, creating the key on first use. Writes nothing
+  // Seals and writes the copy for `account`, creating the key on first use; the sealing and
+  // the file run on a worker of their own, one write after another. Writes nothing
   // (and logs once per run why) when the credential store does not outlive the run. True
   // when the file was replaced. Never throws: failures are logged.
   QCoro::Task<bool> write(std::string account, OfflineSnapshot snapshot);
@@ -50,8 +51,8 @@ class SnapshotStore {
   // Deletes the file and its key.
   QCoro::Task<void> remove();
 
-  // Called between writing the new file and renaming it over the old one; returning false
-  // abandons the write there (tests stand in for a crash at that point).
+  // Called (on the writer's thread) between writing the new file and renaming it over the
+  // old one; returning false abandons the write there (tests stand in for a crash there).
   static void setBeforeCommitForTests(std::function<bool()> hook);
 
  private:

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <vector>
 #include <sys/stat.h>
 
 #include "models/patient.h"
@@ -215,19 +217,42 @@ class OfflineSnapshotTest : public QObject {
     newer.patient["name"]["whole_name"] = "Maria Replaced";
     // The process "dies" after the new bytes are written and before the rename.
     bool reached = false;
-    SnapshotStore::setBeforeCommitForTests([&reached] {
+    QThread* writerThread = nullptr;
+    SnapshotStore::setBeforeCommitForTests([&reached, &writerThread] {
       reached = true;
+      writerThread = QThread::currentThread();
       return false;
     });
     QVERIFY(!runTask(store.write(kAccount, newer)));
     SnapshotStore::setBeforeCommitForTests({});
     QVERIFY(reached);
+    // The file was written away from the UI thread.
+    QVERIFY(writerThread != nullptr);
+    QVERIFY(writerThread != QThread::currentThread());
     const std::optional<OfflineSnapshot> read = runTask(store.read(kAccount));
     QVERIFY(read.has_value());
     QCOMPARE(read->toPatient().wholeName(), std::string("Maria Elena Garcia"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(folder_.path()).entryList({QStringLiteral("atomic.bin*")}, QDir::Files).size(),
              qsizetype(1));
+  }
+
+  // Writes asked for back to back land in that order: the file holds the last one.
+  void writesLandInTheOrderAskedFor() {
+    MemoryCredentialStore credentials(true);
+    const QString path = folder_.filePath(QStringLiteral("ordered.bin"));
+    SnapshotStore store(credentials, path);
+    QVERIFY(runTask(store.write(kAccount, sampleSnapshot())));  // the key exists from here
+    std::vector<QCoro::Task<bool>> writes;
+    for (int i = 0; i < 5; ++i) {
+      OfflineSnapshot snapshot = sampleSnapshot();
+      snapshot.patient["name"]["whole_name"] = "Maria " + std::to_string(i);
+      writes.push_back(store.write(kAccount, snapshot));
+    }
+    for (auto& write : writes) QVERIFY(runTask(std::move(write)));
+    const std::optional<OfflineSnapshot> read = runTask(store.read(kAccount));
+    QVERIFY(read.has_value());
+    QCOMPARE(read->toPatient().wholeName(), std::string("Maria 4"));
   }
 
   void copyOlderThan30DaysIsDeleted() {
