@@ -194,6 +194,14 @@ class DirectoryLookupServicesTest : public QObject {
     server_->script(kDetail, {ok(QByteArray::fromStdString(body.dump()))});
     std::string error = errorOf([] { runTask(webContext().loadDetail("10272")); });
     QVERIFY2(error.find("\"locations\"") != std::string::npos, error.c_str());
+    // A large answer that is not JSON at all (read on a worker) is unreadable too.
+    server_->script(kDetail, {ok(QByteArray(8000, 'x'))});
+    try {
+      runTask(webContext().loadDetail("10272"));
+      QFAIL("an answer that is not JSON gave a detail");
+    } catch (const ServiceError& failure) {
+      QCOMPARE(failure.kind(), ServiceErrorKind::unreadable);
+    }
   }
 };
 
