@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
+#include "services/off_thread_read.h"
 #include "services/service_error.h"
 #include "utilities/json_access.h"
 
@@ -20,3 +22,15 @@ QCoro::Task<Json> getDirectoryJson(QString url);
 
 // The same GET, answering the undecoded body (for callers that read it off the UI thread).
 QCoro::Task<QByteArray> getDirectoryBody(HttpClient& client, QString url);
+
+// The same GET, its answer decoded and turned into a record by `read` on a worker when the
+// body is large (only the record crosses back); a refusal of `read` is an unreadable answer.
+template <typename T>
+QCoro::Task<T> getDirectoryRecord(HttpClient& client, QString url, std::function<T(Json&&)> read) {
+  QByteArray body = co_await getDirectoryBody(client, std::move(url));
+  // Named before the co_await (a lambda temporary's captures would be destroyed twice).
+  std::function<T(const QByteArray&)> fromBytes = [read = std::move(read)](const QByteArray& bytes) {
+    return readAnswer([&] { return read(offthread::decode(bytes)); });
+  };
+  co_return co_await offthread::read<T>(std::move(body), std::move(fromBytes));
+}

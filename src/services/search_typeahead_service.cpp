@@ -12,11 +12,12 @@ QCoro::Task<std::vector<TypeaheadSuggestion>> TypeaheadService::getTypeaheadSugg
     TypeaheadParameters parameters) {
   std::shared_ptr<HttpClient> client = client_;
   const std::string url = parameters.typeaheadURL(serviceBaseUrl);
-  Json body = co_await getDirectoryJson(*client, QString::fromStdString(url));
-  co_return readAnswer([&] {
+  std::function<std::vector<TypeaheadSuggestion>(Json&&)> read = [](Json&& body) {
     if (!body.is_object() || !jsonx::has(body, "typeahead_results")) {
       return std::vector<TypeaheadSuggestion>();
     }
     return jsonx::recordList(body, "typeahead_results", TypeaheadSuggestion::fromJson);
-  });
+  };
+  co_return co_await getDirectoryRecord<std::vector<TypeaheadSuggestion>>(
+      *client, QString::fromStdString(url), std::move(read));
 }
