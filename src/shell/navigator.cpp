@@ -1,6 +1,7 @@
 #include "shell/navigator.h"
 
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "utilities/app_log.h"
@@ -65,11 +66,23 @@ void Navigator::push(QWidget* page, const QString& name) {
 void Navigator::removeTop() {
   Entry entry = entries_.back();
   entries_.pop_back();
-  if (entry.frame) {
-    stack_->removeWidget(entry.frame);
-    entry.frame->hide();
-    entry.frame->deleteLater();
-  }
+  if (!entry.frame) return;
+  stack_->removeWidget(entry.frame);
+  entry.frame->hide();
+  retiring_.push_back(entry.frame);
+  if (retiring_.size() == 1) retireNext();
+}
+
+void Navigator::retireNext() {
+  // A timer, not a posted event: the deletions of one pop would run in one batch of posted
+  // events. Each is still a deleteLater, so no page goes while one of its handlers runs.
+  QTimer::singleShot(0, this, [this] {
+    while (!retiring_.empty() && !retiring_.front()) retiring_.pop_front();
+    if (retiring_.empty()) return;
+    retiring_.front()->deleteLater();
+    retiring_.pop_front();
+    if (!retiring_.empty()) retireNext();
+  });
 }
 
 void Navigator::pop() {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <deque>
 #include <vector>
 
 #include "widgets/page_host.h"
@@ -33,7 +34,8 @@ class Navigator : public QWidget, public PageHost {
   // Takes ownership of `page` and shows it on top.
   void push(QWidget* page, const QString& name = {});
   // Removes the top page (never the first one). The page is deleted later, so a page may
-  // pop itself from one of its own handlers.
+  // pop itself from one of its own handlers; pages popped together are deleted one per
+  // turn of the event loop, so a return past several pages is not one long stall.
   void pop();
   // Pops until the page named `name` is on top (or only the first page is left).
   void popUntil(const QString& name);
@@ -64,6 +66,9 @@ class Navigator : public QWidget, public PageHost {
     QString name;
   };
   void removeTop();
+  void retireNext();
   QStackedLayout* stack_;
   std::vector<Entry> entries_;
+  // Popped pages (hidden, off the stack) waiting for their turn to be deleted.
+  std::deque<QPointer<QWidget>> retiring_;
 };
