@@ -65,7 +65,11 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
         loaded = false;
         // Earlier-time watches and appointment reminders run while the patient is signed in.
         if (host) startDesktopAlerts(host);
-        co_return createPatientDashboard(context.packageInfo());
+        auto* dashboard = new PatientDashboard(context.packageInfo());
+        // Its cards are built a turn at a time while the loading page is shown.
+        QPointer<PatientDashboard> built(dashboard);
+        if (host) co_await dashboard->buildCardsAhead(host->window()->width());
+        co_return built.data();
       });
   page->setFailureText(QStringLiteral("Provider Search"),
                        QStringLiteral("Your patient record could not be loaded."));

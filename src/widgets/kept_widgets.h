@@ -27,6 +27,10 @@ class KeptWidgets {
     return static_cast<W*>(take(key, std::function<QWidget*()>([&build] { return build(); })));
   }
 
+  // A row built ahead of the next build (a turn at a time, before the screen is shown): the
+  // build takes it like a row of an earlier one.
+  void keepAhead(const std::string& key, QWidget* widget);
+
   // Of the last build (or the one running): rows built, and rows moved over from before.
   int built() const { return built_; }
   int reused() const { return reused_; }

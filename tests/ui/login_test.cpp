@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
+#include <QSet>
+#include <QPointer>
+#include <QElapsedTimer>
 #include <cstdlib>
 
 #include "app/my_app.h"
@@ -24,6 +27,8 @@
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "shell/task_page.h"
+#include "widgets/provider_cards.h"
+#include "widgets/appointment_card.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -225,6 +230,59 @@ class LoginTest : public QObject {
     QCOMPARE(login_->palette().color(QPalette::Window), toQColor(LightColors().screenBackground));
     QVERIFY(!webContext().refreshToken.tokenValue);
     QVERIFY(store_->entries().empty());
+  }
+
+  // While the dashboard's page says it is loading, the dashboard builds its cards over several
+  // turns; its first build then shows those very cards.
+  void dashboardCardsAreBuiltAheadWhileLoading() {
+    login_->emailController()->setText(QStringLiteral("maria.garcia@example.com"));
+    login_->passwordController()->setText(QStringLiteral("Demo-Patient-1"));
+    login_->loginButton()->click();
+    QList<QPointer<QWidget>> ahead;
+    int turnsWithCards = 0;
+    int lastCount = 0;
+    QElapsedTimer clock;
+    clock.start();
+    TaskPage* page = nullptr;
+    while (clock.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (!page && app_->navigator()->topName() == PageNames::patientDashboard) {
+        page = qobject_cast<TaskPage*>(app_->navigator()->top());
+      }
+      if (page && !page->isLoading()) break;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dashboard = qobject_cast<PatientDashboard*>(top);
+        QWidget* shelf = dashboard ? dashboard->findChild<QWidget*>(QStringLiteral("cardsBuiltAhead"))
+                                   : nullptr;
+        if (!shelf) continue;
+        QVERIFY(!dashboard->isVisible());
+        const QList<QWidget*> cards = shelf->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        if (cards.size() > lastCount) {
+          ++turnsWithCards;
+          for (int i = lastCount; i < cards.size(); ++i) ahead << cards.at(i);
+          lastCount = cards.size();
+        }
+      }
+    }
+    QVERIFY(page && !page->isLoading());
+    QVERIFY2(!page->hasFailed(), qPrintable(page->errorText()));
+    auto* dashboard = qobject_cast<PatientDashboard*>(page->content());
+    QVERIFY(dashboard);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->isShowingRealPass(), 10000);
+    QVERIFY(turnsWithCards >= 2);
+    QSet<QWidget*> shown;
+    for (auto* card : dashboard->findChildren<AppointmentCard*>()) {
+      if (card->isVisibleTo(dashboard)) shown << card;
+    }
+    for (auto* card : dashboard->findChildren<DoctorCard*>()) {
+      if (card->isVisibleTo(dashboard)) shown << card;
+    }
+    QCOMPARE(shown.size(), ahead.size());
+    for (const QPointer<QWidget>& card : ahead) {
+      QVERIFY(card);
+      QVERIFY(shown.contains(card.data()));
+    }
+    QTRY_VERIFY(!dashboard->findChild<QWidget*>(QStringLiteral("cardsBuiltAhead")));
   }
 
   void validStoredTokenSkipsTheFields() {

@@ -63,6 +63,15 @@ std::string appointmentCardKey(const PatientAppointment& appointment, const std:
          (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
 }
 
+AppointmentCard* newAppointmentCard(const PatientAppointment& appointment,
+                                    const std::string& originLabel,
+                                    std::optional<AppointmentCardSize> cardSize, double windowWidth,
+                                    QWidget* parent) {
+  auto* card = new AppointmentCard(appointment, originLabel, cardSize, windowWidth, parent);
+  connectAppointmentCard(card);
+  return card;
+}
+
 QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
                           std::optional<AppointmentCardSize> cardSize, double windowWidth,
                           KeptWidgets* kept) {
@@ -78,9 +87,7 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
       case AppointmentHistoryModel::ItemKind::appointment: {
         const PatientAppointment& appointment = model.appointmentAt(row);
         const auto build = [&] {
-          auto* card = new AppointmentCard(appointment, originLabel, cardSize, windowWidth);
-          connectAppointmentCard(card);
-          return card;
+          return newAppointmentCard(appointment, originLabel, cardSize, windowWidth);
         };
         layout->addWidget(
             kept ? kept->take<AppointmentCard>(

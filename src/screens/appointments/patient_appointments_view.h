@@ -21,6 +21,11 @@ class KeptWidgets;
 QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
                           std::optional<AppointmentCardSize> cardSize, double windowWidth,
                           KeptWidgets* kept = nullptr);
+// A new appointment card with its links and actions connected.
+AppointmentCard* newAppointmentCard(const PatientAppointment& appointment,
+                                    const std::string& originLabel,
+                                    std::optional<AppointmentCardSize> cardSize, double windowWidth,
+                                    QWidget* parent = nullptr);
 // What decides an appointment card's face: the appointment, the origin, the width class,
 // the window's width, whether it lies in the past, and the offline copy.
 std::string appointmentCardKey(const PatientAppointment& appointment, const std::string& originLabel,

@@ -1,6 +1,8 @@
 #include "screens/dashboard/patient_dashboard.h"
 
 #include <QHBoxLayout>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
+#include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/failure_view.h"
 #include "widgets/keyboard_access.h"
@@ -275,21 +278,63 @@ QWidget* PatientDashboard::careTeamItems() {
   searchLayout->addStretch(1);
   layout->addWidget(searchRow);
   for (const Doctor& doctor : patient().careTeam.careTeam) {
-    // A doctor's card shows the record and whether the copy is offline; the theme recolours it.
-    const std::string key =
-        "careTeam|" + doctor.toJson().dump() + (offline ? "|offline" : "|live");
-    layout->addWidget(keptRows().take<DoctorCard>(key, [&] {
-      auto* card = new DoctorCard(doctor, "Home");
-      // The detail is loaded from the service.
-      if (offline) {
-        disableForOfflineCopy(card->tapArea());
-      } else {
-        openDetailOnActivation(card);
-      }
-      return card;
-    }));
+    layout->addWidget(keptRows().take<DoctorCard>(careTeamCardKey(doctor),
+                                                  [&] { return newCareTeamCard(doctor); }));
   }
   return column;
+}
+
+std::string PatientDashboard::careTeamCardKey(const Doctor& doctor) {
+  // A doctor's card shows the record and whether the copy is offline; the theme recolours it.
+  return "careTeam|" + doctor.toJson().dump() +
+         (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
+}
+
+DoctorCard* PatientDashboard::newCareTeamCard(const Doctor& doctor, QWidget* parent) {
+  auto* card = new DoctorCard(doctor, "Home", parent);
+  // The detail is loaded from the service.
+  if (webContext().isShowingOfflineCopy()) {
+    disableForOfflineCopy(card->tapArea());
+  } else {
+    openDetailOnActivation(card);
+  }
+  return card;
+}
+
+QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
+  QPointer<PatientDashboard> self(this);
+  if (!shelf_) {
+    shelf_ = new QWidget(this);
+    shelf_->setObjectName(QStringLiteral("cardsBuiltAhead"));
+    shelf_->hide();
+  }
+  // The first build's cards, in its order: the dashboard's appointments, then the care team.
+  AppointmentHistoryModel model;
+  model.setAppointments(patient().appointments.dashboardAppointments());
+  std::vector<std::function<void()>> builds;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.kindAt(row) != AppointmentHistoryModel::ItemKind::appointment) continue;
+    const PatientAppointment appointment = model.appointmentAt(row);
+    builds.push_back([this, appointment, windowWidth] {
+      keptRows().keepAhead(
+          appointmentCardKey(appointment, "Home", AppointmentCardSize::dashboard, windowWidth),
+          newAppointmentCard(appointment, "Home", AppointmentCardSize::dashboard, windowWidth,
+                             shelf_));
+    });
+  }
+  for (const Doctor& doctor : patient().careTeam.careTeam) {
+    builds.push_back([this, doctor] {
+      keptRows().keepAhead(careTeamCardKey(doctor), newCareTeamCard(doctor, shelf_));
+    });
+  }
+  for (const auto& build : builds) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // Shown meanwhile: its own build made what was missing.
+    if (!self || !self->shelf_ || self->isVisible()) co_return;
+    build();
+  }
+  // The screen is shown on a turn of its own, too.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
@@ -355,6 +400,12 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   sections.push_back(sectionHeader(kCareTeam, "Care Team", careTeam, offstage));
   sections.push_back(new MultiViewOffstage(careTeamItems(), kCareTeam, careTeam, offstage, true,
                                            view));
+
+  // What the first build did not take of the cards built ahead goes now.
+  if (shelf_) {
+    shelf_->deleteLater();
+    shelf_.clear();
+  }
 
   // The filler makes the sections at least as high as the body.
   if (!offstage && bodyHeights().bottomPadding) {

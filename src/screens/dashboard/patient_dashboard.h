@@ -6,6 +6,7 @@
 // dashboard itself need it.
 
 #include <QPointer>
+#include <qcoro/qcorotask.h>
 
 #include "screens/appointments/patient_body_screen.h"
 #include "services/web_context.h"
@@ -14,6 +15,7 @@
 #include "widgets/tap_area.h"
 #include "widgets/failure_view.h"
 
+class DoctorCard;
 class QToolButton;
 class SideMenu;
 
@@ -29,6 +31,10 @@ class PatientDashboard : public PatientBodyScreen {
   TapArea* viewAllLink() const { return viewAll_.data(); }
   const AppointmentHistoryModel& appointmentsModel() const { return model_; }
 
+  // Builds the cards of the first build one per turn of the event loop, for a window
+  // `windowWidth` wide, before the screen is shown: its first build then only moves them in.
+  QCoro::Task<void> buildCardsAhead(double windowWidth);
+
   // Logs "Viewing all appointments for {wholeName}" and opens the history.
   void openAppointmentHistory();
   // Sets and stores the theme and recolors every open page (nothing is rebuilt).
@@ -42,6 +48,9 @@ class PatientDashboard : public PatientBodyScreen {
   QWidget* sectionHeader(const std::string& section, const std::string& label, bool hasData,
                          bool offstage, QWidget* child = nullptr);
   QWidget* careTeamItems();
+  // The key of a care team card, and a new one.
+  static std::string careTeamCardKey(const Doctor& doctor);
+  DoctorCard* newCareTeamCard(const Doctor& doctor, QWidget* parent = nullptr);
   void buildMenu();
   // The banner that says the lists shown could not be refreshed (hidden when `failure` is
   // none), with "Try again".
@@ -58,6 +67,8 @@ class PatientDashboard : public PatientBodyScreen {
   AppointmentHistoryModel model_;
   QPointer<FailureView> staleNotice_;
   bool patientUpdateQueued_ = false;
+  // Holds the cards built ahead until the first build takes them (then goes with the rest).
+  QPointer<QWidget> shelf_;
 };
 
 QWidget* createPatientDashboard(const PackageInfo& packageInfo);
