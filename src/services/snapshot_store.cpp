@@ -56,7 +56,7 @@ Json listMember(const Json& body, const char* key) {
   return list ? *list : Json(nullptr);
 }
 
-// The one worker thread that seals and writes copies, one at a time, in order.
+// The one worker thread that seals, writes, reads and opens copies, one at a time, in order.
 QThreadPool* writer() {
   static QThreadPool pool;
   static const bool once = [] {
@@ -96,6 +96,31 @@ Replaced sealAndReplace(const QString& path, const std::string& key, const std::
     return {true, {}};
   } catch (const std::exception& e) {
     return {false, e.what()};
+  }
+}
+
+struct Opened {
+  std::optional<OfflineSnapshot> snapshot;
+  std::string refusal;  // why there is none, for the log
+};
+
+// Reads the file at `path` and opens the copy of `account` in it (runs on the writer).
+Opened readAndOpen(const QString& path, const std::string& key, const std::string& account) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, "the file cannot be read"};
+  const QByteArray sealed = file.readAll();
+  file.close();
+  auto opened = snapshot_cipher::open(key, account, sealed.toStdString());
+  if (const auto* refusal = std::get_if<snapshot_cipher::Refusal>(&opened)) {
+    return {std::nullopt, snapshot_cipher::describe(*refusal)};
+  }
+  const Json json = Json::parse(std::get<std::string>(opened), nullptr, false);
+  if (json.is_discarded()) return {std::nullopt, "its content is not readable"};
+  try {
+    return {OfflineSnapshot::fromJson(json), {}};
+  } catch (const std::exception&) {
+    // The reader's message could quote the content; the log keeps only the kind.
+    return {std::nullopt, "its content is not readable"};
   }
 }
 
@@ -192,32 +217,17 @@ QCoro::Task<std::optional<OfflineSnapshot>> SnapshotStore::read(std::string acco
       deleteFile("its key is not in the credential store");
       co_return std::nullopt;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-      deleteFile("the file cannot be read");
+    // Read and opened on the writer, behind any write asked for before.
+    QFuture<Opened> opening =
+        QtConcurrent::run(writer(), [path = path_, key = std::move(*key), account = std::move(account)] {
+          return readAndOpen(path, key, account);
+        });
+    Opened opened = co_await opening;
+    if (!opened.snapshot) {
+      deleteFile(opened.refusal);
       co_return std::nullopt;
     }
-    const QByteArray sealed = file.readAll();
-    file.close();
-    auto opened = snapshot_cipher::open(*key, account, sealed.toStdString());
-    if (const auto* refusal = std::get_if<snapshot_cipher::Refusal>(&opened)) {
-      deleteFile(snapshot_cipher::describe(*refusal));
-      co_return std::nullopt;
-    }
-    const std::string& plaintext = std::get<std::string>(opened);
-    const Json json = Json::parse(plaintext, nullptr, false);
-    if (json.is_discarded()) {
-      deleteFile("its content is not readable");
-      co_return std::nullopt;
-    }
-    OfflineSnapshot snapshot;
-    try {
-      snapshot = OfflineSnapshot::fromJson(json);
-    } catch (const std::exception&) {
-      // The reader's message could quote the content; the log keeps only the kind.
-      deleteFile("its content is not readable");
-      co_return std::nullopt;
-    }
+    OfflineSnapshot snapshot = std::move(*opened.snapshot);
     const std::int64_t ageMs =
         clockx::nowMilliseconds() - snapshot.fetchedAt.millisecondsSinceEpoch();
     if (ageMs > std::int64_t(kOfflineCopyMaxAgeDays) * 86'400'000) {

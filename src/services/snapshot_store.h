@@ -46,7 +46,8 @@ class SnapshotStore {
   // when the file was replaced. Never throws: failures are logged.
   QCoro::Task<bool> write(std::string account, OfflineSnapshot snapshot);
   // The copy of `account`; none when there is no file, or when the copy is refused (then the
-  // file is deleted and the reason logged).
+  // file is deleted and the reason logged). Read and opened on the writer's worker, after the
+  // writes asked for before.
   QCoro::Task<std::optional<OfflineSnapshot>> read(std::string account);
   // Deletes the file and its key.
   QCoro::Task<void> remove();

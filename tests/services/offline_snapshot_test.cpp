@@ -237,7 +237,8 @@ class OfflineSnapshotTest : public QObject {
              qsizetype(1));
   }
 
-  // Writes asked for back to back land in that order: the file holds the last one.
+  // Writes asked for back to back land in that order, and a read asked for after them sees
+  // the last one.
   void writesLandInTheOrderAskedFor() {
     MemoryCredentialStore credentials(true);
     const QString path = folder_.filePath(QStringLiteral("ordered.bin"));
@@ -249,8 +250,9 @@ class OfflineSnapshotTest : public QObject {
       snapshot.patient["name"]["whole_name"] = "Maria " + std::to_string(i);
       writes.push_back(store.write(kAccount, snapshot));
     }
+    QCoro::Task<std::optional<OfflineSnapshot>> reading = store.read(kAccount);
     for (auto& write : writes) QVERIFY(runTask(std::move(write)));
-    const std::optional<OfflineSnapshot> read = runTask(store.read(kAccount));
+    const std::optional<OfflineSnapshot> read = runTask(std::move(reading));
     QVERIFY(read.has_value());
     QCOMPARE(read->toPatient().wholeName(), std::string("Maria 4"));
   }
