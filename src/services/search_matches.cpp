@@ -8,12 +8,14 @@
 QCoro::Task<SearchResponse> fetchSearchResponse(std::shared_ptr<HttpClient> client, std::string url,
                                                 std::optional<std::string> keyword,
                                                 SearchResponseType responseType) {
-  Json body = co_await getDirectoryJson(*client, QString::fromStdString(url));
-  co_return readAnswer([&] {
+  std::function<SearchResponse(Json&&)> read = [keyword = std::move(keyword),
+                                                 responseType](Json&& body) {
     jsonx::requireObject(body, "search response");
     if (!jsonx::has(body, "matches")) return SearchResponse::empty(responseType);
     return SearchResponse::fromJson(keyword, responseType, std::move(body));
-  });
+  };
+  co_return co_await getDirectoryRecord<SearchResponse>(*client, QString::fromStdString(url),
+                                                        std::move(read));
 }
 
 QCoro::Task<std::shared_ptr<SearchAnswer>> fetchSearchAnswer(std::shared_ptr<HttpClient> client,
