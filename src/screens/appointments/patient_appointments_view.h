@@ -12,7 +12,6 @@
 #include "widgets/card_size.h"
 
 class AppointmentCard;
-
 class KeptWidgets;
 
 // The items of an appointment list (headings, cards, the 30-high gap) in one column; the
@@ -26,8 +25,9 @@ AppointmentCard* newAppointmentCard(const PatientAppointment& appointment,
                                     const std::string& originLabel,
                                     std::optional<AppointmentCardSize> cardSize, double windowWidth,
                                     QWidget* parent = nullptr);
-// What decides an appointment card's face: the appointment, the origin, the width class,
-// the window's width, whether it lies in the past, and the offline copy.
+// What decides an appointment card's face: the appointment with its doctor and location, the
+// origin, the width class, the window's width, its placement in time, whether it lies in the
+// past, and the offline copy.
 std::string appointmentCardKey(const PatientAppointment& appointment, const std::string& originLabel,
                                std::optional<AppointmentCardSize> cardSize, double windowWidth);
 
