@@ -18,10 +18,8 @@ QCoro::Task<QByteArray> getDirectoryBody(HttpClient& client, QString url) {
 }
 
 QCoro::Task<Json> getDirectoryJson(HttpClient& client, QString url) {
-  QByteArray body = co_await getDirectoryBody(client, std::move(url));
-  co_return co_await offthread::read<Json>(std::move(body), [](const QByteArray& bytes) {
-    return readAnswer([&] { return offthread::decode(bytes); });
-  });
+  std::function<Json(Json&&)> same = [](Json&& body) { return std::move(body); };
+  co_return co_await getDirectoryRecord<Json>(client, std::move(url), std::move(same));
 }
 
 QCoro::Task<Json> getDirectoryJson(QString url) {

@@ -56,14 +56,14 @@ Json listMember(const Json& body, const char* key) {
   return list ? *list : Json(nullptr);
 }
 
-// The one worker thread that seals, writes, reads and opens copies, one at a time, in order.
+// The one worker thread that seals, writes, reads and opens copies, one at a time, in order
+// (a static: at exit it waits for a write in progress).
+struct WriterPool : QThreadPool {
+  WriterPool() { setMaxThreadCount(1); }
+};
+
 QThreadPool* writer() {
-  static QThreadPool pool;
-  static const bool once = [] {
-    pool.setMaxThreadCount(1);
-    return true;
-  }();
-  (void)once;
+  static WriterPool pool;
   return &pool;
 }
 

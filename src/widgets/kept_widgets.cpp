@@ -37,8 +37,3 @@ QWidget* KeptWidgets::take(const std::string& key, const std::function<QWidget*(
 void KeptWidgets::keepAhead(const std::string& key, QWidget* widget) {
   if (widget) kept_.push_back({key, widget});
 }
-
-void KeptWidgets::clear() {
-  kept_.clear();
-  taken_.clear();
-}

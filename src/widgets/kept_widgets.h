@@ -34,8 +34,6 @@ class KeptWidgets {
   // Of the last build (or the one running): rows built, and rows moved over from before.
   int built() const { return built_; }
   int reused() const { return reused_; }
-  // Forgets every row (the next build builds all).
-  void clear();
 
  private:
   struct Entry {

@@ -761,37 +761,36 @@ class ComponentsTest : public QObject {
   void keptWidgetsHandRowsOnByKey() {
     KeptWidgets kept;
     int builds = 0;
-    const auto label = [&builds](const QString& text) {
-      return [&builds, text] {
-        ++builds;
-        return new QLabel(text);
-      };
+    // One build asking for a row per key (a new row's text is its key in capitals).
+    const auto build = [&](const QStringList& keys) {
+      QList<QLabel*> rows;
+      kept.beginBuild();
+      for (const QString& key : keys) {
+        rows << kept.take<QLabel>(key.toStdString(), [&builds, key] {
+          ++builds;
+          return new QLabel(key.toUpper());
+        });
+      }
+      kept.endBuild();
+      return rows;
     };
     auto oldBody = std::make_unique<QWidget>();
     auto* oldColumn = new QVBoxLayout(oldBody.get());
-    kept.beginBuild();
-    QLabel* a = kept.take<QLabel>("a", label("A"));
-    QLabel* twin = kept.take<QLabel>("a", label("A"));
-    QLabel* b = kept.take<QLabel>("b", label("B"));
-    QLabel* c = kept.take<QLabel>("c", label("C"));
-    kept.endBuild();
+    const QList<QLabel*> first = build({"a", "a", "b", "c"});
+    QLabel *a = first[0], *twin = first[1], *b = first[2], *c = first[3];
     QVERIFY(a != twin);
     QCOMPARE(builds, 4);
     QCOMPARE(kept.built(), 4);
     QCOMPARE(kept.reused(), 0);
-    for (QLabel* row : {a, twin, b, c}) oldColumn->addWidget(row);
+    for (QLabel* row : first) oldColumn->addWidget(row);
     oldBody->show();
 
     // The next build asks for both "a" rows and "b" again, and for a new "d"; "c" is left.
     QPointer<QLabel> left(c);
     QWidget newBody;
     auto* newColumn = new QVBoxLayout(&newBody);
-    kept.beginBuild();
-    QLabel* againA = kept.take<QLabel>("a", label("A"));
-    QLabel* againTwin = kept.take<QLabel>("a", label("A"));
-    QLabel* againB = kept.take<QLabel>("b", label("B"));
-    QLabel* d = kept.take<QLabel>("d", label("D"));
-    kept.endBuild();
+    const QList<QLabel*> second = build({"a", "a", "b", "d"});
+    QLabel *againA = second[0], *againTwin = second[1], *againB = second[2], *d = second[3];
     QCOMPARE(builds, 5);
     QCOMPARE(kept.built(), 1);
     QCOMPARE(kept.reused(), 3);
@@ -812,14 +811,10 @@ class ComponentsTest : public QObject {
 
     // "c" was forgotten, and a row destroyed elsewhere is built again.
     delete againB;
-    kept.beginBuild();
-    QLabel* newC = kept.take<QLabel>("c", label("C"));
-    QLabel* newB = kept.take<QLabel>("b", label("B"));
-    kept.endBuild();
+    const QList<QLabel*> third = build({"c", "b"});
     QCOMPARE(builds, 7);
     QCOMPARE(kept.built(), 2);
-    delete newC;
-    delete newB;
+    qDeleteAll(third);
   }
 
   // The installed families answer by name (start-up no longer registers their files).

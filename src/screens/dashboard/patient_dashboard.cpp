@@ -43,6 +43,8 @@ constexpr auto kKeyboard = static_cast<MaterialIcon>(0xe312);
 const char* const kDemographics = "body.patient.demographics";
 const char* const kAppointments = "body.patient.appointments";
 const char* const kCareTeam = "body.patient.careteam";
+// The return label of the dashboard's cards.
+const char* const kOrigin = "Home";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -291,7 +293,7 @@ std::string PatientDashboard::careTeamCardKey(const Doctor& doctor) {
 }
 
 DoctorCard* PatientDashboard::newCareTeamCard(const Doctor& doctor, QWidget* parent) {
-  auto* card = new DoctorCard(doctor, "Home", parent);
+  auto* card = new DoctorCard(doctor, kOrigin, parent);
   // The detail is loaded from the service.
   if (webContext().isShowingOfflineCopy()) {
     disableForOfflineCopy(card->tapArea());
@@ -308,17 +310,13 @@ QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
     shelf_->setObjectName(QStringLiteral("cardsBuiltAhead"));
     shelf_->hide();
   }
-  // The first build's cards, in its order: the dashboard's appointments, then the care team.
-  AppointmentHistoryModel model;
-  model.setAppointments(patient().appointments.dashboardAppointments());
+  // The first build's cards (it takes them by key, in any order).
   std::vector<std::function<void()>> builds;
-  for (int row = 0; row < model.rowCount(); ++row) {
-    if (model.kindAt(row) != AppointmentHistoryModel::ItemKind::appointment) continue;
-    const PatientAppointment appointment = model.appointmentAt(row);
+  for (const PatientAppointment& appointment : patient().appointments.dashboardAppointments()) {
     builds.push_back([this, appointment, windowWidth] {
       keptRows().keepAhead(
-          appointmentCardKey(appointment, "Home", AppointmentCardSize::dashboard, windowWidth),
-          newAppointmentCard(appointment, "Home", AppointmentCardSize::dashboard, windowWidth,
+          appointmentCardKey(appointment, kOrigin, AppointmentCardSize::dashboard, windowWidth),
+          newAppointmentCard(appointment, kOrigin, AppointmentCardSize::dashboard, windowWidth,
                              shelf_));
     });
   }
@@ -389,7 +387,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   } else {
     sections.push_back(sectionHeader(kAppointments, "Appointments", false, offstage));
   }
-  QWidget* items = appointmentItems(model_, "Home", AppointmentCardSize::dashboard, windowWidth(),
+  QWidget* items = appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard, windowWidth(),
                                     &keptRows());
   items->setObjectName(QString::fromLatin1(kAppointments));
   sections.push_back(new MultiViewOffstage(items, kAppointments, hasAppointments, offstage, true,
