@@ -1,6 +1,8 @@
 #include "shell/task_page.h"
 
 #include <QStackedLayout>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 #include "services/service_error.h"
@@ -38,6 +40,9 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
   std::string logLine;
   try {
     content = co_await task();
+    // The content is shown (polished, laid out, measured) on a turn after the one that built
+    // it, so neither turn is a long stall.
+    if (content) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   } catch (const std::exception& e) {
     const ServiceError error = serviceErrorOf(e);
     detail = QString::fromStdString(error.detail());

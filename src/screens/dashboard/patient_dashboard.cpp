@@ -331,8 +331,6 @@ QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
     if (!self || !self->shelf_ || self->isVisible()) co_return;
     build();
   }
-  // The screen is shown on a turn of its own, too.
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
