@@ -1,8 +1,9 @@
 #pragma once
 
 // A page whose content comes from a task: the LoadingScreen (message, title) while the
-// task runs, then the content it yields (shown on the turn after the one that built it); when the task fails, a plain sentence with the
-// technical detail under it, "Try again" (which runs the task again) and "Back".
+// task runs, then the content it yields (shown on the turn after the one that built it);
+// when the task fails, a plain sentence with the technical detail under it, "Try again"
+// (which runs the task again) and "Back".
 
 #include <QPointer>
 #include <QString>
