@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-roboto fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring
   clang-14 libclang-rt-14-dev jq hyperfine
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev tzdata
 )
 
 missing=()

@@ -21,8 +21,20 @@ std::optional<std::string> required(const Json& json, const char* key) {
 
 int compareDates(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
   if (!a || !b) return 0;
-  if (a->isBefore(*b)) return -1;
-  return a->isAfter(*b) ? 1 : 0;
+  const DateTime first = fromPST(*a);
+  const DateTime second = fromPST(*b);
+  if (first.isBefore(second)) return -1;
+  return first.isAfter(second) ? 1 : 0;
+}
+
+// The service writes the scheduling zone's wall clock with "Z" (or without a zone); a
+// time with a numeric offset names the instant itself and is kept as its wall clock, so
+// that every appointment time means the same.
+std::optional<DateTime> readAppointmentTime(const Json& json) {
+  DateZone zone = DateZone::local;
+  std::optional<DateTime> value = jsonx::optDateTime(json, "appointment_date_time", zone);
+  if (value && zone == DateZone::offset) return toPST(*value);
+  return value;
 }
 
 // Order within one placement: soonest first for today, upcoming and future; most recent
@@ -55,7 +67,7 @@ PatientAppointment PatientAppointment::fromJson(const Json& json) {
     a.providerId = required(json, "provider_id");
     a.epicProviderId = required(json, "epic_provider_id");
     a.providerName = required(json, "provider_name");
-    a.appointmentDateTime = jsonx::optDateTime(json, "appointment_date_time");
+    a.appointmentDateTime = readAppointmentTime(json);
     a.epicDepartmentId = required(json, "epic_department_id");
     a.departmentAddress1 = required(json, "department_address_line1");
     a.departmentAddress2 = optString(json, "department_address_line2");
@@ -100,15 +112,21 @@ Json PatientAppointment::toJson() const {
               {"status", orNull(appointmentStatus)}};
 }
 
+std::optional<DateTime> PatientAppointment::startsAt() const {
+  if (!appointmentDateTime) return std::nullopt;
+  return fromPST(*appointmentDateTime);
+}
+
 int PatientAppointment::whenSortAt(const DateTime& now) const {
   if (!appointmentDateTime) return AppointmentWhen::undated;
-  const DateTime& when = *appointmentDateTime;
-  // Each side's calendar day as that value expresses it.
-  const DateFields day = when.fields();
-  const DateFields today = now.fields();
+  // The wall clock's day against today's date in the scheduling zone; the rest between
+  // instants.
+  const DateFields day = appointmentDateTime->fields();
+  const DateFields today = toPST(now).fields();
   if (day.year == today.year && day.month == today.month && day.day == today.day) {
     return AppointmentWhen::today;
   }
+  const DateTime when = fromPST(*appointmentDateTime);
   if (when.isBefore(now.addMilliseconds(-kWeekMs))) return AppointmentWhen::past;
   if (when.isAfter(now.addMilliseconds(kWeekMs))) return AppointmentWhen::future;
   if (when.isBefore(now)) return AppointmentWhen::recent;
@@ -116,10 +134,16 @@ int PatientAppointment::whenSortAt(const DateTime& now) const {
   return AppointmentWhen::today;
 }
 
+bool PatientAppointment::hasPassedAt(const DateTime& now) const {
+  return appointmentDateTime && fromPST(*appointmentDateTime).isBefore(now);
+}
+
 int PatientAppointment::whenSort() const { return whenSortAt(DateTime::now()); }
 
-std::string PatientAppointment::whenDescription() const {
-  switch (whenSort()) {
+std::string PatientAppointment::whenDescription() const { return whenDescriptionOf(whenSort()); }
+
+std::string whenDescriptionOf(int whenSort) {
+  switch (whenSort) {
     case AppointmentWhen::today: return "Today";
     case AppointmentWhen::past: return "Past";
     case AppointmentWhen::future: return "Future";

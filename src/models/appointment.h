@@ -52,10 +52,16 @@ class PatientAppointment {
   // The eighteen fields without doctor and location: the body of a booking.
   Json toJson() const;
 
+  // appointmentDateTime is the scheduling zone's wall clock (PST, UTC-8 all year); this is
+  // the instant it names, none when undated.
+  std::optional<DateTime> startsAt() const;
+
   int whenSort() const;
   std::string whenDescription() const;
   // Placement at a given instant (whenSort uses the clock's now).
   int whenSortAt(const DateTime& now) const;
+  // Dated and its instant lies before now: the visit is over.
+  bool hasPassedAt(const DateTime& now) const;
 
   // Negative when this one comes first in the list.
   int compareTo(const PatientAppointment& other) const;
@@ -84,6 +90,9 @@ class PatientAppointments {
   bool hasDashboardAppointments() const { return !dashboardAppointments().empty(); }
   std::vector<std::string> distinctProviderIds() const;
 };
+
+// "Today", "Past", "Future", "Recent", "Upcoming", or "" for undated (-1).
+std::string whenDescriptionOf(int whenSort);
 
 // A date as the appointment texts write it: 2025-01-31 14:05:09.000, "Z" after a UTC
 // value, "null" when absent.

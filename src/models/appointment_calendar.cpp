@@ -61,17 +61,12 @@ int visitLengthMinutes(const std::optional<std::string>& appointmentType) {
   return 30;
 }
 
-DateTime appointmentInstant(const DateTime& value) {
-  if (!value.isUtc()) return value.toUtc();
-  return DateTime::fromMillisecondsSinceEpoch(value.millisecondsSinceEpoch() + 8 * 3'600'000,
-                                              true);
-}
-
 CalendarEvent appointmentCalendarEvent(const PatientAppointment& a, std::string_view serviceUrl,
                                        const DateTime& stamp) {
-  if (!a.appointmentDateTime) throw std::invalid_argument("Appointment has no date");
+  const std::optional<DateTime> startsAt = a.startsAt();
+  if (!startsAt) throw std::invalid_argument("Appointment has no date");
   CalendarEvent event;
-  const DateTime start = appointmentInstant(*a.appointmentDateTime);
+  const DateTime start = *startsAt;
   std::string id = a.appointmentId.value_or("");
   // Without an id the provider and the time identify the appointment.
   if (id.empty()) id = a.providerId.value_or("provider") + "-" + icalendar::utcDateTime(start);

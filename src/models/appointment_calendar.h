@@ -13,11 +13,6 @@
 // Minutes of a visit of this type; 30 for a type the service's schedules do not name.
 int visitLengthMinutes(const std::optional<std::string>& appointmentType);
 
-// The instant of an appointment time. Values marked UTC carry the wall clock of the
-// scheduling zone (PST, a fixed UTC-8, as the booking writes them); local values are
-// instants already.
-DateTime appointmentInstant(const DateTime& value);
-
 // Throws std::invalid_argument("Appointment has no date") for an undated appointment.
 CalendarEvent appointmentCalendarEvent(const PatientAppointment& appointment,
                                        std::string_view serviceUrl, const DateTime& stamp);

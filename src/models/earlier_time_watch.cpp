@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/appointment_calendar.h"
+#include "utilities/date_time.h"
 #include "utilities/json_access.h"
 
 std::string EarlierTimeWatch::key() const {
@@ -116,7 +116,7 @@ bool bookingEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& a
       appointment.epicVisitTypeId.value_or("") != watch.epicVisitTypeId) {
     return false;
   }
-  return appointmentInstant(*appointment.appointmentDateTime).isBefore(watch.earlierThan);
+  return appointment.startsAt()->isBefore(watch.earlierThan);
 }
 
 std::string reminderKey(const PatientAppointment& a) {
@@ -140,7 +140,7 @@ std::vector<const PatientAppointment*> dueReminders(const std::vector<PatientApp
   std::vector<const PatientAppointment*> out;
   for (const PatientAppointment& a : list) {
     if (!a.appointmentDateTime || isCancelled(a) || reminded.count(reminderKey(a))) continue;
-    const DateTime start = appointmentInstant(*a.appointmentDateTime);
+    const DateTime start = *a.startsAt();
     if (!start.isAfter(now)) continue;
     if (start.addMinutes(-reminderLeadMinutes).isAfter(now)) continue;
     out.push_back(&a);
@@ -154,7 +154,7 @@ std::optional<std::int64_t> nextReminderInMs(const std::vector<PatientAppointmen
   std::optional<std::int64_t> soonest;
   for (const PatientAppointment& a : list) {
     if (!a.appointmentDateTime || isCancelled(a) || reminded.count(reminderKey(a))) continue;
-    const DateTime start = appointmentInstant(*a.appointmentDateTime);
+    const DateTime start = *a.startsAt();
     if (!start.isAfter(now)) continue;
     const std::int64_t due = std::max<std::int64_t>(
         0, start.addMinutes(-reminderLeadMinutes).millisecondsSinceEpoch() -
@@ -168,7 +168,7 @@ std::string reminderText(const PatientAppointment& a) {
   std::string text = "Appointment";
   if (a.appointmentDateTime) {
     // The wall clock of the scheduling zone, as the appointment is written.
-    text += " at " + formatDate(toPST(appointmentInstant(*a.appointmentDateTime)), "h:mm a");
+    text += " at " + formatDate(*a.appointmentDateTime, "h:mm a");
   }
   if (a.providerName && !a.providerName->empty()) text += " with " + *a.providerName;
   std::optional<std::string> place = a.location.name;

@@ -64,9 +64,9 @@ QCoro::Task<bool> WebContext::findBookedAppointment(PatientAppointment sent) {
   PatientService service;
   PatientAppointments appointments = co_await service.getPatientAppointments();
   const auto sameStart = [&](const PatientAppointment& held) {
-    return held.appointmentDateTime && sent.appointmentDateTime &&
-           held.appointmentDateTime->millisecondsSinceEpoch() ==
-               sent.appointmentDateTime->millisecondsSinceEpoch();
+    const std::optional<DateTime> heldStart = held.startsAt();
+    const std::optional<DateTime> sentStart = sent.startsAt();
+    return heldStart && sentStart && heldStart->isAtSameMomentAs(*sentStart);
   };
   bool found = false;
   for (const PatientAppointment& held : appointments.appointments) {

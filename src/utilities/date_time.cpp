@@ -137,8 +137,14 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
 DateTime DateTime::now() { return fromMillisecondsSinceEpoch(clockx::nowMilliseconds(), false); }
 
 std::optional<DateTime> DateTime::tryParse(std::string_view s) {
+  DateZone zone = DateZone::local;
+  return tryParse(s, zone);
+}
+
+std::optional<DateTime> DateTime::tryParse(std::string_view s, DateZone& zone) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  zone = DateZone::local;
   size_t pos = 0;
   int sign = 1;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -193,6 +199,7 @@ std::optional<DateTime> DateTime::tryParse(std::string_view s) {
       char z = s[pos];
       if (z == 'Z' || z == 'z') {
         isUtc = true;
+        zone = DateZone::utc;
         ++pos;
       } else if (z == '+' || z == '-') {
         ++pos;
@@ -203,6 +210,7 @@ std::optional<DateTime> DateTime::tryParse(std::string_view s) {
         if (oh > 23 || om > 59) return std::nullopt;
         offsetMinutes = (z == '-' ? -1 : 1) * (oh * 60 + om);
         isUtc = true;
+        zone = DateZone::offset;
       }
       if (pos != s.size()) return std::nullopt;
     }
@@ -302,7 +310,22 @@ std::string formatDate(const DateTime& value, std::string_view pattern) {
   return out;
 }
 
+namespace {
+// Pacific Standard Time, UTC-8 all year: the one place the offset is written.
+constexpr std::int64_t kPstOffsetMs = -8 * 3'600'000;
+}  // namespace
+
 DateTime toPST(const DateTime& value) {
-  return DateTime::fromMillisecondsSinceEpoch(value.millisecondsSinceEpoch() - 8 * 3'600'000,
+  return DateTime::fromMillisecondsSinceEpoch(value.millisecondsSinceEpoch() + kPstOffsetMs,
                                               true);
 }
+
+DateTime fromPST(const DateTime& wallClock) {
+  const DateFields f = wallClock.fields();
+  const std::int64_t asUtc =
+      daysFromCivil(f.year, f.month, f.day) * kMsPerDay +
+      ((f.hour * 60LL + f.minute) * 60 + f.second) * 1000 + f.millisecond;
+  return DateTime::fromMillisecondsSinceEpoch(asUtc - kPstOffsetMs, true);
+}
+
+DateFields pstToday() { return toPST(DateTime::now()).fields(); }

@@ -27,6 +27,9 @@ struct DateFields {
   int weekday = 4;  // 1 = Monday .. 7 = Sunday
 };
 
+// How an ISO 8601 text named its zone: not at all, "Z", or a numeric offset.
+enum class DateZone { local, utc, offset };
+
 class DateTime {
  public:
   DateTime() = default;
@@ -43,6 +46,8 @@ class DateTime {
   // fraction, optional "Z" or offset. A value without zone is local time.
   static DateTime parse(std::string_view text);  // throws DateFormatError
   static std::optional<DateTime> tryParse(std::string_view text);
+  // The same, also telling how the text named its zone.
+  static std::optional<DateTime> tryParse(std::string_view text, DateZone& zone);
 
   std::int64_t millisecondsSinceEpoch() const { return ms_; }
   bool isUtc() const { return utc_; }
@@ -92,6 +97,12 @@ std::string formatDate(const DateTime& value, std::string_view pattern);
 // The scheduling zone: Pacific Standard Time as a fixed minus eight hours all year.
 // The result is marked UTC so that its fields read as the PST wall clock.
 DateTime toPST(const DateTime& value);
+// The reverse: the instant (marked UTC) at which the PST wall clock reads the value's own
+// fields, as the value expresses them (UTC or local). Appointment times are such wall
+// clocks; this is how they meet the present.
+DateTime fromPST(const DateTime& wallClock);
+// Today's date in the scheduling zone, from the injectable clock.
+DateFields pstToday();
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 std::int64_t daysFromCivil(int year, int month, int day);

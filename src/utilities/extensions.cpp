@@ -17,18 +17,18 @@ std::string toAppointmentFormat(const DateTime& value) {
          formatDate(value, "h:mm a");
 }
 
-bool isAfterNow(const DateTime& value) { return value.isAfter(DateTime::now()); }
-bool hasPassed(const DateTime& value) { return value.isBefore(DateTime::now()); }
+// The values are wall clocks of the scheduling zone; they meet now as instants, and
+// "today" and "this year" are the scheduling zone's.
+bool isAfterNow(const DateTime& value) { return fromPST(value).isAfter(DateTime::now()); }
+bool hasPassed(const DateTime& value) { return fromPST(value).isBefore(DateTime::now()); }
 
 bool isToday(const DateTime& value) {
-  DateFields now = DateTime::now().fields();
-  DateFields v = value.fields();
-  return now.year == v.year && now.month == v.month && now.day == v.day;
+  const DateFields today = pstToday();
+  const DateFields v = value.fields();
+  return today.year == v.year && today.month == v.month && today.day == v.day;
 }
 
-bool isInCurrentYear(const DateTime& value) {
-  return value.fields().year == DateTime::now().fields().year;
-}
+bool isInCurrentYear(const DateTime& value) { return value.fields().year == pstToday().year; }
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   if (from.empty()) return text;

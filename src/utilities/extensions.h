@@ -16,6 +16,8 @@ std::string twoDigitDay(const DateTime& value);             // 5
 std::string fourDigitYear(const DateTime& value);           // 2025
 std::string toAppointmentFormat(const DateTime& value);     // Jan 5, 2025, 3:30 PM
 
+// Tests of an appointment time, a wall clock of the scheduling zone (see fromPST): it is
+// placed against the present instant, and "today" is today's date in that zone.
 bool isAfterNow(const DateTime& value);
 bool hasPassed(const DateTime& value);
 bool isToday(const DateTime& value);

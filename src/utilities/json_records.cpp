@@ -3,14 +3,16 @@
 namespace jsonx {
 
 std::optional<DateTime> optDateTime(const Json& object, std::string_view key) {
+  DateZone zone = DateZone::local;
+  return optDateTime(object, key, zone);
+}
+
+std::optional<DateTime> optDateTime(const Json& object, std::string_view key, DateZone& zone) {
   auto text = optString(object, key);
   if (!text) return std::nullopt;
-  try {
-    return DateTime::parse(*text);
-  } catch (const DateFormatError&) {
-    throw JsonFormatError("Invalid value for \"" + std::string(key) +
-                          "\": expected ISO 8601 date-time, got \"" + *text + "\"");
-  }
+  if (auto value = DateTime::tryParse(*text, zone)) return value;
+  throw JsonFormatError("Invalid value for \"" + std::string(key) +
+                        "\": expected ISO 8601 date-time, got \"" + *text + "\"");
 }
 
 Json dateTimeJson(const std::optional<DateTime>& value) {

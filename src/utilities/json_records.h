@@ -55,6 +55,8 @@ auto recordOrEmpty(const Json& object, std::string_view key, Reader read)
 
 // ISO 8601 text parsed as a date-time; a text that does not parse is a format error.
 std::optional<DateTime> optDateTime(const Json& object, std::string_view key);
+// The same, also telling how the text named its zone.
+std::optional<DateTime> optDateTime(const Json& object, std::string_view key, DateZone& zone);
 Json dateTimeJson(const std::optional<DateTime>& value);
 
 std::optional<std::vector<double>> optRealList(const Json& object, std::string_view key);

@@ -16,10 +16,10 @@ void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> ap
     const int when = a.whenSortAt(now);
     if (first || when != previous) {
       items_.push_back({ItemKind::heading, when, -1,
-                        QString::fromStdString(a.whenDescription())});
+                        QString::fromStdString(whenDescriptionOf(when))});
     }
     items_.push_back({ItemKind::appointment, when, static_cast<int>(i),
-                      QString::fromStdString(a.whenDescription() + " - " +
+                      QString::fromStdString(whenDescriptionOf(when) + " - " +
                                              a.appointmentType.value_or(""))});
     first = false;
     previous = when;

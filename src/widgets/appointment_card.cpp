@@ -98,7 +98,7 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
     int iconSize;
   };
   std::vector<ActionButton> buttons;
-  const bool past = appointment_.appointmentDateTime->isBefore(DateTime::now());
+  const bool past = appointment_.hasPassedAt(DateTime::now());
   if (past) {
     buttons = {{FollowupAction::viewAfterVisitSummary, kFormatListNumbered, 18},
              {FollowupAction::viewNotes, kEditNote, 20}};

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "machine_zone.h"
 #include "models/appointment.h"
+#include "models/appointment_calendar.h"
+#include "models/earlier_time_watch.h"
 #include "utilities/app_log.h"
+#include "utilities/extensions.h"
+#include "utilities/icalendar.h"
 
 namespace {
 
@@ -212,6 +218,141 @@ TEST_F(AppointmentTest, TextFormsAndProviderIds) {
        appointmentJson("3", kNow.addDays(3), "D-2")}));
   EXPECT_EQ(list.distinctProviderIds(), (std::vector<std::string>{"D-2", "D-1"}));
   EXPECT_TRUE(PatientAppointments::fromJson(nullptr).appointments.empty());
+}
+
+// Appointment times are the scheduling zone's wall clock (PST, UTC-8 all year) as the
+// service writes them; whatever zone the machine is in, the placement, the follow-up
+// choice, the reminder and the calendar file all name the same instant.
+TEST_F(AppointmentTest, TimesMeetNowTheSameInEveryMachineZone) {
+  struct Zone {
+    const char* name;
+    int januaryOffsetHours;  // proves the zone took effect
+  };
+  const std::vector<Zone> zones = {{"UTC", 0},
+                                   {"America/Los_Angeles", -8},
+                                   {"America/New_York", -5},
+                                   {"Asia/Tokyo", 9},
+                                   {"Pacific/Kiritimati", 14}};
+  struct Case {
+    const char* label;
+    const char* nowUtc;  // the real present instant
+    const char* sent;    // "appointment_date_time" as the service answers it
+    int sort;
+    const char* description;
+    bool passed;
+    bool today;
+    const char* cardText;  // the wall clock the card shows
+    const char* dtstart;   // the calendar file's start, in UTC
+    bool remindNow;
+    std::optional<std::int64_t> remindInMs;
+  };
+  constexpr std::int64_t minute = 60'000;
+  // 7:50 AM PST on Saturday 2 January 2027 is 15:50 UTC; 11:30 PM PST is 07:30 UTC next day.
+  const char* morning = "2027-01-02T15:50:00Z";
+  const char* lateEvening = "2027-01-03T07:30:00Z";
+  const std::vector<Case> cases = {
+      {"11:00 AM today, booked at 7:50 AM", morning, "2027-01-02T11:00:00Z", 4, "Today", false,
+       true, "Jan 2, 2027, 11:00 AM", "20270102T190000Z", false, 130 * minute},
+      {"5:30 PM today", morning, "2027-01-02T17:30:00Z", 4, "Today", false, true,
+       "Jan 2, 2027, 5:30 PM", "20270103T013000Z", false, 520 * minute},
+      {"an explicit offset names the instant", morning, "2027-01-02T11:00:00-08:00", 4, "Today",
+       false, true, "Jan 2, 2027, 11:00 AM", "20270102T190000Z", false, 130 * minute},
+      {"the same instant written in Tokyo time", morning, "2027-01-03T04:00:00+09:00", 4, "Today",
+       false, true, "Jan 2, 2027, 11:00 AM", "20270102T190000Z", false, 130 * minute},
+      {"a time without zone is the wall clock too", morning, "2027-01-02T11:00:00", 4, "Today",
+       false, true, "Jan 2, 2027, 11:00 AM", "20270102T190000Z", false, 130 * minute},
+      {"one hour ago", morning, "2027-01-02T06:50:00Z", 4, "Today", true, true,
+       "Jan 2, 2027, 6:50 AM", "20270102T145000Z", false, std::nullopt},
+      {"11:45 PM today at 11:30 PM", lateEvening, "2027-01-02T23:45:00Z", 4, "Today", false, true,
+       "Jan 2, 2027, 11:45 PM", "20270103T074500Z", true, 0},
+      {"12:15 AM tomorrow at 11:30 PM", lateEvening, "2027-01-03T00:15:00Z", 3, "Upcoming", false,
+       false, "Jan 3, 2027, 12:15 AM", "20270103T081500Z", true, 0},
+      {"one hour ago, before midnight", "2027-01-03T08:30:00Z", "2027-01-02T23:30:00Z", 2,
+       "Recent", true, false, "Jan 2, 2027, 11:30 PM", "20270103T073000Z", false, std::nullopt},
+      {"in 3 days", morning, "2027-01-05T11:00:00Z", 3, "Upcoming", false, false,
+       "Jan 5, 2027, 11:00 AM", "20270105T190000Z", false, (3 * 24 * 60 + 130) * minute},
+      {"3 days ago", morning, "2026-12-30T11:00:00Z", 2, "Recent", true, false,
+       "Dec 30, 2026, 11:00 AM", "20261230T190000Z", false, std::nullopt},
+      {"in 8 days", morning, "2027-01-10T11:00:00Z", 1, "Future", false, false,
+       "Jan 10, 2027, 11:00 AM", "20270110T190000Z", false, (8 * 24 * 60 + 130) * minute},
+      {"8 days ago", morning, "2026-12-25T11:00:00Z", 0, "Past", true, false,
+       "Dec 25, 2026, 11:00 AM", "20261225T190000Z", false, std::nullopt},
+  };
+  for (const Zone& zone : zones) {
+    MachineZone machine(zone.name);
+    ASSERT_EQ(DateTime::utc(2027, 1, 2, 12).millisecondsSinceEpoch() -
+                  DateTime::local(2027, 1, 2, 12).millisecondsSinceEpoch(),
+              zone.januaryOffsetHours * 3'600'000LL)
+        << zone.name << " is not available";
+    for (const Case& c : cases) {
+      const std::string label = std::string(zone.name) + ": " + c.label;
+      setNow(DateTime::parse(c.nowUtc));
+      Json json = appointmentJson("A-1", std::nullopt);
+      json["appointment_date_time"] = c.sent;
+      json["appointment_type"] = "New Patient Visit";
+      const PatientAppointment a = PatientAppointment::fromJson(json);
+      ASSERT_TRUE(a.appointmentDateTime) << label;
+      EXPECT_EQ(a.whenSort(), c.sort) << label;
+      EXPECT_EQ(a.whenDescription(), c.description) << label;
+      EXPECT_EQ(a.hasPassedAt(DateTime::now()), c.passed) << label;
+      EXPECT_EQ(hasPassed(*a.appointmentDateTime), c.passed) << label;
+      EXPECT_EQ(isAfterNow(*a.appointmentDateTime), !c.passed) << label;
+      EXPECT_EQ(isToday(*a.appointmentDateTime), c.today) << label;
+      EXPECT_EQ(toAppointmentFormat(*a.appointmentDateTime), c.cardText) << label;
+
+      const std::string ics =
+          icalendar::write(appointmentCalendarEvent(a, "http://h", DateTime::now()));
+      EXPECT_NE(ics.find(std::string("\r\nDTSTART:") + c.dtstart + "\r\n"), std::string::npos)
+          << label << "\n" << ics;
+      const std::vector<PatientAppointment> list{a};
+      EXPECT_EQ(dueReminders(list, DateTime::now(), {}).size(), c.remindNow ? 1u : 0u) << label;
+      EXPECT_EQ(nextReminderInMs(list, DateTime::now(), {}), c.remindInMs) << label;
+    }
+  }
+}
+
+// Reading keeps what the service wrote; a time with an offset is kept as its wall clock,
+// which the service reads back as the same instant.
+TEST_F(AppointmentTest, WrittenTimesStayTheWallClock) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"2027-01-02T11:00:00Z", "2027-01-02T11:00:00.000Z"},
+      {"2027-01-02T11:00:00.000Z", "2027-01-02T11:00:00.000Z"},
+      {"2027-01-02T11:00:00-08:00", "2027-01-02T11:00:00.000Z"},
+      {"2027-01-02T19:00:00+00:00", "2027-01-02T11:00:00.000Z"},
+      {"2027-01-02T11:00:00", "2027-01-02T11:00:00.000"},
+  };
+  for (const auto& [sent, written] : cases) {
+    Json json = appointmentJson("A-1", std::nullopt);
+    json["appointment_date_time"] = sent;
+    EXPECT_EQ(PatientAppointment::fromJson(json).toJson()["appointment_date_time"], written)
+        << sent;
+  }
+}
+
+TEST_F(AppointmentTest, DashboardAndOrderInEveryMachineZone) {
+  // At 7:50 AM PST: a visit at 11:00 AM (ahead), one at 6:50 AM (over), 12:15 AM tomorrow,
+  // 3 days ago and 8 days ago.
+  const Json list = Json::array({
+      appointmentJson("ago8", std::nullopt), appointmentJson("ago3", std::nullopt),
+      appointmentJson("tomorrow", std::nullopt), appointmentJson("at11", std::nullopt),
+      appointmentJson("at650", std::nullopt)});
+  const std::vector<const char*> times = {"2026-12-25T11:00:00Z", "2026-12-30T11:00:00Z",
+                                          "2027-01-03T00:15:00Z", "2027-01-02T11:00:00Z",
+                                          "2027-01-02T06:50:00Z"};
+  for (const char* zone : {"UTC", "America/Los_Angeles", "America/New_York", "Asia/Tokyo",
+                           "Pacific/Kiritimati"}) {
+    MachineZone machine(zone);
+    setNow(DateTime::parse("2027-01-02T15:50:00Z"));
+    Json dated = list;
+    for (std::size_t i = 0; i < times.size(); ++i) dated[i]["appointment_date_time"] = times[i];
+    const PatientAppointments all = PatientAppointments::fromJson(dated);
+    EXPECT_EQ(ids(all.appointments),
+              (std::vector<std::string>{"at650", "at11", "tomorrow", "ago3", "ago8"}))
+        << zone;
+    EXPECT_EQ(ids(all.dashboardAppointments()),
+              (std::vector<std::string>{"at650", "at11", "tomorrow", "ago3"}))
+        << zone;
+  }
 }
 
 }  // namespace

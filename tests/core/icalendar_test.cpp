@@ -193,10 +193,13 @@ TEST(ICalendarTest, LengthsInstantsAndMissingData) {
   EXPECT_EQ(visitLengthMinutes(std::string("Annual Physical")), 60);
   EXPECT_EQ(visitLengthMinutes(std::string("Something New")), 30);
   EXPECT_EQ(visitLengthMinutes(std::nullopt), 30);
-  // A local time is already an instant (the tests run in Los Angeles: PDT in July).
-  EXPECT_EQ(icalendar::utcDateTime(appointmentInstant(DateTime::local(2025, 7, 1, 9, 0))),
-            "20250701T160000Z");
   PatientAppointment bare;
+  // A time without zone is the scheduling zone's wall clock too, not the machine's (the
+  // tests run in Los Angeles: PDT in July, yet the visit starts at 9:00 PST).
+  bare.appointmentDateTime = DateTime::local(2025, 7, 1, 9, 0);
+  EXPECT_EQ(icalendar::utcDateTime(
+                appointmentCalendarEvent(bare, "http://h", DateTime::utc(2025, 1, 1)).start),
+            "20250701T170000Z");
   bare.appointmentDateTime = DateTime::utc(2025, 3, 1, 8, 15);
   const CalendarEvent event = appointmentCalendarEvent(bare, "http://h", DateTime::utc(2025, 1, 1));
   EXPECT_EQ(event.summary, "Appointment");

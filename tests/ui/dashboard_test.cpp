@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/my_app.h"
+#include "core/machine_zone.h"
 #include "models/patient.h"
 #include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/followup_handling.h"
@@ -35,6 +36,7 @@
 #include "ui/ui_test_helpers.h"
 #include "widgets/app_bar.h"
 #include "widgets/appointment_card.h"
+#include "widgets/date_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/network_image.h"
 #include "widgets/provider_cards.h"
@@ -62,6 +64,17 @@ QStringList headingTexts(QWidget* screen) {
   }
   return texts;
 }
+
+// A comparison that names the table row it failed in.
+#define COMPARE_TEXT(actual, expected, row)                                                    \
+  do {                                                                                       \
+    const QString actualText = (actual);                                                     \
+    const QString expectedText = QString(expected);                                          \
+    QVERIFY2(actualText == expectedText,                                                     \
+             (QByteArray(row) + ": \"" + actualText.toUtf8() + "\" instead of \"" +          \
+              expectedText.toUtf8() + "\"")                                                  \
+                 .constData());                                                              \
+  } while (false)
 
 QList<AppointmentCard*> visibleCards(QWidget* screen) {
   QList<AppointmentCard*> cards;
@@ -463,7 +476,10 @@ class DashboardTest : public QObject {
     for (AppointmentCard* card : visibleCards(history)) {
       QStringList texts;
       for (QPushButton* button : card->followupActions()->buttons()) texts << button->text();
-      const bool past = card->appointment().appointmentDateTime->isBefore(now);
+      // The service writes the wall clock of PST (UTC-8) marked "Z".
+      const DateTime& wallClock = *card->appointment().appointmentDateTime;
+      QVERIFY(wallClock.isUtc());
+      const bool past = wallClock.addHours(8).isBefore(now);
       const QStringList expected = past
                                        ? QStringList{"View After Visit Summary", "View Notes"}
                                        : QStringList{"Manage Appointment", "Add to Calendar"};
@@ -480,6 +496,83 @@ class DashboardTest : public QObject {
     QVERIFY(log.contains("View After Visit Summary clicked for " +
                          past->appointment().appointmentId.value() + " with "));
     QCOMPARE(visibleBarText(), QStringLiteral("After visit summaries are not offered by the service yet"));
+  }
+
+  // The service writes appointment times as the PST wall clock marked "Z". On machines in
+  // zones around the world, at moments where PST's day and the machine's differ, a visit
+  // still ahead offers to manage it, one that is over its summary, and "Today" is PST's.
+  void followupActionsAndTitlesInEveryMachineZone() {
+    struct Case {
+      const char* label;
+      const char* nowUtc;
+      const char* sent;
+      const char* title;
+      bool ahead;
+      const char* dateText;
+      const char* badge;  // top line over bottom line
+    };
+    const char* morning = "2027-01-02T15:50:00Z";      // 7:50 AM PST
+    const char* lateEvening = "2027-01-03T07:30:00Z";  // 11:30 PM PST
+    const std::vector<Case> cases = {
+        {"11:00 AM at 7:50 AM", morning, "2027-01-02T11:00:00Z", "Today - New Patient Visit", true,
+         " Jan 2, 2027, 11:00 AM", "Jan 2"},
+        {"5:30 PM at 7:50 AM", morning, "2027-01-02T17:30:00Z", "Today - New Patient Visit", true,
+         " Jan 2, 2027, 5:30 PM", "Jan 2"},
+        {"with an explicit offset", morning, "2027-01-02T11:00:00-08:00",
+         "Today - New Patient Visit", true, " Jan 2, 2027, 11:00 AM", "Jan 2"},
+        {"one hour ago", morning, "2027-01-02T06:50:00Z", "Today - New Patient Visit", false,
+         " Jan 2, 2027, 6:50 AM", "Jan 2"},
+        {"11:45 PM at 11:30 PM", lateEvening, "2027-01-02T23:45:00Z", "Today - New Patient Visit",
+         true, " Jan 2, 2027, 11:45 PM", "Jan 2"},
+        {"12:15 AM tomorrow at 11:30 PM", lateEvening, "2027-01-03T00:15:00Z",
+         "Upcoming - New Patient Visit", true, " Jan 3, 2027, 12:15 AM", "Jan 3"},
+        {"one hour ago, before midnight", "2027-01-03T08:30:00Z", "2027-01-02T23:30:00Z",
+         "Recent - New Patient Visit", false, " Jan 2, 2027, 11:30 PM", "Jan 2"},
+        {"in 3 days", morning, "2027-01-05T11:00:00Z", "Upcoming - New Patient Visit", true,
+         " Jan 5, 2027, 11:00 AM", "Jan 5"},
+        {"3 days ago", morning, "2026-12-30T11:00:00Z", "Recent - New Patient Visit", false,
+         " Dec 30, 2026, 11:00 AM", "Dec 30 2026"},
+        {"in 8 days", morning, "2027-01-10T11:00:00Z", "Future - New Patient Visit", true,
+         " Jan 10, 2027, 11:00 AM", "Jan 10"},
+        {"8 days ago", morning, "2026-12-25T11:00:00Z", "Past - New Patient Visit", false,
+         " Dec 25, 2026, 11:00 AM", "Dec 25 2026"},
+        {"10 PM on New Year's Eve at 9 PM", "2027-01-01T05:00:00Z", "2026-12-31T22:00:00Z",
+         "Today - New Patient Visit", true, " Dec 31, 2026, 10:00 PM", "Dec 31"},
+    };
+    for (const char* zone : {"UTC", "America/Los_Angeles", "America/New_York", "Asia/Tokyo",
+                             "Pacific/Kiritimati"}) {
+      MachineZone machine(zone);
+      for (const Case& c : cases) {
+        const QByteArray label = QByteArray(zone) + ": " + c.label;
+        const std::int64_t now = DateTime::parse(c.nowUtc).millisecondsSinceEpoch();
+        clockx::setNow([now] { return now; });
+        const Json json{{"appointment_id", "A-1"},         {"provider_id", "D-1"},
+                        {"epic_provider_id", "E-1"},       {"provider_name", "Dr Jane Smith"},
+                        {"appointment_date_time", c.sent}, {"epic_department_id", "DEP-1"},
+                        {"department_address_line1", "100 Main St"},
+                        {"department_city", "Long Beach"}, {"department_state", "CA"},
+                        {"department_zip_code", "90802"},  {"location_id", "L-1"},
+                        {"appointment_type", "New Patient Visit"}};
+        AppointmentCard card(PatientAppointment::fromJson(json), "Home",
+                             AppointmentCardSize::dashboard, 800);
+        auto* title = card.findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
+        QVERIFY2(title, label);
+        COMPARE_TEXT(title->text(), c.title, label);
+        QStringList texts;
+        for (QPushButton* button : card.followupActions()->buttons()) texts << button->text();
+        const QStringList expected = c.ahead
+                                         ? QStringList{"Manage Appointment", "Add to Calendar"}
+                                         : QStringList{"View After Visit Summary", "View Notes"};
+        COMPARE_TEXT(texts.join(" | "), expected.join(" | "), label);
+        auto* date = card.findChild<QLabel*>(QStringLiteral("appointmentDateTimeText"));
+        QVERIFY2(date, label);
+        COMPARE_TEXT(date->text(), c.dateText, label);
+        auto* badge = card.findChild<DateBadge*>(QStringLiteral("dateBadge"));
+        QVERIFY2(badge, label);
+        COMPARE_TEXT(badge->topLine() + " " + badge->bottomLine(), c.badge, label);
+      }
+    }
+    clockx::setNow({});
   }
 
   void addToCalendarWritesAStableFile() {

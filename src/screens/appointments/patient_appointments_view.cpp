@@ -53,8 +53,7 @@ std::string appointmentCardKey(const PatientAppointment& appointment, const std:
                                std::optional<AppointmentCardSize> cardSize, double windowWidth) {
   // The booking fields leave out the doctor and the location the card also shows; the
   // placement in time ("Today", "Recent", ...) and the past decide its title and actions.
-  const bool past = appointment.appointmentDateTime &&
-                    appointment.appointmentDateTime->isBefore(DateTime::now());
+  const bool past = appointment.hasPassedAt(DateTime::now());
   return appointment.toJson().dump() + '|' + appointment.doctor.toJson().dump() + '|' +
          appointment.location.toJson().dump() + '|' + originLabel + '|' +
          (cardSize ? toString(*cardSize) : std::string("by width")) + '|' +

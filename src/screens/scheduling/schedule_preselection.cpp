@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 
-#include "models/appointment_calendar.h"
+#include "utilities/date_time.h"
 #include "viewmodels/scheduling_flow.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "screens/watch/watch_actions.h"
@@ -30,7 +30,7 @@ void ProviderScheduling::applyPreselection() {
 QWidget* ProviderScheduling::earlierTimeWatchButton(const DateTime& firstOpenDay) {
   const DateFields day = firstOpenDay.fields();
   // Midnight of the first open day in the scheduling zone, as an instant.
-  const DateTime dayStart = appointmentInstant(DateTime::utc(day.year, day.month, day.day));
+  const DateTime dayStart = fromPST(DateTime::utc(day.year, day.month, day.day));
   std::optional<WatchDraft> draft = watchDraftFrom(flow_->selections(), dayStart);
   auto* button = draft ? createWatchButton(*draft, QStringLiteral("watchEarlierTimeButton"))
                        : new QPushButton(QStringLiteral("Notify me of an earlier time"));

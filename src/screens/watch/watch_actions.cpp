@@ -10,7 +10,7 @@
 #include "shell/router.h"
 #include "widgets/snackbar.h"
 #include "shell/navigator.h"
-#include "models/appointment_calendar.h"
+#include "utilities/date_time.h"
 #include "models/patient.h"
 #include "models/schedule_selections.h"
 #include "screens/detail/schedule_launch.h"
@@ -52,7 +52,7 @@ void bringForward(QWidget* widget) {
 
 DateTime schedulingDayStart(const DateTime& instant) {
   const DateFields day = toPST(instant).fields();
-  return appointmentInstant(DateTime::utc(day.year, day.month, day.day));
+  return fromPST(DateTime::utc(day.year, day.month, day.day));
 }
 
 std::optional<WatchDraft> watchDraftFrom(const ScheduleSelections& s, const DateTime& earlierThan) {
@@ -79,7 +79,7 @@ std::optional<WatchDraft> watchDraftFrom(const PatientAppointment& a) {
   draft.watch.locationId = *a.locationId;
   draft.watch.epicDepartmentId = a.epicDepartmentId.value_or("");
   draft.watch.epicVisitTypeId = *a.epicVisitTypeId;
-  draft.watch.earlierThan = appointmentInstant(*a.appointmentDateTime).toUtc();
+  draft.watch.earlierThan = *a.startsAt();
   draft.doctorName = a.providerName.value_or("");
   draft.visitTypeName = a.appointmentType.value_or("");
   // No doctor record: the appointment's may lack locations; the watcher looks it up.
