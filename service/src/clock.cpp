@@ -60,14 +60,6 @@ std::string isoUtc(Seconds instant) { return format(instant, 0, "Z", false); }
 std::string isoPstWallClockZ(Seconds instant) { return format(instant, kPstOffset, "Z", true); }
 std::string isoWallClockZ(Seconds wallClock) { return format(wallClock, 0, "Z", true); }
 
-CivilTime localCivil(Seconds instant) {
-  std::time_t t = static_cast<std::time_t>(instant);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-          local.tm_wday};
-}
-
 std::string isoPst(Seconds instant) { return format(instant, kPstOffset, "-08:00", false); }
 
 std::string isoDate(int year, int month, int day) {

@@ -29,9 +29,6 @@ std::string isoUtc(Seconds instant);
 std::string isoPstWallClockZ(Seconds instant);
 // "2025-01-05T09:00:00.000Z" for a wall-clock time given as seconds read as UTC.
 std::string isoWallClockZ(Seconds wallClock);
-// Today's date and the time of day on this machine's own clock: the service runs
-// beside the client, so "today" is the client's today.
-CivilTime localCivil(Seconds instant);
 // "2025-01-05T09:00:00-08:00"
 std::string isoPst(Seconds instant);
 // "1984-07-12"

@@ -17,9 +17,9 @@ Json plannedAppointment(const ServiceContext& ctx, const AppointmentPlan& plan, 
   const DoctorRec& d = ctx.directory.doctors[static_cast<std::size_t>(plan.doctor)];
   const LocationRec& l = ctx.directory.locations[static_cast<std::size_t>(plan.location)];
   const SpecialtyInfo& s = specialtyCatalog()[static_cast<std::size_t>(plan.specialty)];
-  // Written like the client writes booked times: a wall clock marked "Z". The days
-  // count from this machine's today, so "today" is today for the client beside it.
-  CivilTime today = localCivil(at.now);
+  // Written like the client writes booked times: the scheduling zone's wall clock marked
+  // "Z". The days count from today in that zone, which is the client's "today" too.
+  CivilTime today = civil(at.now, kPstOffset);
   int minute = plan.minuteOfDay;
   if (minute < 0) minute = std::min((today.hour * 60 + today.minute + 120) / 15 * 15, 23 * 60 + 45);
   Seconds when = fromCivil(today.year, today.month, today.day) + plan.dayOffset * kDay + minute * 60;

@@ -383,20 +383,21 @@ TEST(PatientTest, RichPatientHasAFullRecordAndAppointmentsAroundToday) {
     EXPECT_TRUE(m["prescribing_provider"].is_null() || m["prescribing_provider"]["provider_name"].is_string());
   for (const auto& d : p["care_team"]) EXPECT_EQ(d["on_my_careteam"], 1);
 
-  // Placement as the client computes it: by calendar day and by a week before or after now.
+  // Placement as the client computes it: the wall clock's day against today in the
+  // scheduling zone, then the instant against a week before or after now.
   Seconds now = nowSeconds();
-  CivilTime today = localCivil(now);
-  Seconds localNow = fromCivil(today.year, today.month, today.day, today.hour, today.minute, today.second);
+  CivilTime today = civil(now, kPstOffset);
   std::set<std::string> seen;
   for (const auto& a : p["appointments"]) {
     ASSERT_TRUE(a["doctor"].is_object());
     ASSERT_TRUE(a["location"].is_object());
-    Seconds when = parseIso(a["appointment_date_time"])->seconds;
-    CivilTime day = civil(when);
+    Seconds wallClock = parseIso(a["appointment_date_time"])->seconds;
+    Seconds when = wallClock - kPstOffset;
+    CivilTime day = civil(wallClock);
     if (day.year == today.year && day.month == today.month && day.day == today.day) seen.insert("today");
-    else if (when < localNow - 7 * kDay) seen.insert("past");
-    else if (when > localNow + 7 * kDay) seen.insert("future");
-    else if (when < localNow) seen.insert("recent");
+    else if (when < now - 7 * kDay) seen.insert("past");
+    else if (when > now + 7 * kDay) seen.insert("future");
+    else if (when < now) seen.insert("recent");
     else seen.insert("upcoming");
   }
   EXPECT_EQ(seen, (std::set<std::string>{"today", "upcoming", "recent", "future", "past"}));
