@@ -103,6 +103,16 @@ QNetworkAccessManager& sharedNetworkAccessManager() {
   return *manager;
 }
 
+QNetworkAccessManager& imageNetworkAccessManager() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) {
+    manager = new QNetworkAccessManager(QCoreApplication::instance());
+    manager->setCookieJar(new NoCookieJar(manager));
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  }
+  return *manager;
+}
+
 void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
   for (auto& header : headers) {
     if (header.first.compare(name, Qt::CaseInsensitive) == 0) {

@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 ScriptedServer::ScriptedServer() {
   connect(&server_, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
@@ -79,6 +80,21 @@ void ScriptedServer::onConnection() {
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "Connection: close\r\n\r\n";
+        if (reply.trickleMs > 0) {
+          socket->write(out);
+          auto* drip = new QTimer(socket);
+          auto sent = std::make_shared<qsizetype>(0);
+          connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = reply.body] {
+            if (*sent >= body.size()) {
+              drip->stop();
+              socket->disconnectFromHost();
+              return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+          });
+          drip->start(reply.trickleMs);
+          return;
+        }
         out += reply.body;
         auto answer = [socket, out] {
           socket->write(out);

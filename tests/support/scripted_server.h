@@ -31,6 +31,7 @@ struct ScriptedReply {
   bool dropConnection = false;  // close without answering
   QList<QPair<QByteArray, QByteArray>> headers = {};  // extra headers (Location, Retry-After, ...)
   int delayMs = 0;                                // answer after this long
+  int trickleMs = 0;  // when set, the body follows the headers one byte at a time, this far apart
 };
 
 class ScriptedServer : public QObject {

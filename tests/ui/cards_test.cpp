@@ -2,6 +2,7 @@
 // taps open and what a failed launch shows; screenshots of every card in both themes.
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include "app/screen_router.h"
 #include "platform/platform_interfaces.h"
 #include "services/default_profile_images.h"
+#include "services/http_client.h"
 #include "shell/card_navigation.h"
 #include "shell/navigator.h"
 #include "support/scripted_server.h"
@@ -26,7 +28,57 @@
 
 using testing_support::LogCapture;
 
+Q_DECLARE_METATYPE(ScriptedReply)
+
 namespace {
+
+QByteArray pngBytes(QSize size) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+// The start of a PNG whose header claims `width` x `height` pixels.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
+  QByteArray png = pngBytes({1, 1});
+  // The IHDR width and height follow the signature (8), length (4) and type (4).
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = char((width >> (24 - 8 * i)) & 0xff);
+    png[20 + i] = char((height >> (24 - 8 * i)) & 0xff);
+  }
+  // The chunk's CRC-32 (over its type and data) made right again, so only the size is odd.
+  quint32 crc = 0xffffffffu;
+  for (int i = 12; i < 12 + 4 + 13; ++i) {
+    crc ^= static_cast<quint8>(png[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xffffffffu;
+  for (int i = 0; i < 4; ++i) png[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
+  return png;
+}
+
+// The photo limits changed for one test, and a cache emptied before and after it.
+class LimitsScope {
+ public:
+  template <typename Change>
+  explicit LimitsScope(Change change) : saved_(NetworkImageCache::instance().limits()) {
+    NetworkImageCache::Limits limits = saved_;
+    change(limits);
+    NetworkImageCache::instance().clear();
+    NetworkImageCache::instance().setLimits(limits);
+  }
+  ~LimitsScope() {
+    NetworkImageCache::instance().clear();
+    NetworkImageCache::instance().setLimits(saved_);
+  }
+
+ private:
+  NetworkImageCache::Limits saved_;
+};
 
 Address sampleAddress(const std::string& name) {
   Address a;
@@ -385,32 +437,162 @@ class CardsTest : public QObject {
   }
 
   void networkImagesLoadOnceAndFallBack() {
+    NetworkImageCache::instance().clear();
     ScriptedServer server;
     QVERIFY(server.listen());
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    image.save(&buffer, "PNG");
-    server.script("/photo.png", {ScriptedReply{200, png, "image/png"}});
+    server.script("/photo.png", {ScriptedReply{200, pngBytes({4, 4}), "image/png"}});
     server.script("/missing.png", {ScriptedReply{404, "missing", "text/plain"}});
     const QString photoUrl = server.baseUrl() + QStringLiteral("/photo.png");
     AvatarImage photo{photoUrl.toStdString(), {}, {}};
     ImageView first(photo);
+    // Nothing is fetched for a picture that is not painted.
+    QTest::qWait(50);
+    QCOMPARE(server.requestsTo("/photo.png").size(), 0);
+    first.grab();
     QVERIFY(!first.showsPhoto());  // the default picture until loaded
     QTRY_VERIFY(first.showsPhoto());
     ImageView second(photo);
+    second.grab();
     QVERIFY(second.showsPhoto());  // from memory
     QCOMPARE(server.requestsTo("/photo.png").size(), 1);
     const QString missingUrl = server.baseUrl() + QStringLiteral("/missing.png");
     ImageView missing(AvatarImage{missingUrl.toStdString(), {}, {}});
+    missing.grab();
     QTRY_VERIFY(NetworkImageCache::instance().hasFailed(missingUrl));
     QVERIFY(!missing.showsPhoto());
     // Only web addresses are fetched.
     ImageView local(AvatarImage{std::string("file:///etc/hostname"), {}, {}});
+    local.grab();
     QVERIFY(NetworkImageCache::instance().hasFailed(QStringLiteral("file:///etc/hostname")));
     QVERIFY(!local.showsPhoto());
+  }
+
+  void networkImageDownloadsAreCapped_data() {
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("small photo") << ScriptedReply{200, pngBytes({8, 8}), "image/png"} << true
+                                 << QString();
+    QTest::newRow("declared above the cap")
+        << ScriptedReply{200, pngBytes({8, 8}) + QByteArray(70 * 1024, '\0'), "image/png"}
+        << false << QStringLiteral("larger than 65536 bytes");
+    // The cap counts the bytes after decompression: a small body that inflates is stopped.
+    ScriptedReply inflating{200, qCompress(QByteArray(4 * 1024 * 1024, '\0')).mid(4), "image/png"};
+    inflating.headers = {{"Content-Encoding", "deflate"}};
+    QTest::newRow("inflates above the cap")
+        << inflating << false << QStringLiteral("larger than 65536 bytes");
+    // A trickle keeps the idle time-out from firing; the total-time cap ends it.
+    ScriptedReply trickle{200, pngBytes({8, 8}), "image/png"};
+    trickle.trickleMs = 100;
+    QTest::newRow("trickles past the total time")
+        << trickle << false << QStringLiteral("no complete answer in time");
+    QTest::newRow("not a picture") << ScriptedReply{200, "<html>hello</html>", "image/png"} << false
+                                   << QStringLiteral("not a picture");
+    QTest::newRow("claims a huge size")
+        << ScriptedReply{200, pngHeaderClaiming(60000, 60000), "image/png"} << false
+        << QStringLiteral("not a picture");
+  }
+
+  void networkImageDownloadsAreCapped() {
+    QFETCH(ScriptedReply, reply);
+    QFETCH(bool, loads);
+    QFETCH(QString, logged);
+    LogCapture log;
+    LimitsScope limits([](NetworkImageCache::Limits& l) {
+      l.maxBytes = 64 * 1024;
+      l.totalTimeMs = 600;
+    });
+    ScriptedServer server;
+    QVERIFY(server.listen());
+    server.script("/p.png", {reply});
+    const QString url = server.baseUrl() + QStringLiteral("/p.png");
+    ImageView view(AvatarImage{url.toStdString(), {}, {}});
+    QElapsedTimer clock;
+    clock.start();
+    view.grab();
+    QTRY_VERIFY_WITH_TIMEOUT(NetworkImageCache::instance().contains(url) ||
+                                 NetworkImageCache::instance().hasFailed(url),
+                             5000);
+    QCOMPARE(view.showsPhoto(), loads);
+    QCOMPARE(NetworkImageCache::instance().hasFailed(url), !loads);
+    if (!logged.isEmpty()) {
+      QVERIFY2(log.contains("Image not loaded (" + logged.toStdString()), qPrintable(logged));
+    }
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+  }
+
+  void serviceRequestsPassPhotosThatTrickle() {
+    LimitsScope limits([](NetworkImageCache::Limits& l) { l.concurrent = 3; });
+    ScriptedServer server;
+    QVERIFY(server.listen());
+    ScriptedReply trickle{200, pngBytes({8, 8}), "image/png"};
+    trickle.trickleMs = 200;  // far longer than the test waits
+    std::vector<std::unique_ptr<ImageView>> views;
+    for (int i = 0; i < 12; ++i) {
+      const QByteArray path = "/photo" + QByteArray::number(i) + ".png";
+      server.script(path, {trickle});
+      views.push_back(std::make_unique<ImageView>(
+          AvatarImage{(server.baseUrl() + QString::fromLatin1(path)).toStdString(), {}, {}}));
+      views.back()->grab();
+    }
+    server.script("/api/ping", {ScriptedReply{200, R"({"ok":true})"}});
+    QTRY_COMPARE(NetworkImageCache::instance().activeDownloads(), 3);
+    QTest::qWait(300);
+    // A few at a time: the rest wait for a free download.
+    int photoRequests = 0;
+    for (const RecordedRequest& request : server.requests()) {
+      photoRequests += request.path.startsWith("/photo") ? 1 : 0;
+    }
+    QCOMPARE(photoRequests, 3);
+    // The service's own request does not wait behind them.
+    QElapsedTimer clock;
+    clock.start();
+    HttpClient client;
+    const HttpResponse answer =
+        testing_support::runTask(client.get(server.baseUrl() + QStringLiteral("/api/ping")), 3000);
+    QCOMPARE(answer.status, 200);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // The newest wish goes first: the last painted view is among the first fetched.
+    QVERIFY(!server.requestsTo("/photo11.png").isEmpty());
+    NetworkImageCache::instance().clear();
+  }
+
+  void networkImageCacheKeepsTheRecentlyShownWithinItsBound() {
+    // Three 40x40 photos of 6,400 bytes each, decoded from a 1000x1000 original scaled down
+    // to 40; the bound holds two.
+    LimitsScope limits([](NetworkImageCache::Limits& l) {
+      l.maxSide = 40;
+      l.cacheBytes = 2 * 40 * 40 * 4 + 100;
+    });
+    ScriptedServer server;
+    QVERIFY(server.listen());
+    const QByteArray big = pngBytes({1000, 1000});
+    std::vector<QString> urls;
+    for (const char* name : {"/a.png", "/b.png", "/c.png"}) {
+      server.script(name, {ScriptedReply{200, big, "image/png"}});
+      urls.push_back(server.baseUrl() + QString::fromLatin1(name));
+    }
+    ImageView a(AvatarImage{urls[0].toStdString(), {}, {}});
+    ImageView b(AvatarImage{urls[1].toStdString(), {}, {}});
+    ImageView c(AvatarImage{urls[2].toStdString(), {}, {}});
+    a.grab();
+    QTRY_VERIFY(a.showsPhoto());
+    b.grab();
+    QTRY_VERIFY(b.showsPhoto());
+    const std::optional<QPixmap> scaled = NetworkImageCache::instance().request(urls[0]);
+    QVERIFY(scaled);
+    QCOMPARE(scaled->size(), QSize(40, 40));
+    a.grab();  // a is shown again: b is now the least recently shown
+    c.grab();
+    QTRY_VERIFY(c.showsPhoto());
+    QVERIFY(a.showsPhoto());
+    QVERIFY(!b.showsPhoto());
+    QVERIFY(NetworkImageCache::instance().cachedBytes() <= NetworkImageCache::instance().limits().cacheBytes);
+    // Shown again, the dropped one is fetched again.
+    b.grab();
+    QTRY_VERIFY(b.showsPhoto());
+    QCOMPARE(server.requestsTo("/b.png").size(), 2);
+    QCOMPARE(server.requestsTo("/a.png").size(), 1);
   }
 
   void screenshots_data() {
