@@ -61,8 +61,14 @@ std::string appointmentDateText(const std::optional<DateTime>& value) {
 }
 
 PatientAppointment PatientAppointment::fromJson(const Json& json) {
+  std::optional<std::string> failure;
+  return fromJson(json, failure);
+}
+
+PatientAppointment PatientAppointment::fromJson(const Json& json,
+                                                std::optional<std::string>& failure) {
   PatientAppointment a;
-  readPartially("PatientAppointment", [&] {
+  failure = readPartially("PatientAppointment", [&] {
     a.appointmentId = optString(json, "appointment_id");
     a.providerId = required(json, "provider_id");
     a.epicProviderId = required(json, "epic_provider_id");
@@ -173,8 +179,31 @@ std::string PatientAppointment::semanticsLabelString() const {
 
 PatientAppointments PatientAppointments::fromJson(const Json& list) {
   PatientAppointments out;
-  patient_reading::readList("PatientAppointments", list, out.appointments,
-                            PatientAppointment::fromJson, [&] { out.sort(); });
+  std::size_t partial = 0;
+  const auto read = [&](const Json& element) {
+    std::optional<std::string> failure;
+    PatientAppointment appointment = PatientAppointment::fromJson(element, failure);
+    if (failure) {
+      ++partial;
+      if (out.firstUnreadReason.empty()) out.firstUnreadReason = *failure;
+    }
+    return appointment;
+  };
+  patient_reading::readList("PatientAppointments", list, out.appointments, read,
+                            [&] { out.sort(); });
+  // A list that stopped at an element that is no object leaves the rest unread.
+  const bool notAList = !list.is_null() && !list.is_array();
+  const std::size_t given = list.is_array() ? list.size() : notAList ? 1 : 0;
+  const std::size_t skipped = given > out.appointments.size() ? given - out.appointments.size() : 0;
+  if (skipped > 0 && out.firstUnreadReason.empty()) {
+    out.firstUnreadReason = notAList ? "the list is a " + jsonx::typeName(list)
+                                     : "a list element is not an object";
+  }
+  out.unreadCount = partial + skipped;
+  if (out.unreadCount > 0) {
+    clog.warning("Some appointments could not be read: " + std::to_string(out.unreadCount) +
+                 " of " + std::to_string(given) + "; the first: " + out.firstUnreadReason);
+  }
   return out;
 }
 

@@ -49,6 +49,8 @@ class PatientAppointment {
 
   // Logs "Error parsing PatientAppointment" and keeps the fields read before a failure.
   static PatientAppointment fromJson(const Json& json);
+  // The same, giving the failure's text (none when read in full).
+  static PatientAppointment fromJson(const Json& json, std::optional<std::string>& failure);
   // The eighteen fields without doctor and location: the body of a booking.
   Json toJson() const;
 
@@ -75,6 +77,11 @@ class PatientAppointment {
 class PatientAppointments {
  public:
   std::vector<PatientAppointment> appointments;
+  // Of the list that was read: the elements not read in full (a record that stopped at a
+  // failing key, an element that is no object and those after it), and the first reason.
+  // A screen says "Some appointments could not be read." when there are any.
+  std::size_t unreadCount = 0;
+  std::string firstUnreadReason;
 
   // A null list gives an empty one; logs "Error parsing PatientAppointments" and keeps
   // what was read when an element is not an object.
@@ -83,6 +90,7 @@ class PatientAppointments {
 
   void sort();
   bool hasAppointments() const { return !appointments.empty(); }
+  bool hasUnreadAppointments() const { return unreadCount > 0; }
   bool isNotEmpty() const { return hasAppointments(); }
 
   std::vector<PatientAppointment> filteredAppointments(const std::vector<int>& categories) const;

@@ -5,6 +5,7 @@
 // "Error parsing {Wrapper}".
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,17 @@
 
 namespace patient_reading {
 
-// Runs `read` and logs a failure under the record's name instead of passing it on.
+// Runs `read` and logs a failure under the record's name instead of passing it on; gives
+// the failure's text (which names the key), or none when the record was read in full.
 template <typename Read>
-void readPartially(const char* recordName, Read&& read) {
+std::optional<std::string> readPartially(const char* recordName, Read&& read) {
   try {
     read();
   } catch (const std::exception& error) {
     clog.exceptionError(std::string("Error parsing ") + recordName, error);
+    return std::string(error.what());
   }
+  return std::nullopt;
 }
 
 // Appends each element read by `read`, then runs `sort`; a failure of either stops there

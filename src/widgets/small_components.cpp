@@ -149,3 +149,16 @@ void TabSvg::paintEvent(QPaintEvent*) {
   painter.drawImage(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0),
                     image);
 }
+
+QLabel* unreadRecordsNotice(const QString& sentence) {
+  auto* notice = new QLabel(sentence);
+  notice->setObjectName(QStringLiteral("unreadNotice"));
+  notice->setAccessibleName(sentence);
+  notice->setWordWrap(true);
+  notice->setContentsMargins(0, 6, 0, 6);
+  onThemeChange(notice, [notice] {
+    const AppColors colors = AppConfig::colors();
+    applyTextStyle(notice, TextStyle{colors.bodyText, ThemeSizes::bodyMedium, 400, false, "", false});
+  });
+  return notice;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-// Indicator chips, bullet lists and the tinted tab picture.
+// Indicator chips, bullet lists, the tinted tab picture and the notice of records that
+// could not be read.
 
 #include <QWidget>
 #include <string>
@@ -60,3 +61,7 @@ class TabSvg : public QWidget {
   QByteArray svg_;
   bool selected_;
 };
+
+// A sentence beside what could be read, saying that some records could not be ("Some
+// appointments could not be read."): word-wrapped body text, read out by its name.
+QLabel* unreadRecordsNotice(const QString& sentence);

@@ -697,6 +697,144 @@ class DashboardTest : public QObject {
     QTRY_VERIFY(dashboard->isShowingRealPass());
   }
 
+  void unreadAppointmentsAreSaid_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("readable");
+    // A number where the text "appointment_id" belongs stops the reading of every record at
+    // its first key: none has a date, so none is placed on the dashboard.
+    QTest::newRow("every appointment_id a number") << QStringLiteral("id") << 0;
+    // An element that is not an object ends the list there: the ones before it stay.
+    QTest::newRow("an element not an object") << QStringLiteral("element") << 3;
+  }
+
+  void unreadAppointmentsAreSaid() {
+    QFETCH(QString, damage);
+    QFETCH(int, readable);
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    popTo(PageNames::patientDashboard);
+    const std::shared_ptr<Patient> original = std::make_shared<Patient>(webContext().patient());
+    Json list = Json::array();
+    for (const PatientAppointment& appointment : original->appointments.appointments) {
+      Json json = appointment.toJson();
+      if (damage == QStringLiteral("id")) json["appointment_id"] = 7;
+      list.push_back(json);
+    }
+    QVERIFY(list.size() > 4);
+    if (damage == QStringLiteral("element")) list.insert(list.begin() + readable, Json("broken"));
+    LogCapture log;
+    auto damaged = std::make_shared<Patient>(*original);
+    damaged->appointments = PatientAppointments::fromJson(list);
+    QVERIFY(log.contains(damage == QStringLiteral("id")
+                             ? "Invalid value for \"appointment_id\": expected string, got integer"
+                             : "a list element is not an object"));
+    QVERIFY(log.contains("Some appointments could not be read: "));
+    webContext().setPatient(damaged);
+    QTRY_VERIFY(dashboard->offstage());
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    const auto noticeIn = [](QWidget* screen) -> QLabel* {
+      for (auto* label : screen->findChildren<QLabel*>(QStringLiteral("unreadNotice"))) {
+        if (label->isVisibleTo(screen)) return label;
+      }
+      return nullptr;
+    };
+    QLabel* notice = noticeIn(dashboard);
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("Some appointments could not be read."));
+    QCOMPARE(accessibleName(notice), notice->text());
+    // Inside the window, under the section's heading.
+    const QRect inWindow(notice->mapTo(app_.get(), QPoint(0, 0)), notice->size());
+    QVERIFY2(app_->rect().contains(inWindow), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(inWindow.x())
+                                                            .arg(inWindow.y())
+                                                            .arg(inWindow.width())
+                                                            .arg(inWindow.height())));
+    QVERIFY(visibleCards(dashboard).size() <= readable);
+    if (readable == 0) QVERIFY(visibleCards(dashboard).isEmpty());
+    ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_unread_") + damage + "_" +
+                                            ui_test::themeName());
+    // The history says it too, beside the cards it could read.
+    auto* history = new PatientAppointmentsView(damaged->appointments);
+    app_->navigator()->push(history, PageNames::patientAppointments);
+    QTRY_VERIFY(history->isShowingRealPass());
+    QLabel* historyNotice = noticeIn(history);
+    QVERIFY(historyNotice);
+    QCOMPARE(historyNotice->text(), QStringLiteral("Some appointments could not be read."));
+    auto* list2 = history->findChild<AppointmentHistoryList*>();
+    QVERIFY(list2);
+    QCOMPARE(list2->appointmentRows(), static_cast<int>(damaged->appointments.appointments.size()));
+    popTo(PageNames::patientDashboard);
+    webContext().setPatient(original);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QTRY_VERIFY(!noticeIn(dashboard));
+  }
+
+  void historyOfTenThousandBuildsOnlyTheShownCards() {
+    popTo(PageNames::patientDashboard);
+    const Patient& patient = webContext().patient();
+    QVERIFY(patient.appointments.hasAppointments());
+    // Ten thousand appointments, one every nine hours from three years back.
+    PatientAppointments many;
+    const DateTime start = DateTime::now().addDays(-3 * 365);
+    const auto& models = patient.appointments.appointments;
+    for (int i = 0; i < 10000; ++i) {
+      PatientAppointment appointment = models[static_cast<std::size_t>(i) % models.size()];
+      appointment.appointmentId = "generated-" + std::to_string(i);
+      appointment.appointmentDateTime = start.addHours(9LL * i);
+      many.appointments.push_back(std::move(appointment));
+    }
+    many.sort();
+    auto* history = new PatientAppointmentsView(std::move(many));
+    app_->navigator()->push(history, PageNames::patientAppointments);
+    QTRY_VERIFY_WITH_TIMEOUT(history->isShowingRealPass(), 60000);
+    auto* list = history->findChild<AppointmentHistoryList*>();
+    QVERIFY(list);
+    QCOMPARE(list->appointmentRows(), 10000);
+    QCOMPARE(headingTexts(history).first(), QStringLiteral("Today"));
+    QWidget* viewport = history->scrollView()->viewport();
+    // The slots that lie in the viewport now.
+    const auto slotsInView = [&] {
+      QSet<int> shown;
+      const QRect view = viewport->rect();
+      for (int i = 0; i < list->appointmentRows(); ++i) {
+        QWidget* slot = list->slotAt(i);
+        const QRect at(slot->mapTo(viewport, QPoint(0, 0)), slot->size());
+        if (at.intersects(view)) shown.insert(i);
+      }
+      return shown;
+    };
+    const auto builtRows = [&] {
+      QSet<int> built;
+      for (int i = 0; i < list->appointmentRows(); ++i) {
+        if (list->slotAt(i)->findChild<AppointmentCard*>()) built.insert(i);
+      }
+      return built;
+    };
+    QTRY_VERIFY(list->builtCards() > 0);
+    QTest::qWait(300);
+    const QSet<int> firstView = slotsInView();
+    const QSet<int> first = builtRows();
+    QVERIFY2(first == firstView, qPrintable(QStringLiteral("%1 built, %2 in view")
+                                               .arg(first.size())
+                                               .arg(firstView.size())));
+    // Far down the list: the cards of the new view are built, and nothing between.
+    QScrollBar* bar = history->scrollView()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QTest::qWait(300);
+    const QSet<int> middleView = slotsInView();
+    QVERIFY(!middleView.isEmpty());
+    QVERIFY(!middleView.intersects(firstView));
+    QTRY_VERIFY(builtRows().contains(middleView));
+    const QSet<int> built = builtRows();
+    QVERIFY2(built.size() <= first.size() + slotsInView().size() + middleView.size(),
+             qPrintable(QString::number(built.size())));
+    for (int row : built) {
+      QVERIFY2(first.contains(row) || middleView.contains(row) || slotsInView().contains(row),
+               qPrintable(QString::number(row)));
+    }
+    popTo(PageNames::patientDashboard);
+  }
+
   void newPatientHasNoSectionsAndNoSearchButton() {
     PatientDashboard* dashboard = signIn("sam.lee@example.com", "Demo-Patient-2");
     QVERIFY(dashboard);
@@ -738,6 +876,11 @@ class DashboardTest : public QObject {
       return page ? qobject_cast<PatientDashboard*>(page->content()) : nullptr;
     }
     return nullptr;
+  }
+
+  // Pops pages down to the topmost one named `name`.
+  void popTo(const QString& name) {
+    if (app_->navigator()->topName() != name) app_->navigator()->popUntil(name);
   }
 
   PatientAppointmentsView* openHistory() {

@@ -17,6 +17,7 @@
 #include "widgets/kept_widgets.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/page_host.h"
+#include "widgets/small_components.h"
 #include "widgets/offline_banner.h"
 
 namespace {
@@ -60,6 +61,16 @@ std::string appointmentCardKey(const PatientAppointment& appointment, const std:
          std::to_string(static_cast<int>(windowWidth)) + '|' +
          std::to_string(appointment.whenSort()) + (past ? "|past" : "|coming") +
          (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
+}
+
+QWidget* withUnreadNotice(QWidget* items) {
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(unreadRecordsNotice(QStringLiteral("Some appointments could not be read.")));
+  layout->addWidget(items);
+  return column;
 }
 
 AppointmentCard* newAppointmentCard(const PatientAppointment& appointment,
@@ -116,9 +127,11 @@ std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
   std::vector<QWidget*> sections;
   // Cards are built as they come into view, none while measuring.
   QWidget* items = new AppointmentHistoryList(model_, "Appointment History", windowWidth(), offstage);
+  const bool unread = patient().appointments.hasUnreadAppointments();
+  if (unread) items = withUnreadNotice(items);
   items->setObjectName(QStringLiteral("body.patient.appointments"));
   sections.push_back(new MultiViewOffstage(items, "body.patient.appointments",
-                                           patient().hasAppointments(), offstage, true,
+                                           patient().hasAppointments() || unread, offstage, true,
                                            MultiItemViewType::sliverList));
   if (!offstage && bodyHeights().bottomPadding) {
     auto* filler = new QWidget;

@@ -20,6 +20,8 @@ class KeptWidgets;
 QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::string& originLabel,
                           std::optional<AppointmentCardSize> cardSize, double windowWidth,
                           KeptWidgets* kept = nullptr);
+// `items` under the sentence "Some appointments could not be read.", in one column.
+QWidget* withUnreadNotice(QWidget* items);
 // A new appointment card with its links and actions connected.
 AppointmentCard* newAppointmentCard(const PatientAppointment& appointment,
                                     const std::string& originLabel,

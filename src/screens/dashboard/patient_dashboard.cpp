@@ -356,6 +356,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   // Appointments.
   model_.setAppointments(p.appointments.dashboardAppointments());
   const bool hasAppointments = model_.rowCount() > 0;
+  const bool unreadAppointments = p.appointments.hasUnreadAppointments();
   viewAll_ = nullptr;
   if (hasAppointments) {
     auto* viewAll = new TapArea;
@@ -383,12 +384,15 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     sections.push_back(sectionHeader(kAppointments, "Appointments - View All", true, offstage,
                                      viewAll));
   } else {
-    sections.push_back(sectionHeader(kAppointments, "Appointments", false, offstage));
+    // Appointments that could not be read still get their section, to say so.
+    sections.push_back(sectionHeader(kAppointments, "Appointments", unreadAppointments, offstage));
   }
   QWidget* items = appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard, windowWidth(),
                                     &keptRows());
+  if (unreadAppointments) items = withUnreadNotice(items);
   items->setObjectName(QString::fromLatin1(kAppointments));
-  sections.push_back(new MultiViewOffstage(items, kAppointments, hasAppointments, offstage, true,
+  sections.push_back(new MultiViewOffstage(items, kAppointments,
+                                           hasAppointments || unreadAppointments, offstage, true,
                                            view));
 
   // Care team.
