@@ -18,6 +18,9 @@ namespace {
 
 // A slot's height before any card of the list is built.
 constexpr int kFirstEstimate = 250;
+// Built cards kept at most; beyond it the ones farthest from the newest go (their slots keep
+// the height), so scrolling through a long history keeps its memory.
+constexpr std::size_t kKeptCards = 80;
 
 }  // namespace
 
@@ -123,10 +126,22 @@ void AppointmentHistoryList::queueBuild() {
 void AppointmentHistoryList::buildNextCard() {
   queued_ = false;
   if (measuring_ || !isVisible()) return;
-  // First the slots in view (the region left after the scroll area's clipping).
-  for (Slot& slot : slots_) {
-    if (!slot.card && !slot.holder->visibleRegion().isEmpty()) {
-      build(slot);
+  // The slots in view, found by position: the slots lie in list order, so a binary search
+  // finds the first one, whatever the length of the list (a widget's visible region would
+  // weigh it against every sibling).
+  int top = 0;
+  int bottom = height();
+  if (area_) {
+    QWidget* viewport = area_->viewport();
+    top = mapFrom(viewport, QPoint(0, 0)).y();
+    bottom = top + viewport->height();
+  }
+  auto slot = std::partition_point(slots_.begin(), slots_.end(), [top](const Slot& s) {
+    return s.holder->geometry().bottom() < top;
+  });
+  for (; slot != slots_.end() && slot->holder->y() < bottom; ++slot) {
+    if (!slot->card && slot->holder->height() > 0) {
+      build(*slot);
       queueBuild();
       return;
     }
@@ -151,6 +166,8 @@ void AppointmentHistoryList::build(Slot& slot) {
   slot.holder->layout()->addWidget(card);
   card->show();
   slot.card = card;
+  built_.push_back(static_cast<std::size_t>(&slot - slots_.data()));
+  dropFarCards(static_cast<std::size_t>(&slot - slots_.data()));
   if (!estimated_) {
     // The first card tells the height to expect of the others.
     estimated_ = true;
@@ -158,5 +175,26 @@ void AppointmentHistoryList::build(Slot& slot) {
     for (Slot& other : slots_) {
       if (!other.card) other.holder->setFixedHeight(height);
     }
+  }
+}
+
+void AppointmentHistoryList::dropFarCards(std::size_t near) {
+  while (built_.size() > kKeptCards) {
+    const auto distance = [near](std::size_t index) {
+      return index > near ? index - near : near - index;
+    };
+    auto farthest = std::max_element(built_.begin(), built_.end(),
+                                     [&](std::size_t a, std::size_t b) {
+                                       return distance(a) < distance(b);
+                                     });
+    Slot& slot = slots_[*farthest];
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && slot.card->isAncestorOf(focus)) return;  // never the card in use
+    slot.holder->setFixedHeight(slot.holder->height());
+    slot.card->deleteLater();
+    slot.card->hide();
+    slot.holder->layout()->removeWidget(slot.card);
+    slot.card = nullptr;
+    built_.erase(farthest);
   }
 }

@@ -5,7 +5,8 @@
 // height a card is expected to have. Slots in view of the enclosing scroll area get their
 // card one per event-loop turn, so opening or scrolling never builds a screenful at once.
 // Keyboard focus in a card builds the cards beside it, so Tab and Shift+Tab reach every
-// card (the scroll area then brings it into view). The measuring pass builds no card.
+// card (the scroll area then brings it into view). The measuring pass builds no card. Of a
+// long list only the cards near the last one built are kept.
 
 #include <QPointer>
 #include <QWidget>
@@ -45,8 +46,10 @@ class AppointmentHistoryList : public QWidget {
   void buildNextCard();
   void build(Slot& slot);
   void onFocusChanged(QWidget* now);
+  void dropFarCards(std::size_t near);
 
   std::vector<Slot> slots_;
+  std::vector<std::size_t> built_;  // slots holding a card
   std::string originLabel_;
   double windowWidth_;
   bool measuring_;

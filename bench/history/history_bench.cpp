@@ -1,0 +1,151 @@
+// The appointment history of a patient with many appointments (10,000 by default): from the
+// page's creation to its first cards on screen, the longest stall of the event loop while it
+// opens and while it is scrolled page by page from top to bottom, and the resident memory it
+// adds, beside the size of the same appointments as JSON.
+//
+//   cmake --build <release build> --target history_bench
+//   QT_QPA_PLATFORM=offscreen <release build>/bench/history/history_bench [appointments]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "models/patient.h"
+#include "screens/appointments/appointment_history_list.h"
+#include "screens/appointments/patient_appointments_view.h"
+#include "services/default_profile_images.h"
+#include "services/web_context.h"
+#include "shell/navigator.h"
+#include "widgets/page_host.h"
+
+namespace {
+
+long residentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return 0;
+}
+
+// The longest gap between ticks of a 5 ms timer: how long the event loop was held.
+class StallMeter {
+ public:
+  StallMeter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      worst_ = std::max(worst_, clock_.restart());
+    });
+    timer_.start(5);
+    clock_.start();
+  }
+  qint64 takeWorst() {
+    const qint64 worst = worst_;
+    worst_ = 0;
+    return worst;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 worst_ = 0;
+};
+
+void runUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+  QCoro::waitFor(defaultProfileImages().loadDefaultProfileImages());
+
+  auto patient = std::make_shared<Patient>();
+  patient->patientId = "bench";
+  patient->userName = "bench";
+  patient->name = PatientName{};
+  patient->name->wholeName = "Bench Patient";
+  PatientAppointments many;
+  const DateTime start = DateTime::now().addDays(-3 * 365);
+  for (int i = 0; i < count; ++i) {
+    PatientAppointment a;
+    a.appointmentId = "a" + std::to_string(i);
+    a.providerId = std::to_string(1000 + i % 57);
+    a.epicProviderId = "E" + *a.providerId;
+    a.providerName = "Doctor Number " + std::to_string(i % 57) + ", MD";
+    a.appointmentDateTime = start.addHours(9LL * i);
+    a.epicDepartmentId = "D" + std::to_string(i % 12);
+    a.departmentAddress1 = std::to_string(100 + i % 900) + " Atlantic Ave";
+    a.departmentCity = "Long Beach";
+    a.departmentState = "CA";
+    a.departmentZip = "90806";
+    a.locationId = "L" + std::to_string(i % 12);
+    a.specialtyName = "Cardiology";
+    a.appointmentType = "Office Visit";
+    a.appointmentReason = "Follow-up";
+    a.appointmentStatus = "Scheduled";
+    many.appointments.push_back(std::move(a));
+  }
+  many.sort();
+  const std::size_t jsonBytes = many.toJson().dump().size();
+  patient->appointments = many;
+  webContext().setPatient(patient);
+
+  Navigator navigator;
+  navigator.resize(1024, 768);
+  navigator.show();
+  app.processEvents();
+  const long before = residentKb();
+
+  StallMeter stalls;
+  QElapsedTimer clock;
+  clock.start();
+  auto* history = new PatientAppointmentsView(std::move(many));
+  navigator.push(history, PageNames::patientAppointments);
+  AppointmentHistoryList* list = nullptr;
+  runUntil([&] {
+    if (!history->isShowingRealPass()) return false;
+    list = history->findChild<AppointmentHistoryList*>();
+    return list && list->builtCards() > 0;
+  }, 120000);
+  const qint64 firstCards = clock.elapsed();
+  runUntil([] { return false; }, 300);
+  const qint64 openStall = stalls.takeWorst();
+  const long opened = residentKb();
+
+  QScrollBar* bar = history->scrollView()->verticalScrollBar();
+  int pages = 0;
+  clock.restart();
+  while (bar->value() < bar->maximum() && pages < 100000) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    runUntil([] { return false; }, 16);
+    ++pages;
+  }
+  const qint64 scrollMs = clock.elapsed();
+  const qint64 scrollStall = stalls.takeWorst();
+  const long scrolled = residentKb();
+
+  std::printf("appointments %d, as JSON %.1f MB\n", count, double(jsonBytes) / 1e6);
+  std::printf("first cards on screen      %8lld ms\n", static_cast<long long>(firstCards));
+  std::printf("longest stall, opening     %8lld ms\n", static_cast<long long>(openStall));
+  std::printf("pages scrolled %d in %lld ms, longest stall %lld ms, cards built %d\n", pages,
+              static_cast<long long>(scrollMs), static_cast<long long>(scrollStall),
+              list ? list->builtCards() : 0);
+  std::printf("resident memory: before %ld MB, opened +%ld MB, scrolled to the end +%ld MB\n",
+              before / 1024, (opened - before) / 1024, (scrolled - before) / 1024);
+  return 0;
+}
