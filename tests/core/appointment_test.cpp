@@ -207,6 +207,44 @@ TEST_F(AppointmentTest, PartialReadKeepsEarlierFieldsAndStaysInTheList) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(AppointmentTest, UnreadAppointmentsAreCountedWithTheFirstReason) {
+  clog.setSink([](std::string_view) {});
+  Json wrongId = appointmentJson("x", kNow);
+  wrongId["appointment_id"] = 7;
+  Json noCity = appointmentJson("no-city", kNow.addDays(2));
+  noCity.erase("department_city");
+  const Json fine = appointmentJson("fine", kNow.addDays(1));
+  struct Case {
+    const char* name;
+    Json list;
+    std::size_t kept;
+    std::size_t unread;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"all read", Json::array({fine, fine}), 2, 0, ""},
+      {"absent list", Json(nullptr), 0, 0, ""},
+      {"every id of the wrong type", Json::array({wrongId, wrongId, wrongId}), 3, 3,
+       "Invalid value for \"appointment_id\": expected string, got integer"},
+      {"one record stops at a missing key", Json::array({fine, noCity}), 2, 1,
+       "Missing required key \"department_city\""},
+      {"a non-object ends the list", Json::array({fine, 7, fine, fine}), 1, 3,
+       "a list element is not an object"},
+      {"the first reason is kept", Json::array({noCity, wrongId}), 2, 2,
+       "Missing required key \"department_city\""},
+      {"not a list", Json("soon"), 0, 1, "the list is a string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PatientAppointments list = PatientAppointments::fromJson(c.list);
+    EXPECT_EQ(list.appointments.size(), c.kept);
+    EXPECT_EQ(list.unreadCount, c.unread);
+    EXPECT_EQ(list.hasUnreadAppointments(), c.unread > 0);
+    EXPECT_EQ(list.firstUnreadReason, c.reason);
+  }
+  clog.resetSink();
+}
+
 TEST_F(AppointmentTest, TextFormsAndProviderIds) {
   PatientAppointment utc = at("A-7", DateTime::utc(2025, 3, 20, 17, 5));
   EXPECT_EQ(utc.toString(), "Appointment ID: A-7 with Dr D-1 on 2025-03-20 17:05:00.000Z");

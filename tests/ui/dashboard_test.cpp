@@ -751,8 +751,12 @@ class DashboardTest : public QObject {
                                                             .arg(inWindow.height())));
     QVERIFY(visibleCards(dashboard).size() <= readable);
     if (readable == 0) QVERIFY(visibleCards(dashboard).isEmpty());
-    ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_unread_") + damage + "_" +
-                                            ui_test::themeName());
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(50);
+      ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_unread_") + damage + "_" +
+                                              ui_test::themeName());
+    }
     // The history says it too, beside the cards it could read.
     auto* history = new PatientAppointmentsView(damaged->appointments);
     app_->navigator()->push(history, PageNames::patientAppointments);
