@@ -1,7 +1,7 @@
 // The appointment history of a patient with many appointments (10,000 by default): from the
 // page's creation to its first cards on screen, the longest stall of the event loop while it
-// opens and while it is scrolled page by page from top to bottom, and the resident memory it
-// adds, beside the size of the same appointments as JSON.
+// opens and while it is scrolled (200 pages down, then jumps to the middle and the end), and
+// the resident memory it adds, beside the size of the same appointments as JSON.
 //
 //   cmake --build <release build> --target history_bench
 //   QT_QPA_PLATFORM=offscreen <release build>/bench/history/history_bench [appointments]
@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   auto* history = new PatientAppointmentsView(std::move(many));
+  const qint64 constructed = clock.elapsed();
   navigator.push(history, PageNames::patientAppointments);
+  const qint64 pushed = clock.elapsed();
   AppointmentHistoryList* list = nullptr;
   runUntil([&] {
     if (!history->isShowingRealPass()) return false;
@@ -130,22 +132,32 @@ int main(int argc, char** argv) {
   QScrollBar* bar = history->scrollView()->verticalScrollBar();
   int pages = 0;
   clock.restart();
-  while (bar->value() < bar->maximum() && pages < 100000) {
+  // A page at a time for 200 pages, then jumps to the middle and the end and a page there.
+  while (bar->value() < bar->maximum() && pages < 200) {
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     runUntil([] { return false; }, 16);
     ++pages;
+  }
+  for (int target : {bar->maximum() / 2, bar->maximum()}) {
+    bar->setValue(target);
+    runUntil([] { return false; }, 100);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    runUntil([] { return false; }, 100);
+    pages += 2;
   }
   const qint64 scrollMs = clock.elapsed();
   const qint64 scrollStall = stalls.takeWorst();
   const long scrolled = residentKb();
 
   std::printf("appointments %d, as JSON %.1f MB\n", count, double(jsonBytes) / 1e6);
+  std::printf("page constructed %lld ms, pushed %lld ms\n", static_cast<long long>(constructed),
+              static_cast<long long>(pushed));
   std::printf("first cards on screen      %8lld ms\n", static_cast<long long>(firstCards));
   std::printf("longest stall, opening     %8lld ms\n", static_cast<long long>(openStall));
   std::printf("pages scrolled %d in %lld ms, longest stall %lld ms, cards built %d\n", pages,
               static_cast<long long>(scrollMs), static_cast<long long>(scrollStall),
               list ? list->builtCards() : 0);
-  std::printf("resident memory: before %ld MB, opened +%ld MB, scrolled to the end +%ld MB\n",
+  std::printf("resident memory: before %ld MB, opened +%ld MB, scrolled +%ld MB\n",
               before / 1024, (opened - before) / 1024, (scrolled - before) / 1024);
   return 0;
 }

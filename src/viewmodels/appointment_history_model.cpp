@@ -6,13 +6,14 @@ AppointmentHistoryModel::AppointmentHistoryModel(QObject* parent) : QAbstractLis
 
 void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> appointments) {
   beginResetModel();
-  appointments_ = std::move(appointments);
+  auto list = std::make_shared<const std::vector<PatientAppointment>>(std::move(appointments));
+  appointments_ = list;
   items_.clear();
   const DateTime now = DateTime::now();
   bool first = true;
   int previous = 0;
-  for (std::size_t i = 0; i < appointments_.size(); ++i) {
-    const PatientAppointment& a = appointments_[i];
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const PatientAppointment& a = (*list)[i];
     const int when = a.whenSortAt(now);
     if (first || when != previous) {
       items_.push_back({ItemKind::heading, when, -1,
@@ -24,14 +25,20 @@ void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> ap
     first = false;
     previous = when;
   }
-  if (!appointments_.empty()) items_.push_back({ItemKind::gap, 0, -1, QString()});
+  if (!list->empty()) items_.push_back({ItemKind::gap, 0, -1, QString()});
   endResetModel();
 }
 
 const PatientAppointment& AppointmentHistoryModel::appointmentAt(int row) const {
   const Item& item = items_.at(static_cast<std::size_t>(row));
   if (item.kind != ItemKind::appointment) throw std::out_of_range("Not an appointment row");
-  return appointments_.at(static_cast<std::size_t>(item.appointment));
+  return appointments_->at(static_cast<std::size_t>(item.appointment));
+}
+
+std::size_t AppointmentHistoryModel::appointmentIndexAt(int row) const {
+  const Item& item = items_.at(static_cast<std::size_t>(row));
+  if (item.kind != ItemKind::appointment) throw std::out_of_range("Not an appointment row");
+  return static_cast<std::size_t>(item.appointment);
 }
 
 int AppointmentHistoryModel::rowCount(const QModelIndex& parent) const {
@@ -51,7 +58,7 @@ QVariant AppointmentHistoryModel::data(const QModelIndex& index, int role) const
     case SemanticsLabelRole:
       if (item.kind != ItemKind::appointment) return {};
       return QString::fromStdString(
-          appointments_[static_cast<std::size_t>(item.appointment)].semanticsLabelString());
+          (*appointments_)[static_cast<std::size_t>(item.appointment)].semanticsLabelString());
     default: return {};
   }
 }

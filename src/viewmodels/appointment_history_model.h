@@ -5,6 +5,7 @@
 // gap after the last card.
 
 #include <QAbstractListModel>
+#include <memory>
 #include <vector>
 
 #include "models/appointment.h"
@@ -25,7 +26,13 @@ class AppointmentHistoryModel : public QAbstractListModel {
 
   // Replaces the list; placements are taken at this moment.
   void setAppointments(std::vector<PatientAppointment> appointments);
-  const std::vector<PatientAppointment>& appointments() const { return appointments_; }
+  const std::vector<PatientAppointment>& appointments() const { return *appointments_; }
+  // The same list, shared: a view built from it keeps it while the model moves on.
+  std::shared_ptr<const std::vector<PatientAppointment>> sharedAppointments() const {
+    return appointments_;
+  }
+  // The index into appointments() of an appointment row.
+  std::size_t appointmentIndexAt(int row) const;
   const PatientAppointment& appointmentAt(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -43,6 +50,7 @@ class AppointmentHistoryModel : public QAbstractListModel {
     int appointment = -1;
     QString text;
   };
-  std::vector<PatientAppointment> appointments_;
+  std::shared_ptr<const std::vector<PatientAppointment>> appointments_ =
+      std::make_shared<const std::vector<PatientAppointment>>();
   std::vector<Item> items_;
 };

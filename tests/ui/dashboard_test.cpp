@@ -431,9 +431,13 @@ class DashboardTest : public QObject {
     const int opened = list->builtCards();
     QVERIFY2(opened < 11, qPrintable(QString::number(opened)));
     // Every slot in view has its card.
+    QWidget* viewport = history->scrollView()->viewport();
     for (int i = 0; i < 11; ++i) {
-      if (list->slotAt(i)->visibleRegion().isEmpty()) continue;
-      QVERIFY2(list->slotAt(i)->findChild<AppointmentCard*>(), qPrintable(QString::number(i)));
+      QWidget* slot = list->slotAt(i);
+      if (!QRect(slot->mapTo(viewport, QPoint(0, 0)), slot->size()).intersects(viewport->rect())) {
+        continue;
+      }
+      QVERIFY2(slot->findChild<AppointmentCard*>(), qPrintable(QString::number(i)));
     }
     // Tab from the last built card builds the next one, so the keyboard reaches it.
     QWidget* lastLink = list->cards().last()->doctorLinks().back();

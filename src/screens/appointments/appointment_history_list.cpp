@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,50 +52,109 @@ AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& mo
                                                std::string originLabel, double windowWidth,
                                                bool measuring, QWidget* parent)
     : QWidget(parent),
+      appointments_(model.sharedAppointments()),
       originLabel_(std::move(originLabel)),
       windowWidth_(windowWidth),
-      measuring_(measuring) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+      measuring_(measuring),
+      estimate_(kFirstEstimate) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  rows_.reserve(static_cast<std::size_t>(model.rowCount()));
+  slots_.reserve(appointments_->size());
   for (int row = 0; row < model.rowCount(); ++row) {
     switch (model.kindAt(row)) {
-      case AppointmentHistoryModel::ItemKind::heading:
-        layout->addWidget(appointmentGroupHeading(model.index(row).data().toString()));
-        break;
-      case AppointmentHistoryModel::ItemKind::appointment: {
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("cardSlot"));
-        auto* slotLayout = new QVBoxLayout(holder);
-        slotLayout->setContentsMargins(0, 0, 0, 0);
-        holder->setFixedHeight(kFirstEstimate);
-        layout->addWidget(holder);
-        slots_.push_back({model.appointmentAt(row), holder, nullptr});
+      case AppointmentHistoryModel::ItemKind::heading: {
+        QWidget* heading = appointmentGroupHeading(model.index(row).data().toString());
+        heading->setParent(this);
+        rows_.push_back({heading, measuredHeight(heading), -1});
         break;
       }
-      case AppointmentHistoryModel::ItemKind::gap:
-        layout->addWidget(appointmentGroupGap());
+      case AppointmentHistoryModel::ItemKind::appointment: {
+        QWidget* holder = nullptr;
+        if (!measuring_) {
+          // Hidden until its card comes: an empty slot is only a place in the list.
+          holder = new QWidget(this);
+          holder->setObjectName(QStringLiteral("cardSlot"));
+          holder->hide();
+        }
+        rows_.push_back({holder, estimate_, static_cast<int>(slots_.size())});
+        slots_.push_back({model.appointmentIndexAt(row), holder, nullptr, rows_.size() - 1});
         break;
+      }
+      case AppointmentHistoryModel::ItemKind::gap: {
+        QWidget* gap = appointmentGroupGap();
+        gap->setParent(this);
+        rows_.push_back({gap, AppointmentHistoryModel::gapHeight, -1});
+        break;
+      }
     }
   }
+  placeRows();
   if (!measuring_) {
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { onFocusChanged(now); });
   }
 }
 
-int AppointmentHistoryList::builtCards() const {
-  int built = 0;
-  for (const Slot& slot : slots_) built += slot.card ? 1 : 0;
+QList<AppointmentCard*> AppointmentHistoryList::cards() const {
+  std::vector<std::size_t> order = built_;
+  std::sort(order.begin(), order.end());
+  QList<AppointmentCard*> built;
+  for (std::size_t index : order) built << slots_[index].card;
   return built;
 }
 
-QList<AppointmentCard*> AppointmentHistoryList::cards() const {
-  QList<AppointmentCard*> built;
-  for (const Slot& slot : slots_) {
-    if (slot.card) built << slot.card;
+QSize AppointmentHistoryList::sizeHint() const {
+  return {200, tops_.empty() ? 0 : tops_.back()};
+}
+
+int AppointmentHistoryList::measuredHeight(QWidget* widget) const {
+  const int w = width() > 0 ? width() : static_cast<int>(windowWidth_);
+  int height = widget->hasHeightForWidth() ? widget->heightForWidth(w) : widget->sizeHint().height();
+  height = std::max(height, widget->minimumHeight());
+  return std::min(height, widget->maximumHeight());
+}
+
+void AppointmentHistoryList::placeRows() {
+  const int previous = tops_.empty() ? -1 : tops_.back();
+  tops_.resize(rows_.size() + 1);
+  int y = 0;
+  const int w = width();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    tops_[i] = y;
+    const Row& row = rows_[i];
+    if (row.widget && row.widget->geometry() != QRect(0, y, w, row.height)) {
+      row.widget->setGeometry(0, y, w, row.height);
+      if (row.slot >= 0) {
+        if (AppointmentCard* card = slots_[static_cast<std::size_t>(row.slot)].card) {
+          card->setGeometry(0, 0, w, row.height);
+        }
+      }
+    }
+    y += row.height;
   }
-  return built;
+  tops_.back() = y;
+  if (y != previous) updateGeometry();
+}
+
+void AppointmentHistoryList::queuePlacing() {
+  if (placingQueued_) return;
+  placingQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    placingQueued_ = false;
+    for (std::size_t index : built_) {
+      Slot& slot = slots_[index];
+      rows_[slot.row].height = measuredHeight(slot.card);
+    }
+    placeRows();
+  });
+}
+
+bool AppointmentHistoryList::eventFilter(QObject* watched, QEvent* event) {
+  // A card whose layout changes (a theme, its fonts) is measured again.
+  if (event->type() == QEvent::LayoutRequest && qobject_cast<AppointmentCard*>(watched)) {
+    queuePlacing();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void AppointmentHistoryList::showEvent(QShowEvent* event) {
@@ -114,6 +174,26 @@ void AppointmentHistoryList::showEvent(QShowEvent* event) {
 
 void AppointmentHistoryList::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (event->oldSize().width() != event->size().width()) {
+    // Another width: headings and cards are measured again, and the empty slots follow the
+    // first card built.
+    for (Row& row : rows_) {
+      if (row.slot < 0) {
+        if (row.widget) row.height = measuredHeight(row.widget);
+        continue;
+      }
+      if (AppointmentCard* card = slots_[static_cast<std::size_t>(row.slot)].card) {
+        row.height = measuredHeight(card);
+      }
+    }
+    if (!built_.empty()) {
+      estimate_ = std::max(1, rows_[slots_[built_.front()].row].height);
+      for (Row& row : rows_) {
+        if (row.slot >= 0 && !slots_[static_cast<std::size_t>(row.slot)].card) row.height = estimate_;
+      }
+    }
+  }
+  placeRows();
   queueBuild();
 }
 
@@ -125,10 +205,8 @@ void AppointmentHistoryList::queueBuild() {
 
 void AppointmentHistoryList::buildNextCard() {
   queued_ = false;
-  if (measuring_ || !isVisible()) return;
-  // The slots in view, found by position: the slots lie in list order, so a binary search
-  // finds the first one, whatever the length of the list (a widget's visible region would
-  // weigh it against every sibling).
+  if (measuring_ || !isVisible() || rows_.empty()) return;
+  // The rows in view, found by their tops: the rows lie in list order.
   int top = 0;
   int bottom = height();
   if (area_) {
@@ -136,12 +214,15 @@ void AppointmentHistoryList::buildNextCard() {
     top = mapFrom(viewport, QPoint(0, 0)).y();
     bottom = top + viewport->height();
   }
-  auto slot = std::partition_point(slots_.begin(), slots_.end(), [top](const Slot& s) {
-    return s.holder->geometry().bottom() < top;
-  });
-  for (; slot != slots_.end() && slot->holder->y() < bottom; ++slot) {
-    if (!slot->card && slot->holder->height() > 0) {
-      build(*slot);
+  // The first row whose bottom lies below the view's top.
+  auto first = std::upper_bound(tops_.begin() + 1, tops_.end(), top);
+  for (std::size_t i = static_cast<std::size_t>(first - tops_.begin()) - 1;
+       i < rows_.size() && tops_[i] < bottom; ++i) {
+    const Row& row = rows_[i];
+    if (row.slot < 0 || row.height <= 0) continue;
+    Slot& slot = slots_[static_cast<std::size_t>(row.slot)];
+    if (!slot.card) {
+      build(slot);
       queueBuild();
       return;
     }
@@ -150,32 +231,39 @@ void AppointmentHistoryList::buildNextCard() {
 
 void AppointmentHistoryList::onFocusChanged(QWidget* now) {
   if (measuring_ || !now || !isAncestorOf(now)) return;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (!slots_[i].holder->isAncestorOf(now)) continue;
-    if (i > 0 && !slots_[i - 1].card) build(slots_[i - 1]);
-    if (i + 1 < slots_.size() && !slots_[i + 1].card) build(slots_[i + 1]);
+  for (std::size_t index : built_) {
+    if (!slots_[index].holder->isAncestorOf(now)) continue;
+    if (index > 0 && !slots_[index - 1].card) build(slots_[index - 1]);
+    if (index + 1 < slots_.size() && !slots_[index + 1].card) build(slots_[index + 1]);
     return;
   }
 }
 
 void AppointmentHistoryList::build(Slot& slot) {
-  auto* card = new AppointmentCard(slot.appointment, originLabel_, std::nullopt, windowWidth_);
+  const std::size_t index = static_cast<std::size_t>(&slot - slots_.data());
+  auto* card = new AppointmentCard((*appointments_)[slot.appointment], originLabel_, std::nullopt,
+                                   windowWidth_);
   connectAppointmentCard(card);
-  slot.holder->setMinimumHeight(0);
-  slot.holder->setMaximumHeight(QWIDGETSIZE_MAX);
-  slot.holder->layout()->addWidget(card);
-  card->show();
+  card->setParent(slot.holder);
+  card->ensurePolished();
+  const int height = std::max(1, measuredHeight(card));
+  rows_[slot.row].height = height;
+  card->setGeometry(0, 0, width(), height);
+  card->installEventFilter(this);
   slot.card = card;
-  built_.push_back(static_cast<std::size_t>(&slot - slots_.data()));
-  dropFarCards(static_cast<std::size_t>(&slot - slots_.data()));
+  built_.push_back(index);
   if (!estimated_) {
     // The first card tells the height to expect of the others.
     estimated_ = true;
-    const int height = std::max(1, slot.holder->sizeHint().height());
-    for (Slot& other : slots_) {
-      if (!other.card) other.holder->setFixedHeight(height);
+    estimate_ = height;
+    for (Row& row : rows_) {
+      if (row.slot >= 0 && !slots_[static_cast<std::size_t>(row.slot)].card) row.height = estimate_;
     }
   }
+  dropFarCards(index);
+  placeRows();
+  slot.holder->show();
+  card->show();
 }
 
 void AppointmentHistoryList::dropFarCards(std::size_t near) {
@@ -190,10 +278,10 @@ void AppointmentHistoryList::dropFarCards(std::size_t near) {
     Slot& slot = slots_[*farthest];
     QWidget* focus = QApplication::focusWidget();
     if (focus && slot.card->isAncestorOf(focus)) return;  // never the card in use
-    slot.holder->setFixedHeight(slot.holder->height());
+    // The slot keeps the card's height, so nothing below it moves.
+    slot.holder->hide();
+    slot.card->removeEventFilter(this);
     slot.card->deleteLater();
-    slot.card->hide();
-    slot.holder->layout()->removeWidget(slot.card);
     slot.card = nullptr;
     built_.erase(farthest);
   }

@@ -2,14 +2,18 @@
 
 // The items of the appointment history, with cards built as they come into view: every
 // heading and the closing gap at once, each appointment first as an empty slot of the
-// height a card is expected to have. Slots in view of the enclosing scroll area get their
-// card one per event-loop turn, so opening or scrolling never builds a screenful at once.
-// Keyboard focus in a card builds the cards beside it, so Tab and Shift+Tab reach every
-// card (the scroll area then brings it into view). The measuring pass builds no card. Of a
-// long list only the cards near the last one built are kept.
+// height a card is expected to have. The list places its items itself (no layout of
+// thousands of rows): an empty slot is a hidden widget that costs no show, polish or layout,
+// and the slots in view are found by a binary search on their tops. Slots in view of the
+// enclosing scroll area get their card one per event-loop turn, so opening or scrolling
+// never builds a screenful at once. Keyboard focus in a card builds the cards beside it, so
+// Tab and Shift+Tab reach every card (the scroll area then brings it into view); the slots
+// are created in list order, so the focus chain follows the list. The measuring pass builds
+// no card and no slot. Of a long list only the cards near the last one built are kept.
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,35 +30,54 @@ class AppointmentHistoryList : public QWidget {
                          double windowWidth, bool measuring, QWidget* parent = nullptr);
 
   int appointmentRows() const { return static_cast<int>(slots_.size()); }
-  int builtCards() const;
+  int builtCards() const { return static_cast<int>(built_.size()); }
   // The built cards, in list order.
   QList<AppointmentCard*> cards() const;
-  // The slot widget of appointment row `index` (0-based among the appointments).
+  // The slot widget of appointment row `index` (0-based among the appointments); hidden
+  // until its card is built, placed where the card goes. None in the measuring pass.
   QWidget* slotAt(int index) const { return slots_.at(static_cast<std::size_t>(index)).holder; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct Row {
+    QWidget* widget = nullptr;  // heading, gap or slot
+    int height = 0;
+    int slot = -1;  // index into slots_ for an appointment
+  };
   struct Slot {
-    PatientAppointment appointment;
+    std::size_t appointment = 0;  // index into appointments_
     QWidget* holder = nullptr;
     AppointmentCard* card = nullptr;
+    std::size_t row = 0;
   };
   void queueBuild();
   void buildNextCard();
   void build(Slot& slot);
-  void onFocusChanged(QWidget* now);
   void dropFarCards(std::size_t near);
+  void onFocusChanged(QWidget* now);
+  int measuredHeight(QWidget* widget) const;
+  void placeRows();
+  void queuePlacing();
 
+  std::vector<Row> rows_;
+  std::vector<int> tops_;  // top of each row; the total height last
+  std::shared_ptr<const std::vector<PatientAppointment>> appointments_;
   std::vector<Slot> slots_;
   std::vector<std::size_t> built_;  // slots holding a card
   std::string originLabel_;
   double windowWidth_;
   bool measuring_;
   bool queued_ = false;
+  bool placingQueued_ = false;
   bool estimated_ = false;
+  int estimate_;
   QPointer<QAbstractScrollArea> area_;
 };
 
