@@ -276,6 +276,20 @@ std::string ProviderSchedule::specialtyNames() const {
   return out;
 }
 
+std::string ProviderSchedule::specialtyNamesOnce() const {
+  std::string out;
+  std::vector<std::string> seen;
+  for (const auto& d : departments) {
+    for (const auto& s : d.specialties) {
+      if (std::find(seen.begin(), seen.end(), s.epicSpecialtyName) != seen.end()) continue;
+      seen.push_back(s.epicSpecialtyName);
+      if (!out.empty()) out += ", ";
+      out += s.epicSpecialtyName;
+    }
+  }
+  return out;
+}
+
 // ---- response
 
 ProviderScheduleResponse ProviderScheduleResponse::fromResponse(const Json* body, int status,

@@ -127,6 +127,9 @@ class ProviderSchedule {
   std::vector<ScheduleDepartment*> openSchedulableDepartments();
   std::vector<ScheduleSpecialty*> specialties();
   std::string specialtyNames() const;
+  // The names as the provider card shows them: each name once, in the order of
+  // `specialties` (a specialty offered at several locations is one line, not one each).
+  std::string specialtyNamesOnce() const;
 };
 
 class ProviderScheduleResponse {

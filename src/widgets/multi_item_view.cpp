@@ -1,5 +1,6 @@
 #include "widgets/multi_item_view.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QRegion>
@@ -52,6 +53,58 @@ SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidge
 
 void SliverScrollView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
+  updateFiller();
+  updatePinnedHeader();
+}
+
+void SliverScrollView::setFiller(QWidget* filler, QWidget* anchor) {
+  filler_ = filler;
+  anchor_ = anchor;
+  if (filler_) {
+    filler_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    filler_->setFixedHeight(0);
+  }
+  updateFiller();
+}
+
+int SliverScrollView::columnY(QWidget* child) const {
+  if (!child) return 0;
+  if (child == pinned_) return placeholder_->y();
+  return child->mapTo(column_, QPoint(0, 0)).y();
+}
+
+void SliverScrollView::updateFiller() {
+  if (!filler_ || !column_->layout()) return;
+  QLayout* layout = column_->layout();
+  const int width = viewport()->width();
+  // The height of the items from the anchor (its placeholder while pinned) to the end,
+  // without the filler, each at its height for the view's width.
+  int from = 0;
+  if (anchor_) {
+    from = layout->indexOf(anchor_ == pinned_ ? placeholder_ : anchor_.data());
+    if (from < 0) from = 0;
+  }
+  int below = 0;
+  for (int i = from; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (!item || item->widget() == filler_ || item->isEmpty()) continue;
+    below += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+  }
+  const int needed = std::max(0, viewport()->height() - below);
+  if (filler_->height() != needed) filler_->setFixedHeight(needed);
+}
+
+void SliverScrollView::scrollToChild(QWidget* child) {
+  QPointer<QWidget> target = child;
+  // The filler and the scroll range follow the column's layout: apply what is pending
+  // (the filler's own change posts one more pass).
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (column_->layout()) column_->layout()->activate();
+    updateFiller();
+  }
+  if (!target) return;
+  verticalScrollBar()->setValue(columnY(target));
   updatePinnedHeader();
 }
 
@@ -64,6 +117,7 @@ bool SliverScrollView::eventFilter(QObject* watched, QEvent* event) {
   const bool handled = QScrollArea::eventFilter(watched, event);
   if (watched == column_ &&
       (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) {
+    updateFiller();
     updatePinnedHeader();
   }
   return handled;

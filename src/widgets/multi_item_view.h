@@ -30,6 +30,17 @@ class SliverScrollView : public QScrollArea {
   // The header currently pinned at the top, or nullptr.
   QWidget* pinnedHeader() const { return pinned_.data(); }
   void updatePinnedHeader();
+  // `filler` (one of the children, last in the column) is kept as high as it takes for
+  // `anchor` (another child, or the column's top when none) to reach the view's top, and no
+  // higher: the list ends with its content, and the anchored section can still be shown
+  // under the top edge. Heights come from the column's own layout at the view's width.
+  void setFiller(QWidget* filler, QWidget* anchor = nullptr);
+  QWidget* filler() const { return filler_.data(); }
+  // Where `child` starts in the column (its placeholder's place while it is pinned).
+  int columnY(QWidget* child) const;
+  // Scrolls so that `child` starts at the view's top (as far as the range allows), once the
+  // pending layout passes are applied.
+  void scrollToChild(QWidget* child);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -40,7 +51,10 @@ class SliverScrollView : public QScrollArea {
   void pin(QWidget* header);
   void unpin();
   void occludeUnder(const QRect& band);
+  void updateFiller();
   QWidget* column_;
+  QPointer<QWidget> filler_;
+  QPointer<QWidget> anchor_;
   QWidget* placeholder_;
   QPointer<QWidget> pinned_;
   // Siblings masked where the pinned header lies over them.

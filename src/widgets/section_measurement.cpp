@@ -121,6 +121,13 @@ void MeasuringCycle::measureAndCommit() {
     clog.trace(line);
     return;
   }
+  // A screen under another page has no layout of its own: its widgets keep the toolkit's
+  // default sizes. It measures when it is shown again (the screen registers the callbacks
+  // from its show event).
+  if (screen_ && !screen_->isVisible()) {
+    clog.trace(line + " (not shown: measuring when shown)");
+    return;
+  }
   clog.debug(line);
   // A failing calculation leaves the screen measuring; the next redraw tries again.
   if (hooks_.recalcHeights) hooks_.recalcHeights();

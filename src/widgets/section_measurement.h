@@ -97,6 +97,8 @@ class MeasuringCycle {
   bool resized = false;
   SectionKeyPtr resizeKey;
 
+  // Queues the callbacks. A screen that is not shown does not measure: it stays in its
+  // measuring pass and measures when shown again.
   void registerCallbacks();
   void reportResize(const QSizeF& size);
   // The screen closes: measuring again on its next show.

@@ -156,6 +156,29 @@ TEST_F(ScheduleTest, SpecialtiesAcrossDepartments) {
   EXPECT_EQ(s.specialtyNames(), "Specialty S-1, Specialty S-2, Specialty S-1");
 }
 
+TEST_F(ScheduleTest, SpecialtyNamesOnce) {
+  struct Case {
+    const char* label;
+    Json json;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"the same specialty at two locations",
+       schedule({department("DEP-1", "L-1", {specialty("S-1", {}), specialty("S-2", {})}),
+                 department("DEP-2", "L-2", {specialty("S-2", {}), specialty("S-1", {})})}),
+       "Specialty S-1, Specialty S-2"},
+      {"distinct specialties keep their order",
+       schedule({department("DEP-1", "L-1", {specialty("S-2", {})}),
+                 department("DEP-2", "L-2", {specialty("S-1", {})})}),
+       "Specialty S-2, Specialty S-1"},
+      {"no specialties", schedule({department("DEP-1", "L-1", {})}), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProviderSchedule::fromJson(c.json, doctor_).specialtyNamesOnce(), c.expected)
+        << c.label;
+  }
+}
+
 TEST_F(ScheduleTest, TheTwoHourRule) {
   struct Case {
     const char* label;

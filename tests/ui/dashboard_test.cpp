@@ -39,6 +39,9 @@
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/network_image.h"
+#include "json_viewer/json_viewer.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/keyboard_shortcuts.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
@@ -149,11 +152,13 @@ class DashboardTest : public QObject {
     QVERIFY(dashboard->findChild<QPushButton*>(QStringLiteral("searchButton")));
     QCOMPARE(dashboard->findChildren<DoctorCard*>().size(),
              static_cast<qsizetype>(webContext().patient().careTeam.careTeam.size()));
-    // The filler makes up the body below the measured headers.
+    // The filler makes up only what the sections leave short of the body: scrolled to its
+    // end, the list ends with the last card.
     auto* filler = dashboard->findChild<QWidget*>(QStringLiteral("body.padding"));
     QVERIFY(filler);
-    QVERIFY(dashboard->bodyHeights().bottomPadding.has_value());
-    QTRY_COMPARE(filler->height(), static_cast<int>(*dashboard->bodyHeights().bottomPadding));
+    QVERIFY(dashboard->scrollView());
+    QTRY_COMPARE(ui_test::emptyBandAtEnd(dashboard->scrollView(), filler), 0);
+    QVERIFY(dashboard->bodyHeights().overflow > 0 || dashboard->bodyHeights().bottomPadding);
   }
 
   void withoutDemographicsTheFirstSectionIsAppointments() {
@@ -367,6 +372,52 @@ class DashboardTest : public QObject {
     webContext().setPatient(std::make_shared<Patient>(original));
     QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
     QTRY_VERIFY(dashboard->isShowingRealPass());
+  }
+
+  // The JSON viewer's "Save Changes": unchanged, the dashboard is as it was (the same
+  // section heights, measured once it is shown again); a renamed patient is the new title.
+  void jsonViewerSaveKeepsOrShowsTheChange() {
+    PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    const auto heights = [dashboard] {
+      QList<int> all;
+      for (SectionHeader* header : dashboard->findChildren<SectionHeader*>()) {
+        if (header->isVisible()) all << header->content()->height();
+      }
+      all << dashboard->scrollView()->height();
+      return all;
+    };
+    const auto title = [dashboard] {
+      return dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))->text();
+    };
+    const QList<int> before = heights();
+    const auto saveInViewer = [&](const std::function<void(Json&)>& edit) {
+      KeyboardShortcuts* shortcuts = dashboard->keyboardShortcuts();
+      JsonViewer* viewer = shortcuts->showDebugJSON(dashboard);
+      QVERIFY(viewer);
+      QTRY_VERIFY(!dashboard->isVisible());
+      viewer->editJson();
+      Json data = viewer->jsonData();
+      edit(data);
+      viewer->editor()->setText(QString::fromStdString(data.dump(2)));
+      QVERIFY(viewer->saveChanges());
+      QTest::qWait(100);  // the dashboard's turn to redraw while it is hidden
+      app_->navigator()->pop();
+      QTRY_VERIFY(dashboard->isVisible());
+      QTRY_VERIFY(dashboard->isShowingRealPass());
+      QTest::qWait(50);
+    };
+    saveInViewer([](Json&) {});
+    QCOMPARE(heights(), before);
+    QCOMPARE(title(), QStringLiteral("Maria Elena Garcia"));
+    saveInViewer([](Json& data) { data["name"]["whole_name"] = "Maria Elena Garcia-Ruiz"; });
+    QCOMPARE(title(), QStringLiteral("Maria Elena Garcia-Ruiz"));
+    QCOMPARE(heights(), before);
+    // The list ends with its content: no window of empty background after the last card.
+    QScrollArea* view = dashboard->scrollView();
+    QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
+                                               QStringLiteral("body.padding"))),
+             0);
   }
 
   void resizeMeasuresOnceMore() {

@@ -216,6 +216,37 @@ class MeasurementTest : public QObject {
     QCOMPARE(*cycle.calculatedHeightsVerticalSize, 500.0);
   }
 
+  // A screen under another page (hidden) keeps measuring until it is shown: its widgets
+  // have no layout of their own, only the toolkit's default sizes.
+  void hiddenScreenMeasuresWhenShown() {
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    TwoSectionCalculator calc;
+    auto* body = new QLabel(QStringLiteral("body"));
+    layout->addWidget(body);
+    calc.section("body").key->attach(body);
+    int recalcs = 0;
+    MeasuringCycle::Hooks hooks;
+    hooks.recalcHeights = [&] {
+      ++recalcs;
+      calc.calculateBodyHeight();
+    };
+    hooks.requestRedraw = [] {};
+    hooks.windowHeight = [&] { return static_cast<double>(screen.height()); };
+    MeasuringCycle cycle(&screen, hooks);
+    screen.resize(300, 400);
+    cycle.registerCallbacks();
+    QVERIFY(runQueued(&screen));
+    QCOMPARE(recalcs, 0);
+    QVERIFY(cycle.offstage);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    cycle.registerCallbacks();
+    QTRY_COMPARE(recalcs, 1);
+    QVERIFY(!cycle.offstage);
+    QCOMPARE(calc.bodyHeight, static_cast<double>(body->height()));
+  }
+
   void failedCalculationKeepsMeasuring() {
     QWidget screen;
     int attempts = 0;
@@ -227,6 +258,7 @@ class MeasurementTest : public QObject {
     };
     hooks.requestRedraw = [&] { ++redraws; };
     MeasuringCycle cycle(&screen, hooks);
+    screen.show();
     cycle.registerCallbacks();
     QTRY_COMPARE(attempts, 1);
     QVERIFY(cycle.offstage);

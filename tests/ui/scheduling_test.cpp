@@ -4,6 +4,7 @@
 // a resize while saving). Saves the screenshots of each step and of the dialog.
 
 #include <algorithm>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -552,6 +553,108 @@ class SchedulingTest : public QObject {
       changeZoom(h.page, 100);
     }
     switchTheme(ColorTheme::light);
+  }
+
+  // A doctor with two locations, by mouse, in the default window and a taller one, in both
+  // themes: the step to choose is whole inside the window on opening and after each choice,
+  // the body reaches the window's bottom and no text is cut.
+  void twoLocationsBookableByMouse_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x900") << QSize(1280, 900);
+  }
+  void twoLocationsBookableByMouse() {
+    QFETCH(QSize, window);
+    const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      Harness h(fixture("two_departments", doctor_), doctor_, window.width());
+      h.navigator.resize(window);
+      QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+      QVERIFY(h.settle());
+      // Whole in the window, below the pinned header, text whole, body to the bottom.
+      const auto check = [&](QWidget* control, const QString& step) {
+        SliverScrollView* list = h.page->stepList();
+        QVERIFY2(list, qPrintable(step));
+        const QString where = ui_test::notInView(&h.navigator, control, list->pinnedHeader());
+        QVERIFY2(where.isEmpty(), qPrintable(step + ": " + where));
+        QCOMPARE(ui_test::bodyShortBy(&h.navigator, list, 10), 0);
+        const QStringList cut = ui_test::cutText(h.page);
+        QVERIFY2(cut.isEmpty(), qPrintable(step + ": " + cut.join(QStringLiteral("; "))));
+        ui_test::saveScreenshot(&h.navigator, QStringLiteral("scheduling_two_locations_%1_%2_%3")
+                                                  .arg(size, step, ui_test::themeName()));
+      };
+      const auto pickByMouse = [&](const QString& name, int index) {
+        auto* dropDown = h.find<QComboBox>(name);
+        QVERIFY2(dropDown, qPrintable(name));
+        QTest::mouseClick(dropDown, Qt::LeftButton);
+        QAbstractItemView* items = dropDown->view();
+        QTRY_VERIFY(items->isVisible());
+        // A release soon after the list opens belongs to the opening click (the toolkit's rule).
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QRect row = items->visualRect(items->model()->index(index, 0));
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(h.settle());
+      };
+      check(h.find<QComboBox>(QStringLiteral("departmentDropDown")), QStringLiteral("location"));
+      pickByMouse(QStringLiteral("departmentDropDown"), 1);
+      QVERIFY(h.page->selections().department);
+      QCOMPARE(h.page->selections().department->epicDepartmentId, std::string("D2"));
+      check(h.find<QComboBox>(QStringLiteral("specialtyDropDown")), QStringLiteral("specialty"));
+      pickByMouse(QStringLiteral("specialtyDropDown"), 0);
+      QVERIFY(h.page->selections().visitType);  // the only one, taken
+      check(h.calendar(), QStringLiteral("day"));
+      QVERIFY(!h.slotCards().isEmpty());
+      check(h.slotCards().first(), QStringLiteral("time"));
+      QTest::mouseClick(h.slotCards().first(), Qt::LeftButton);
+      QVERIFY(h.settle());
+      QVERIFY(h.page->selections().timeSlot);
+      check(h.find<QPushButton>(QStringLiteral("scheduleAppointmentButton")),
+            QStringLiteral("confirm"));
+    }
+  }
+
+  // The provider card names each specialty once, however many locations offer it.
+  void providerCardNamesEachSpecialtyOnce() {
+    Json json = fixture("two_departments", doctor_).toJson();
+    // The second location offers the first one's specialty too.
+    json["schedule"]["departments"][1]["specialties"].push_back(
+        json["schedule"]["departments"][0]["specialties"][0]);
+    ProviderScheduleResponse response = ProviderScheduleResponse::fromJson(json, doctor_);
+    response.statusCode = 200;
+    Harness h(std::move(response), doctor_);
+    QVERIFY(h.settle());
+    QCOMPARE(h.find<QWidget>(QStringLiteral("providerCard"))->accessibleName(),
+             QStringLiteral("Doctor Ana Ruiz, MD, Family Medicine, Cardiology, Sports Medicine"));
+  }
+
+  // The JSON viewer's save while the page is under it: unchanged, the page is measured
+  // again once shown and looks as before; a new schedule restarts the flow.
+  void jsonSaveUnderTheViewerKeepsTheLayout() {
+    Harness h(fixture("two_departments", doctor_), doctor_, 1024);
+    h.navigator.resize(1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+    QVERIFY(h.settle());
+    const auto heights = [&h] {
+      QList<int> all;
+      for (SectionHeader* header : h.page->findChildren<SectionHeader*>()) {
+        if (header->isVisible()) all << header->content()->height();
+      }
+      all << h.page->stepList()->height();
+      return all;
+    };
+    const QList<int> before = heights();
+    auto* above = new QLabel(QStringLiteral("viewer"));
+    h.navigator.push(above, QStringLiteral("JSONViewer"));
+    QTRY_VERIFY(!h.page->isVisible());
+    h.page->shortcuts()->notifyDataChanged(h.page->shortcuts()->data());
+    QTest::qWait(100);
+    h.navigator.pop();
+    QVERIFY(h.settle());
+    QCOMPARE(heights(), before);
+    QVERIFY(ui_test::notInView(&h.navigator, h.find<QComboBox>(QStringLiteral("departmentDropDown")),
+                               h.page->stepList()->pinnedHeader())
+                .isEmpty());
   }
 
   void editedScheduleRestartsTheFlow() {

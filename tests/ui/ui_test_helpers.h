@@ -11,8 +11,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <QLabel>
+#include <QScrollBar>
+
 #include "style/fonts.h"
 #include "style/theme.h"
+#include "widgets/elided_label.h"
 
 namespace ui_test {
 
@@ -114,6 +118,112 @@ inline QStringList clippedOrOverlapping(QWidget* page) {
     }
   }
   return found;
+}
+
+// Whole-screen layout checks: text that its box cuts, controls out of the window, a body
+// that stops short of the window's bottom, a list that ends in empty background.
+
+// The height a label's text needs at its current width (0 for an empty label).
+inline int neededHeight(QWidget* label) {
+  if (auto* plain = qobject_cast<QLabel*>(label)) {
+    if (plain->text().isEmpty() || !plain->pixmap().isNull()) return 0;
+    if (plain->wordWrap()) return plain->heightForWidth(plain->width());
+    return plain->sizeHint().height();
+  }
+  if (auto* elided = qobject_cast<ElidedLabel*>(label)) {
+    if (elided->text().isEmpty()) return 0;
+    return elided->heightForWidth(elided->width());
+  }
+  return 0;
+}
+
+// Visible labels that are lower than their text needs at their width (the last lines cut
+// off), or whose shown part a parent cuts. Empty when none.
+inline QStringList cutText(QWidget* page) {
+  QStringList found;
+  const auto describe = [](QWidget* w, const QString& text) {
+    return QStringLiteral("%1 \"%2\"").arg(w->objectName(), text.left(60));
+  };
+  for (QWidget* widget : page->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->width() <= 0) continue;
+    QString text;
+    if (auto* plain = qobject_cast<QLabel*>(widget)) {
+      text = plain->text();
+    } else if (auto* elided = qobject_cast<ElidedLabel*>(widget)) {
+      text = elided->text();
+    } else {
+      continue;
+    }
+    const int needed = neededHeight(widget);
+    // A pixel of rounding at a fractional zoom.
+    if (needed > widget->height() + 1) {
+      found << QStringLiteral("%1 is %2 px high, needs %3")
+                   .arg(describe(widget, text)).arg(widget->height()).arg(needed);
+      continue;
+    }
+    // Cut by an ancestor that is not a scrolling viewport (scrolling shows the rest).
+    for (QWidget* up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
+      if (qobject_cast<QAbstractScrollArea*>(up->parentWidget())) break;
+      const QRect in(widget->mapTo(up, QPoint(0, 0)), widget->size());
+      if (!up->rect().adjusted(0, 0, 1, 1).contains(in)) {
+        found << QStringLiteral("%1 cut by %2 (%3 px of %4)")
+                     .arg(describe(widget, text), up->objectName())
+                     .arg(up->height()).arg(in.bottom() + 1);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Whether `control` is drawn whole inside the window: inside its scroll area's viewport (if
+// any) and not under that view's pinned header. The reason when it is not, else empty.
+inline QString notInView(QWidget* window, QWidget* control, QWidget* pinnedHeader = nullptr) {
+  if (!control) return QStringLiteral("missing");
+  if (!control->isVisible()) return control->objectName() + QStringLiteral(" hidden");
+  const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+  if (!window->rect().contains(inWindow)) {
+    return QStringLiteral("%1 at y %2..%3, window %4 high")
+        .arg(control->objectName()).arg(inWindow.top()).arg(inWindow.bottom()).arg(window->height());
+  }
+  for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(up);
+    if (!area) continue;
+    QWidget* view = area->viewport();
+    const QRect inView(control->mapTo(view, QPoint(0, 0)), control->size());
+    if (!view->rect().contains(inView)) {
+      return QStringLiteral("%1 at y %2..%3 of a view %4 high")
+          .arg(control->objectName()).arg(inView.top()).arg(inView.bottom()).arg(view->height());
+    }
+    if (pinnedHeader && pinnedHeader->isVisible() && view->isAncestorOf(pinnedHeader) &&
+        !pinnedHeader->isAncestorOf(control)) {
+      const QRect header(pinnedHeader->mapTo(view, QPoint(0, 0)), pinnedHeader->size());
+      if (header.intersects(inView)) {
+        return control->objectName() + QStringLiteral(" under the pinned header");
+      }
+    }
+  }
+  return {};
+}
+
+// How far above the window's bottom the scrolling body stops (the body's own bottom margin
+// is `margin`): 0 when it reaches it.
+inline int bodyShortBy(QWidget* window, QAbstractScrollArea* body, int margin) {
+  const int bottom = body->mapTo(window, QPoint(0, body->height())).y();
+  return std::max(0, window->height() - margin - bottom);
+}
+
+// The empty background shown after the last section when `view` is scrolled to its end,
+// beyond what its filler must leave for the content to fill a short body: 0 when the list
+// ends with its content. `filler` is the widget below the last section.
+inline int emptyBandAtEnd(QScrollArea* view, QWidget* filler) {
+  QScrollBar* bar = view->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  const int columnHeight = view->widget()->height();
+  const int fillerHeight = filler ? filler->height() : 0;
+  const int content = columnHeight - fillerHeight;
+  const int allowed = std::max(0, view->viewport()->height() - content);
+  return std::max(0, fillerHeight - allowed);
 }
 
 }  // namespace ui_test

@@ -123,6 +123,11 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
 }
 
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
+  // The title names the patient shown (an edit in the JSON viewer may rename them).
+  if (patient().name && patient().name->wholeName) {
+    const QString title = QString::fromStdString("Appointment History for " + *patient().name->wholeName);
+    if (appBar()->title() != title) appBar()->setTitle(title);
+  }
   model_.setAppointments(patient().appointments.appointments);
   std::vector<QWidget*> sections;
   // Cards are built as they come into view, none while measuring.
@@ -133,10 +138,10 @@ std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
   sections.push_back(new MultiViewOffstage(items, "body.patient.appointments",
                                            patient().hasAppointments() || unread, offstage, true,
                                            MultiItemViewType::sliverList));
-  if (!offstage && bodyHeights().bottomPadding) {
+  // The filler of the real pass; its height follows the layout (PatientBodyScreen).
+  if (!offstage) {
     auto* filler = new QWidget;
     filler->setObjectName(QStringLiteral("body.padding"));
-    filler->setFixedHeight(static_cast<int>(*bodyHeights().bottomPadding));
     sections.push_back(filler);
   }
   return sections;

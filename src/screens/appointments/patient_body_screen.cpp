@@ -148,13 +148,19 @@ void PatientBodyScreen::rebuildBody() {
     patientLayout->setContentsMargins(0, 0, 0, 0);
     patientLayout->addWidget(sectionList);
     if (!measuring) {
-      // At most the measured body height, and never a minimum: the window may still shrink.
-      patientBox->setMaximumHeight(static_cast<int>(bodyHeights_->bodyDetailHeight));
-      patientBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+      // The body's whole height, as the layout gives it now (no minimum: the window may
+      // still shrink).
+      patientBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+      patientBox->setMinimumHeight(0);
     }
     content = new ListViewColumn({patientBox}, measuring);
     if (SliverScrollView* view = sectionList->scrollView()) {
       scroll_ = view;
+      // The filler fills only a body the sections leave short: the list ends with them.
+      if (auto* filler = view->column()->findChild<QWidget*>(QStringLiteral("body.padding"),
+                                                             Qt::FindDirectChildrenOnly)) {
+        view->setFiller(filler);
+      }
       view->verticalScrollBar()->setValue(scrollValue_);
     }
   } catch (const std::exception& e) {

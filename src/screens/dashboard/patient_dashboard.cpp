@@ -87,6 +87,7 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
   title->setAccessibleDescription(title->text());
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  title_ = title;
   row->addWidget(title, 1);
   bar->setTitleWidget(titleRow);
   bar->setAccessibleName(title->text());
@@ -336,6 +337,15 @@ QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
 std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   const Patient& p = patient();
   std::vector<QWidget*> sections;
+  // The title names the patient shown (an edit in the JSON viewer may rename them).
+  if (title_ && p.name && p.name->wholeName) {
+    const QString name = qs(*p.name->wholeName);
+    if (title_->text() != name) {
+      title_->setText(name);
+      title_->setAccessibleDescription(name);
+      appBar()->setAccessibleName(name);
+    }
+  }
   const auto view = MultiItemViewType::sliverList;
 
   // Patient.
@@ -407,11 +417,10 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     shelf_.clear();
   }
 
-  // The filler makes the sections at least as high as the body.
-  if (!offstage && bodyHeights().bottomPadding) {
+  // The filler of the real pass; its height follows the layout (PatientBodyScreen).
+  if (!offstage) {
     auto* filler = new QWidget;
     filler->setObjectName(QStringLiteral("body.padding"));
-    filler->setFixedHeight(static_cast<int>(*bodyHeights().bottomPadding));
     sections.push_back(filler);
   }
   return sections;

@@ -105,4 +105,9 @@ std::string doctorFieldDescription(const std::string& property) {
   return *description;
 }
 
+QWidget* expandedBody(QWidget* body, bool measuring) {
+  if (!measuring) body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return body;
+}
+
 }  // namespace detail_parts

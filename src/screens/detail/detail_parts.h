@@ -39,6 +39,9 @@ MaterialIcon educationGlyph(EducationIcon kind);
 // The bullets across the section's width, so that a wrapped entry is measured as drawn.
 QWidget* bulletList(const std::vector<std::string>& items);
 std::string joined(const std::vector<std::string>& items);
+// The body of sections takes all the height its column leaves it in the real pass (the
+// layout gives it; nothing is fixed to a measured height); while measuring, its own.
+QWidget* expandedBody(QWidget* body, bool measuring);
 // The field description of a doctor search property; the headers cannot be drawn without it.
 std::string doctorFieldDescription(const std::string& property);
 

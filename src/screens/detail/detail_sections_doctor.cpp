@@ -25,7 +25,6 @@ QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
   const Doctor& doctor = *current_.doctor;
   const AppColors colors = AppConfig::colors();
   const bool measuring = offstage();
-  const bool scrollsWhole = !leading.empty();
   std::vector<QWidget*> children = std::move(leading);
   addSection(children, "body.doctor.scheduling", doctor.offerScheduling(),
              toggles_.showDoctorScheduling, doctorFieldDescription("scheduling"), std::nullopt,
@@ -65,7 +64,6 @@ QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
             static_cast<int>(locationCount), measuring, MultiItemViewType::column);
         BorderContainerOptions options;
         options.key = key("body.doctor.locations.list");
-        options.height = fixedHeight("body.doctor.locations.list");
         options.displayBorder = toggles_.drawDoctorLocationsBorder;
         return new BorderContainer(list, "body.doctor.locations.list", options);
       });
@@ -112,11 +110,6 @@ QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
   BorderContainerOptions options;
   options.key = key("body.doctor");
   options.displayBorder = toggles_.drawBodyWrapperBorder;
-  // All the height left below the heading rows, or the whole body when they scroll along.
-  if (!measuring) {
-    const double belowHeading = bodyHeights_->bodyHeight - bodyHeights_->fixedHeadingHeight;
-    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : belowHeading);
-  }
-  return new BorderContainer(view, "body.doctor", options);
+  return expandedBody(new BorderContainer(view, "body.doctor", options), measuring);
 }
 

@@ -23,7 +23,6 @@ using namespace detail_parts;
 QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
   const Location& location = *current_.location;
   const bool measuring = offstage();
-  const bool scrollsWhole = !leading.empty();
   std::vector<QWidget*> children = std::move(leading);
   addSection(children, "body.location.hours", location.hasHours(), toggles_.showLocationHours,
              "Open Hours", std::nullopt, [&, measuring] {
@@ -101,7 +100,6 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
                    static_cast<int>(providerCount), measuring, MultiItemViewType::column);
                BorderContainerOptions options;
                options.key = key("body.location.providers.list");
-               options.height = fixedHeight("body.location.providers.list");
                options.displayBorder = toggles_.drawLocationProvidersBorder;
                return new BorderContainer(list, "body.location.providers.list", options);
              });
@@ -118,10 +116,6 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
   BorderContainerOptions options;
   options.key = key("body.location");
   options.displayBorder = toggles_.drawBodyWrapperBorder;
-  // All the height left below the heading rows, or the whole body when they scroll along.
-  if (!measuring) {
-    options.height = std::max(0.0, scrollsWhole ? bodyHeights_->bodyHeight : bodyHeights_->bodyDetailHeight);
-  }
-  return new BorderContainer(view, "body.location", options);
+  return expandedBody(new BorderContainer(view, "body.location", options), measuring);
 }
 

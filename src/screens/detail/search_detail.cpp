@@ -161,11 +161,6 @@ double SearchDetailScreen::measured(const std::string& name) const {
   return it == measured_.end() ? 0.0 : it->second;
 }
 
-std::optional<double> SearchDetailScreen::fixedHeight(const std::string& name) const {
-  if (offstage()) return std::nullopt;
-  return measured(name);
-}
-
 void SearchDetailScreen::recalcHeights() {
   bodyHeights_->calculateBodyHeight(current_.doctor ? &*current_.doctor : nullptr,
                                     current_.location ? &*current_.location : nullptr,
@@ -322,7 +317,6 @@ QWidget* SearchDetailScreen::buildNameHeading() {
   lineLayout->addWidget(idTap, 0);
   BorderContainerOptions options;
   options.key = key("nameHeading");
-  options.height = fixedHeight("nameHeading");
   options.padding = QMarginsF(0, 0, 0, 8);
   return new BorderContainer(line, "nameHeading", options);
 }
@@ -366,7 +360,6 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   BorderContainerOptions pictureOptions;
   pictureOptions.key = key("body.headingInfo.avatar");
   pictureOptions.width = 190;
-  pictureOptions.height = fixedHeight("body.headingInfo.avatar");
   pictureOptions.displayBorder = toggles_.drawHeadingWrapperBorder;
   auto* picture = new BorderContainer(column(pictureParts, 2), "body.headingInfo.avatar", pictureOptions);
 
@@ -441,7 +434,6 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
     spacer->setFixedHeight(2);
     BorderContainerOptions options;
     options.key = key("body.headingInfo.data.bioLink");
-    options.height = fixedHeight("body.headingInfo.data.bioLink");
     options.displayBorder = toggles_.drawHeadingBioBorder;
     data.push_back(new BorderContainer(column({moreHeading, spacer, readMore}), "body.headingInfo.data.bioLink", options));
   }
@@ -459,7 +451,6 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   rowLayout->addWidget(dataColumn, 1, Qt::AlignVCenter);
   BorderContainerOptions options;
   options.key = key("body.headingInfo");
-  options.height = fixedHeight("body.headingInfo");
   return new BorderContainer(infoRow, "body.headingInfo", options);
 }
 
@@ -475,7 +466,6 @@ QWidget* SearchDetailScreen::buildChips() {
   chipRow->setAccessibleName(QString::fromStdString(LocationCard::semanticsLabelOffers(location)));
   BorderContainerOptions options;
   options.key = key("body.location.chips");
-  options.height = fixedHeight("body.location.chips");
   options.padding = QMarginsF(10, 0, 0, 10);
   return new BorderContainer(chipRow, "body.location.chips", options);
 }
@@ -498,7 +488,6 @@ void SearchDetailScreen::addSection(std::vector<QWidget*>& children, const std::
   if (hasData && show) {
     BorderContainerOptions options;
     options.key = key(name);
-    options.height = fixedHeight(name);
     options.padding = QMarginsF(0, top, 0, bottom);
     container = new BorderContainer(content(), name, options);
   } else {

@@ -88,7 +88,6 @@ class SearchDetailScreen : public QWidget {
   QWidget* schedulingRow();
   SectionKeyPtr key(const std::string& name) { return bodyHeights_->section(name).key; }
   double measured(const std::string& name) const;
-  std::optional<double> fixedHeight(const std::string& name) const;
   void addSection(std::vector<QWidget*>& children, const std::string& name, bool hasData,
                   bool show, const std::string& label, std::optional<std::string> semanticLabel,
                   const std::function<QWidget*()>& content, double top = 2, double bottom = 7);

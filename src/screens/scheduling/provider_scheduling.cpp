@@ -198,7 +198,11 @@ void ProviderScheduling::setSelections(const ScheduleSelectionUpdates& updates) 
 
 void ProviderScheduling::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (built_) return;
+  if (built_) {
+    // Back from a page above (the JSON viewer's save rebuilt it hidden): measure now.
+    if (cycle_.offstage) cycle_.registerCallbacks();
+    return;
+  }
   built_ = true;
   flow_->start();
   if (preselection_) applyPreselection();
@@ -261,11 +265,8 @@ void ProviderScheduling::redraw() {
     if (offstage) {
       content_ = new ListViewColumn({container}, true);
     } else {
-      // At most the measured height, and less when the window shrinks (a larger zoom): a
-      // fixed height would hold the window at its old size and never report the resize that
-      // measures the page again.
-      container->setMaximumHeight(static_cast<int>(std::max(
-          0.0, bodyHeights_.bodyDetailHeight - bodyLayout_->contentsMargins().bottom())));
+      // The steps take the whole body, whatever its height now: the layout gives it, so a
+      // taller window or a zoom change needs no new measurement to be filled.
       container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
       content_ = container;
     }
@@ -273,17 +274,12 @@ void ProviderScheduling::redraw() {
     clog.exceptionError("Error in ProviderScheduling.build", e);
     content_ = new QWidget;
   }
-  if (offstage) {
-    bodyLayout_->addWidget(content_, 1);
-  } else {
-    bodyLayout_->addWidget(content_, 1, Qt::AlignTop);
-  }
+  bodyLayout_->addWidget(content_, 1);
   lastPassMeasuring_ = offstage;
   laidOut_ = true;
   if (!offstage) {
     QTimer::singleShot(0, this, [this] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      scrollToBottom();
+      scrollToCurrentStep();
       restoreFocus();
     });
   }
@@ -307,8 +303,22 @@ void ProviderScheduling::scrollToBottom() {
   }
 }
 
+void ProviderScheduling::scrollToCurrentStep() {
+  SliverScrollView* view = stepList();
+  if (!view) return;
+  // The step to choose starts at the top, its section below it; with every step chosen,
+  // the end of the list (the confirmation) is shown.
+  if (currentStepHeader_) {
+    view->scrollToChild(currentStepHeader_);
+  } else {
+    view->scrollToChild(nullptr);
+    scrollToBottom();
+  }
+}
+
 QWidget* ProviderScheduling::buildSteps() {
   std::vector<QWidget*> children;
+  currentStepHeader_ = nullptr;
   const ScheduleSelections& s = flow_->selections();
   addStep(children, ScheduleStep::doctor, "body.provider",
           doctor_->wholeName.empty() ? "Provider" : "Provider - " + doctor_->wholeName,
@@ -330,14 +340,19 @@ QWidget* ProviderScheduling::buildSteps() {
           [this] { return selectTimeSlot(); });
   addStep(children, ScheduleStep::scheduleAppointment, "body.scheduleAppointment",
           "Confirm and Schedule Appointment", [this] { return confirmAndSchedule(); });
-  if (!cycle_.offstage && bodyHeights_.bottomPadding) {
-    auto* padding = new QWidget;
+  // The filler is only as high as it takes for the step to choose to reach the top.
+  QWidget* padding = nullptr;
+  if (!cycle_.offstage) {
+    padding = new QWidget;
     padding->setObjectName(QStringLiteral("body.padding"));
-    padding->setFixedHeight(static_cast<int>(*bodyHeights_.bottomPadding));
     children.push_back(padding);
   }
-  return new MultiItemView(children, "body.providerSchedulingMV", cycle_.offstage,
-                           MultiItemViewType::sliverList);
+  auto* view = new MultiItemView(children, "body.providerSchedulingMV", cycle_.offstage,
+                                 MultiItemViewType::sliverList);
+  if (SliverScrollView* scroll = view->scrollView(); scroll && padding) {
+    scroll->setFiller(padding, currentStepHeader_);
+  }
+  return view;
 }
 
 void ProviderScheduling::addStep(std::vector<QWidget*>& children, const ScheduleStep& step,
@@ -355,7 +370,13 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
   header.child = new HeaderWidget(label, stateIcon(flow_->selections(), step), QMargins(6, 0, 8, 0));
   header.semanticLabel = "Step " + std::to_string(step.number()) + " of 6, " + label + ", " +
                          stateText(flow_->selections().stepState(step));
-  children.push_back(new SectionHeader(headerName, header));
+  auto* headerWidget = new SectionHeader(headerName, header);
+  // The first step still to choose is the one the list shows.
+  if (!currentStepHeader_ &&
+      flow_->selections().stepState(step) == ScheduleStepState::indexed) {
+    currentStepHeader_ = headerWidget;
+  }
+  children.push_back(headerWidget);
   children.push_back(new MultiViewOffstage(section(), name, true, offstage, true,
                                            MultiItemViewType::sliverList));
 }
@@ -368,17 +389,16 @@ QWidget* ProviderScheduling::sectionContainer(const std::string& name, QWidget* 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(content);
   if (fill) fillBackground(container, *fill);
+  // Its height is its content's at the width it is shown at (no measured height is
+  // imposed: the real pass may be narrower by the scroll bar).
   bodyHeights_.section(name).key->attach(container);
-  if (!cycle_.offstage && measured_.count(name) && measured_[name] > 0) {
-    container->setMinimumHeight(static_cast<int>(measured_[name]));
-  }
   return container;
 }
 
 QWidget* ProviderScheduling::displayProvider() {
   return guarded("displayProvider", [&]() -> QWidget* {
     const std::string name = doctorName(*doctor_);
-    const std::string specialties = schedule().specialtyNames();
+    const std::string specialties = schedule().specialtyNamesOnce();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("providerCard"));
     card->setFixedSize(310, 110);
@@ -645,10 +665,11 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       slotLayout->setContentsMargins(0, 7, 0, 0);
       slotLayout->setSpacing(0);
       auto* heading = textLabel("Available Times for", boldStyle_, false);
-      heading->setFixedHeight(14);
+      // 14 high, or the line's own height where the font needs more (a cut line helps no one).
+      heading->setFixedHeight(std::max(14, heading->sizeHint().height()));
       auto* date = textLabel(dateText, regularStyle_, false);
       date->setObjectName(QStringLiteral("availableTimesDate"));
-      date->setFixedHeight(14);
+      date->setFixedHeight(std::max(14, date->sizeHint().height()));
       slotLayout->addWidget(heading);
       slotLayout->addWidget(date);
       slotLayout->addSpacing(10);

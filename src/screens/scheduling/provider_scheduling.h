@@ -72,6 +72,8 @@ class ProviderScheduling : public QWidget {
     return built_ && !cycle_.offstage && !redrawPending_ && !lastPassMeasuring_;
   }
   void scrollToBottom();
+  // Scrolls the step still to choose (its header, then its section) to the top of the list.
+  void scrollToCurrentStep();
 
   // Replaces the save of the booking dialog (tests); empty uses saveAppointment.
   void setSaveFunction(ScheduleDialog::SaveFunction save) { flow_->setSaveFunction(std::move(save)); }
@@ -122,6 +124,7 @@ class ProviderScheduling : public QWidget {
   QVBoxLayout* bodyLayout_ = nullptr;
   QWidget* content_ = nullptr;
   QPointer<QPushButton> scheduleButton_;
+  QPointer<QWidget> currentStepHeader_;  // of the step still to choose, in the current pass
   QPointer<ScheduleDialog> dialog_;
   std::optional<SchedulePreselection> preselection_;
   std::map<std::string, double> measured_;  // heights of the last measuring pass
