@@ -61,12 +61,26 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
       frame, QString::fromStdString("Scheduling Data for " + patient_.wholeName()),
       [this]() -> std::optional<Json> { return patient_.toJson(); },
       [this](const Json& map) {
-        setPatient(Patient::fromJson(map));
+        setPatient(patientFromEditedJson(map));
         clog.debug("Patient set from JSON");
       },
       {}, true);
   column->addWidget(shortcuts_, 1);
   onThemeChange(this, [this] { fillBackground(this, AppConfig::colors().screenBackground); });
+}
+
+Patient PatientBodyScreen::patientFromEditedJson(const Json& map) const {
+  Patient edited = Patient::fromJson(map);
+  // A doctor is written without the keys its reader requires (the name, the locations), so
+  // the care team and the appointments' doctors do not read back: a list the edit left as
+  // it was keeps the records shown, instead of losing them.
+  const Json shown = patient_.toJson();
+  const auto unchanged = [&](const char* key) {
+    return map.contains(key) && shown.contains(key) && map[key] == shown[key];
+  };
+  if (unchanged("care_team")) edited.careTeam = patient_.careTeam;
+  if (unchanged("appointments")) edited.appointments = patient_.appointments;
+  return edited;
 }
 
 void PatientBodyScreen::setPatient(Patient patient) {
@@ -192,8 +206,9 @@ void PatientBodyScreen::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     redraw();
   } else if (cycle_->offstage) {
-    // A measurement that ran while hidden may have been cut short.
-    cycle_->registerCallbacks();
+    // Built while hidden (under another page): its widgets were never laid out, so it is
+    // built again now that it is shown, and measured after that frame.
+    redraw();
   }
 }
 

@@ -39,6 +39,8 @@ class PatientBodyScreen : public QWidget {
   const Patient& patient() const { return patient_; }
   // Replaces the shown patient and measures again.
   void setPatient(Patient patient);
+  // The patient of a JSON viewer save (lists left unchanged keep their shown records).
+  Patient patientFromEditedJson(const Json& map) const;
   // Replaces the shown patient for the next redraw.
   void replacePatient(Patient patient) { patient_ = std::move(patient); }
   // Measures again and redraws.

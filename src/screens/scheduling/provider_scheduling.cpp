@@ -200,7 +200,7 @@ void ProviderScheduling::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (built_) {
     // Back from a page above (the JSON viewer's save rebuilt it hidden): measure now.
-    if (cycle_.offstage) cycle_.registerCallbacks();
+    if (cycle_.offstage) requestRedraw();
     return;
   }
   built_ = true;
