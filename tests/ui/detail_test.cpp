@@ -347,11 +347,15 @@ class DetailTest : public QObject {
       QCOMPARE(headerText(screen, "body.location.services"), QStringLiteral("Services at this location"));
     }
     QCOMPARE(screen->findChildren<DoctorAtLocationCard*>().size(), 1);
-    // The location's section list has the calculated body height.
+    // The location's section list takes all the body leaves below the heading rows (at
+    // least the calculated height): it ends at the body's bottom.
     auto* list = screen->findChild<QWidget*>(QStringLiteral("body.location"));
     QVERIFY(list);
-    QCOMPARE(double(list->height()), screen->bodyHeights().bodyDetailHeight);
     QVERIFY(screen->bodyHeights().bodyDetailHeight > 0);
+    QVERIFY(double(list->height()) >= screen->bodyHeights().bodyDetailHeight);
+    auto* bodyBox = screen->bodyHeights().section("body").key->widget();
+    QVERIFY(bodyBox);
+    QCOMPARE(list->mapTo(bodyBox, QPoint(0, list->height())).y(), bodyBox->height());
   }
 
   // "Return to Matches" closes the page; a provider card of a location opens the doctor

@@ -645,6 +645,5 @@ void SearchDetailScreen::resizeEvent(QResizeEvent* event) {
 
 void SearchDetailScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // A measuring pass built while hidden was never laid out: built again now, then measured.
-  if (cycle_->offstage && page_) rebuild();
+  if (cycle_->offstage) cycle_->registerCallbacks();
 }
