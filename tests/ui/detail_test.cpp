@@ -38,6 +38,7 @@
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
+#include "widgets/ui_zoom.h"
 
 using testing_support::LogCapture;
 
@@ -708,6 +709,68 @@ class DetailTest : public QObject {
     const double before = screen->bodyHeights().bodyDetailHeight;
     navigator_->resize(900, 800);
     QTRY_COMPARE(screen->bodyHeights().bodyDetailHeight, before - 200);
+  }
+
+  // A doctor with scheduling and the location with the most services, at several window
+  // sizes and zooms in both themes: no text is cut, "Click to schedule" can be brought into
+  // the window, and the body reaches the window's bottom.
+  void wholeAtEachSize_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("640x768") << QSize(640, 768) << 100;
+    QTest::newRow("1024x768") << QSize(1024, 768) << 100;
+    QTest::newRow("1024x768 at 200%") << QSize(1024, 768) << 200;
+    QTest::newRow("1280x900 at 150%") << QSize(1280, 900) << 150;
+  }
+  void wholeAtEachSize() {
+    QFETCH(QSize, window);
+    QFETCH(int, zoom);
+    const Json* doctor = findDoctor([](const Doctor& d) { return d.openScheduling && d.address; });
+    const Json* location = nullptr;
+    std::size_t most = 0;
+    for (const Json& body : locations_) {
+      const Location l = Location::fromDetailJson(body["detail"]);
+      const std::size_t count = std::max(l.serviceNames.size(), l.services.size());
+      if (count > most) {
+        most = count;
+        location = &body;
+      }
+    }
+    QVERIFY(doctor && location);
+    const QString size = QStringLiteral("%1x%2_%3").arg(window.width()).arg(window.height()).arg(zoom);
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      for (const Json* record : {doctor, location}) {
+        resetNavigator();
+        navigator_->resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(navigator_.get()));
+        if (zoom != 100) QVERIFY(changeZoom(navigator_.get(), zoom));
+        QTest::qWait(100);
+        SearchDetailScreen* screen = open(*record);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->offstage());
+        QTest::qWait(100);
+        const QString kind = screen->isDoctor() ? QStringLiteral("doctor") : QStringLiteral("location");
+        const QStringList cut = ui_test::cutText(screen);
+        QVERIFY2(cut.isEmpty(), qPrintable(kind + ": " + cut.join(QStringLiteral("; "))));
+        auto* body = qobject_cast<SliverScrollView*>(
+            screen->findChild<SliverScrollView*>(QStringLiteral("SliverScrollView")));
+        QVERIFY(body);
+        QCOMPARE(ui_test::bodyShortBy(navigator_.get(), body, 10), 0);
+        if (screen->isDoctor()) {
+          auto* button = screen->findChild<QPushButton*>(QStringLiteral("scheduleButton"));
+          QVERIFY(button);
+          body->ensureWidgetVisible(button, 0, 0);
+          QVERIFY(body->height() > 2 * button->height());
+          const QString where = ui_test::notInView(navigator_.get(), button, body->pinnedHeader());
+          QVERIFY2(where.isEmpty(), qPrintable(where));
+        }
+        ui_test::saveScreenshot(navigator_.get(),
+                                QStringLiteral("detail_%1_%2_%3").arg(kind, size, ui_test::themeName()));
+        if (zoom != 100) QVERIFY(changeZoom(navigator_.get(), 100));
+      }
+    }
+    switchTheme(ColorTheme::light);
   }
 
   void screenshots() {
