@@ -323,7 +323,8 @@ QWidget* AppointmentCard::providerBlock(bool centered, bool wideTexts) {
   column->addWidget(heading);
   auto* inner = new QWidget;
   auto* innerColumn = vbox(inner);
-  if (centered) inner->setFixedHeight(100);
+  // 100 high, or what a long name or a wrapped address needs (never cut).
+  if (centered) inner->setMinimumHeight(100);
   auto* name = text(qs(a.providerName.value_or("")), cardStyle(kSmallText, 700, wideTexts), 1,
                     "providerName");
   name->setAlignment(align | Qt::AlignTop);
@@ -357,7 +358,8 @@ QWidget* AppointmentCard::locationBlock(bool centered, bool wideTexts) {
   column->addWidget(heading);
   auto* inner = new QWidget;
   auto* innerColumn = vbox(inner);
-  if (centered) inner->setFixedHeight(100);
+  // 100 high, or what a long name or a wrapped address needs (never cut).
+  if (centered) inner->setMinimumHeight(100);
   if (!a.location.name.empty()) {
     auto* name = text(qs(a.location.name), cardStyle(kSmallText, 700, wideTexts), 2,
                       "locationName");
@@ -413,7 +415,8 @@ QWidget* AppointmentCard::wideDetail() {
   auto* row = hbox(box, {20, 10, 0, 0});
   const double avatar = size_.avatarSize();
   auto* provider = new QWidget;
-  provider->setFixedSize(250, 262);
+  provider->setFixedWidth(250);
+  provider->setMinimumHeight(262);
   auto* providerColumn = vbox(provider);
   providerColumn->addWidget(providerBlock(true, true));
   providerColumn->addWidget(avatarOf(appointment_.doctor, avatar, "doctorAvatar"), 0,
@@ -430,7 +433,8 @@ QWidget* AppointmentCard::wideDetail() {
   hbox(dividerBox, {2, 20, 2, 20})->addWidget(divider);
   row->addWidget(dividerBox, 0, Qt::AlignTop);
   auto* location = new QWidget;
-  location->setFixedSize(250, 262);
+  location->setFixedWidth(250);
+  location->setMinimumHeight(262);
   auto* locationColumn = vbox(location);
   locationColumn->addWidget(locationBlock(true, true));
   locationColumn->addWidget(avatarOf(appointment_.location, avatar, "locationAvatar"), 0,
@@ -445,19 +449,21 @@ QWidget* AppointmentCard::ultraWideDetail() {
   auto* box = new QWidget;
   auto* row = hbox(box, {20, 10, 0, 0});
   const double avatar = 0.8 * size_.avatarSize();
-  QWidget* provider = providerBlock(false, true);
+  // The width limits go on the link that holds a block: a layout asks its items for their
+  // height at the width it gives them, not at the width their own limits leave them.
+  QWidget* provider = doctorLink(providerBlock(false, true));
   provider->setMinimumWidth(170);
   provider->setMaximumWidth(300);
-  row->addWidget(doctorLink(provider), 3, Qt::AlignTop);
+  row->addWidget(provider, 3, Qt::AlignTop);
   row->addWidget(doctorLink(avatarOf(appointment_.doctor, avatar, "doctorAvatar")), 0,
                  Qt::AlignTop);
   auto* gap = new QWidget;
   gap->setFixedHeight(100);
   row->addWidget(gap, 1);
-  QWidget* location = locationBlock(false, true);
+  QWidget* location = locationLink(locationBlock(false, true));
   location->setMinimumWidth(170);
   location->setMaximumWidth(300);
-  row->addWidget(locationLink(location), 3, Qt::AlignTop);
+  row->addWidget(location, 3, Qt::AlignTop);
   row->addWidget(locationLink(avatarOf(appointment_.location, avatar, "locationAvatar")), 0,
                  Qt::AlignTop);
   return box;

@@ -420,6 +420,57 @@ class DashboardTest : public QObject {
              0);
   }
 
+  // The dashboard and the history at the width classes, in both themes: no text of a card
+  // is cut, the body reaches the window's bottom and the list ends with its content.
+  void wholeAtEachWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("480") << 480;
+    QTest::newRow("800") << 800;
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("1600") << 1600;
+  }
+  void wholeAtEachWidth() {
+    QFETCH(int, width);
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      app_->resize(width, 900);
+      PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+      QVERIFY(dashboard);
+      QTRY_VERIFY(dashboard->isShowingRealPass());
+      QTest::qWait(100);
+      PatientAppointmentsView* history = openHistory();
+      QVERIFY(history);
+      QTRY_VERIFY(history->isShowingRealPass());
+      auto* list = history->findChild<AppointmentHistoryList*>();
+      QVERIFY(list);
+      QTRY_VERIFY(list->builtCards() > 0);
+      QTest::qWait(200);
+      // The history first: going back to the dashboard closes it.
+      for (PatientBodyScreen* screen : {static_cast<PatientBodyScreen*>(history),
+                                        static_cast<PatientBodyScreen*>(dashboard)}) {
+        const QString name = screen == dashboard ? QStringLiteral("dashboard") : QStringLiteral("history");
+        if (screen == dashboard) {
+          app_->navigator()->pop();
+          QTRY_VERIFY(dashboard->isVisible());
+          QTRY_VERIFY(dashboard->isShowingRealPass());
+          QTest::qWait(100);
+        }
+        QScrollArea* view = screen->scrollView();
+        QVERIFY(view);
+        QCOMPARE(ui_test::bodyShortBy(app_.get(), view, 10), 0);
+        const QStringList cut = ui_test::cutText(screen);
+        QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_%3").arg(name).arg(width).arg(ui_test::themeName()));
+        QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
+                                                   QStringLiteral("body.padding"))),
+                 0);
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_end_%3").arg(name).arg(width).arg(ui_test::themeName()));
+      }
+    }
+    app_->resize(800, 900);
+    switchTheme(ColorTheme::dark);
+  }
+
   void resizeMeasuresOnceMore() {
     PatientDashboard* dashboard = currentDashboard();
     QVERIFY(dashboard);
