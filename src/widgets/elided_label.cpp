@@ -63,6 +63,13 @@ void ElidedLabel::setLineHeight(double factor) {
   updateGeometry();
 }
 
+void ElidedLabel::setBreakAnywhere(bool breakAnywhere) {
+  breakAnywhere_ = breakAnywhere;
+  forgetLayout();
+  updateGeometry();
+  update();
+}
+
 void ElidedLabel::setUnderline(bool underline) {
   QFont f = font();
   f.setUnderline(underline);
@@ -76,6 +83,7 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
   const int available = std::max(1, width);
   const QString key = font().key() + QLatin1Char('|') + QString::number(available) +
                       QLatin1Char('|') + QString::number(maxLines_) + QLatin1String(elide_ ? "|e|" : "|c|") +
+                      QLatin1String(breakAnywhere_ ? "a|" : "w|") +
                       QString::number(logicalDpiY()) + QLatin1Char('|') +
                       QString::number(devicePixelRatioF()) + QLatin1Char('|') + text_;
   if (const QStringList* lines = sharedLayouts().object(key)) {
@@ -87,6 +95,11 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
   bool cut = false;
   for (int p = 0; p < paragraphs.size() && !cut; ++p) {
     QTextLayout layout(paragraphs[p], font());
+    if (breakAnywhere_) {
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+    }
     layout.beginLayout();
     for (;;) {
       QTextLine line = layout.createLine();

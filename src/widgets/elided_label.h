@@ -21,6 +21,9 @@ class ElidedLabel : public QWidget {
   // Line height as a factor of the font's height (1.0: the font's own).
   void setLineHeight(double factor);
   void setUnderline(bool underline);
+  // A word longer than the line (an e-mail address) is broken inside instead of running out
+  // of the label.
+  void setBreakAnywhere(bool breakAnywhere);
   // The text as drawn at the current width (with the ellipsis when cut).
   QString displayedText() const;
 
@@ -48,6 +51,7 @@ class ElidedLabel : public QWidget {
   mutable int nextSlot_ = 0;
   mutable QSize sizeHint_;
   QString text_;
+  bool breakAnywhere_ = false;
   int maxLines_ = 1;
   bool elide_ = true;
   QColor color_;

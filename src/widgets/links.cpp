@@ -88,7 +88,8 @@ ClickableAddress::ClickableAddress(Address address, ClickableAddressOptions opti
     auto* text = new ElidedLabel(shown_);
     text->setObjectName(QStringLiteral("addressText"));
     text->setMaxLines(options.multiLine ? 0 : 1);
-    text->setElide(false);
+    // One line ends in an ellipsis where it does not fit (the whole address stays its name).
+    text->setElide(!options.multiLine);
     const auto lineSpacing = options.lineSpacing;
     onThemeChange(text, [text, lineSpacing] { styleLink(text, AddressStyle(lineSpacing)); });
     if (options.crossAxisAlignment == CrossAxisAlignment::start) {
@@ -151,7 +152,11 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
     auto* numberText = linkLabel(number, 1, false);
     numberText->setObjectName(QStringLiteral("contactNumber"));
     ElidedLabel* labelText = contact_.numberType ? linkLabel(label, 1, false) : nullptr;
-    if (labelText) labelText->setObjectName(QStringLiteral("contactLabel"));
+    if (labelText) {
+      labelText->setObjectName(QStringLiteral("contactLabel"));
+      // Never narrower than the word: centring stretches beside it must not cut it.
+      labelText->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    }
     if (labelPosition == PhoneNumberTypeLocation::right) {
       numberText->setFixedWidth(86);
       row->addWidget(numberText, 0, Qt::AlignTop);
@@ -173,6 +178,7 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
     if (contact_.emailType) {
       auto* text = linkLabel(address, 2, false);
       text->setObjectName(QStringLiteral("contactEmail"));
+      text->setBreakAnywhere(true);
       row->addWidget(text, 1, Qt::AlignTop);
     }
     spoken = address;

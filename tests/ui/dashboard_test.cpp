@@ -458,7 +458,8 @@ class DashboardTest : public QObject {
         QScrollArea* view = screen->scrollView();
         QVERIFY(view);
         QCOMPARE(ui_test::bodyShortBy(app_.get(), view, 10), 0);
-        const QStringList cut = ui_test::cutText(screen);
+        // The body's text (the title bar's own title is left to the bar).
+        const QStringList cut = ui_test::cutText(view);
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
         ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_%3").arg(name).arg(width).arg(ui_test::themeName()));
         QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(

@@ -161,6 +161,22 @@ inline QStringList cutText(QWidget* page) {
                    .arg(describe(widget, text)).arg(widget->height()).arg(needed);
       continue;
     }
+    // A line wider than the label runs out of it (an ellipsis would have been drawn inside).
+    int widest = 0;
+    if (auto* elided = qobject_cast<ElidedLabel*>(widget)) {
+      const QFontMetrics metrics(elided->font());
+      for (const QString& line : elided->displayedText().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+      }
+      widest += elided->contentsMargins().left() + elided->contentsMargins().right();
+    } else if (auto* plain = qobject_cast<QLabel*>(widget); plain && !plain->wordWrap()) {
+      widest = plain->sizeHint().width();
+    }
+    if (widest > widget->width() + 1) {
+      found << QStringLiteral("%1 is %2 px wide, needs %3")
+                   .arg(describe(widget, text)).arg(widget->width()).arg(widest);
+      continue;
+    }
     // Cut by an ancestor that is not a scrolling viewport (scrolling shows the rest).
     for (QWidget* up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
       if (qobject_cast<QAbstractScrollArea*>(up->parentWidget())) break;
