@@ -111,9 +111,8 @@ ElidedLabel::Laid ElidedLabel::layoutText(int width) const {
         const bool more = p + 1 < paragraphs.size();
         if (more) rest += QStringLiteral(" ") + paragraphs.mid(p + 1).join(' ');
         if (elide_) {
-          QString elided = metrics.elidedText(rest, Qt::ElideRight, available);
-          if (more && elided == rest) elided = rest + QStringLiteral("…");
-          laid.lines << elided;
+          // The paragraphs left join this line: an ellipsis only where they do not fit.
+          laid.lines << metrics.elidedText(rest, Qt::ElideRight, available);
         } else {
           laid.lines << rest;
         }

@@ -697,6 +697,30 @@ class ComponentsTest : public QObject {
     QVERIFY(shown.endsWith(QStringLiteral("…")));
   }
 
+  // Paragraphs beyond the last allowed line join it; an ellipsis only when they do not fit
+  // (a location name of three parts on two lines reads whole when there is room).
+  void elidedLabelJoinsParagraphsOnItsLastLine_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("room for all") << 600 << "Central Long Beach Studebaker Rd";
+    QTest::newRow("too narrow") << 90 << "";
+  }
+  void elidedLabelJoinsParagraphsOnItsLastLine() {
+    QFETCH(int, width);
+    QFETCH(QString, lastLine);
+    ElidedLabel label(QStringLiteral("Vannicor Primary Care\nCentral Long Beach\nStudebaker Rd"));
+    label.setMaxLines(2);
+    label.setElide(true);
+    label.resize(width, 100);
+    const QStringList lines = label.displayedText().split(QLatin1Char('\n'));
+    QVERIFY(lines.size() <= 2);
+    if (lastLine.isEmpty()) {
+      QVERIFY(lines.last().endsWith(QStringLiteral("…")));
+    } else {
+      QCOMPARE(lines, (QStringList{QStringLiteral("Vannicor Primary Care"), lastLine}));
+    }
+  }
+
   // The kept layouts follow every change that alters them: text, lines, eliding, font.
   void elidedLabelFollowsChangesAtTheSameWidth() {
     ElidedLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
