@@ -465,7 +465,11 @@ class DashboardTest : public QObject {
         QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
                                                    QStringLiteral("body.padding"))),
                  0);
+        // What the patient sees at the end of the list.
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->maximum());
         ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_end_%3").arg(name).arg(width).arg(ui_test::themeName()));
+        bar->setValue(0);
       }
     }
     app_->resize(800, 900);

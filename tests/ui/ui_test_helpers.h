@@ -231,14 +231,17 @@ inline int bodyShortBy(QWidget* window, QAbstractScrollArea* body, int margin) {
 
 // The empty background shown after the last section when `view` is scrolled to its end,
 // beyond what its filler must leave for the content to fill a short body: 0 when the list
-// ends with its content. `filler` is the widget below the last section.
+// ends with its content. `filler` is the widget below the last section. The scroll position
+// is restored.
 inline int emptyBandAtEnd(QScrollArea* view, QWidget* filler) {
   QScrollBar* bar = view->verticalScrollBar();
+  const int was = bar->value();
   bar->setValue(bar->maximum());
   const int columnHeight = view->widget()->height();
   const int fillerHeight = filler ? filler->height() : 0;
   const int content = columnHeight - fillerHeight;
   const int allowed = std::max(0, view->viewport()->height() - content);
+  bar->setValue(was);  // the screen is left as it was found
   return std::max(0, fillerHeight - allowed);
 }
 
