@@ -54,7 +54,8 @@ Json textOrNull(const std::optional<std::string>& s) { return s ? Json(*s) : Jso
 
 }  // namespace
 
-BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId, const Json& body, Seconds now) {
+BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId, const Json& body, Seconds now,
+                               std::optional<Cancellation> replacing) {
   if (!body.is_object()) throw BadRequest("The body must be a JSON object");
   std::string providerId = requiredText(body, "provider_id");
   std::string epicProviderId = requiredText(body, "epic_provider_id");
@@ -124,11 +125,21 @@ BookingOutcome bookAppointment(ServiceContext& ctx, const std::string& patientId
                    {"appointment_type", visitType->name},
                    {"appointment_reason", textOrNull(optionalText(body, "appointment_reason"))},
                    {"status", "Scheduled"}};
-  switch (ctx.bookings.book({patientId, doctor->providerId, slotUtc, std::move(appointment)}, now,
-                            ctx.options.maxUpcomingBookings)) {
+  Booking booking{patientId, doctor->providerId, slotUtc, std::move(appointment)};
+  BookingStore::Result result;
+  if (replacing) {
+    booking.appointment["replaces"] = replacing->appointmentId;
+    replacing->replacedBy = booking.appointment["appointment_id"];
+    result = ctx.bookings.bookReplacing(std::move(booking), *replacing, now, ctx.options.maxUpcomingBookings);
+  } else {
+    result = ctx.bookings.book(std::move(booking), now, ctx.options.maxUpcomingBookings);
+  }
+  switch (result) {
     case BookingStore::Result::booked:
       return {true, ""};
     case BookingStore::Result::taken:
+      if (replacing && ctx.bookings.cancellationOf(patientId, replacing->appointmentId))
+        return {false, "The appointment to be moved was cancelled meanwhile"};
       return {false, "The time slot " + *when + " is already booked"};
     case BookingStore::Result::tooMany:
       break;

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,30 @@ Json bookingJson(const Booking& b) {
 Booking bookingOf(const Json& item) {
   return Booking{item["patient_id"], item["provider_id"], item["slot_utc"].get<Seconds>(), item["appointment"]};
 }
+
+// What is wrong with one stored cancellation; empty when it is sound.
+std::string cancellationProblem(const Json& item) {
+  if (!item.is_object()) return "is not an object";
+  for (const char* key : {"patient_id", "appointment_id"})
+    if (!item.value(key, Json()).is_string()) return std::string("has no text \"") + key + "\"";
+  if (!item.value("cancelled_at", Json()).is_number_integer()) return "has no whole number \"cancelled_at\"";
+  return {};
+}
+
+Json cancellationJson(const Cancellation& c) {
+  Json item{{"patient_id", c.patientId}, {"appointment_id", c.appointmentId}, {"cancelled_at", c.cancelledAt},
+            {"cancellation_reason", c.reason}};
+  if (!c.replacedBy.empty()) item["replaced_by"] = c.replacedBy;
+  return item;
+}
+
+Cancellation cancellationOfJson(const Json& item) {
+  Json reason = item.value("cancellation_reason", Json());
+  return Cancellation{item["patient_id"], item["appointment_id"], item["cancelled_at"].get<Seconds>(),
+                      reason.is_string() ? reason : Json(nullptr), item.value("replaced_by", std::string())};
+}
+
+bool isCancelledAppointment(const Json& appointment) { return appointment.value("status", Json()) == "Cancelled"; }
 
 }  // namespace
 
@@ -125,6 +150,18 @@ void BookingStore::loadSnapshot() {
                                "; move it away or fix it");
     add(bookingOf(item));
   }
+  if (data.contains("cancellations")) {
+    if (!data["cancellations"].is_array())
+      throw std::runtime_error(snapshotPath_ + " is damaged: \"cancellations\" is not a list; move it away or fix it");
+    index = 0;
+    for (const auto& item : data["cancellations"]) {
+      ++index;
+      if (auto problem = cancellationProblem(item); !problem.empty())
+        throw std::runtime_error(snapshotPath_ + " is damaged: cancellation " + std::to_string(index) + " " +
+                                 problem + "; move it away or fix it");
+      applyCancellation(cancellationOfJson(item));
+    }
+  }
   sequence_ = data.value("sequence", 0LL);
   saved_ = data.value("entries", 0LL);
 }
@@ -157,24 +194,69 @@ void BookingStore::replayJournal() {
     } catch (const Json::exception& e) {
       throw std::runtime_error(where + parseProblem(e) + "; move it away or fix it");
     }
-    if (auto problem = bookingProblem(item); !problem.empty())
-      throw std::runtime_error(where + "the booking " + problem + "; move it away or fix it");
+    // A line is a booking, a cancellation ("kind": "cancel"), or a booking that
+    // replaces an appointment ("cancels").
+    const bool cancelOnly = item.is_object() && item.value("kind", Json()) == "cancel";
+    const char* what = cancelOnly ? "the cancellation " : "the booking ";
+    std::string problem = cancelOnly ? cancellationProblem(item) : bookingProblem(item);
+    if (problem.empty() && !cancelOnly && item.contains("cancels"))
+      if (auto inner = cancellationProblem(item["cancels"]); !inner.empty()) problem = "its cancellation " + inner;
+    if (!problem.empty()) throw std::runtime_error(where + what + problem + "; move it away or fix it");
     if (!item.value("entry", Json()).is_number_integer() || !item.value("sequence", Json()).is_number_integer())
-      throw std::runtime_error(where + "the booking has no whole numbers \"entry\" and \"sequence\"; move it away or fix it");
+      throw std::runtime_error(where + what + "has no whole numbers \"entry\" and \"sequence\"; move it away or fix it");
     long long entry = item["entry"];
     sequence_ = std::max(sequence_, item["sequence"].get<long long>());
     // Entries up to the snapshot's are in it already (a crash came before the journal was emptied).
     if (entry <= saved_) continue;
     saved_ = entry;
-    add(bookingOf(item));
+    if (cancelOnly) {
+      applyCancellation(cancellationOfJson(item));
+    } else {
+      if (item.contains("cancels")) applyCancellation(cancellationOfJson(item["cancels"]));
+      add(bookingOf(item));
+    }
     ++journalEntries_;
   }
 }
 
 void BookingStore::add(Booking booking) {
-  taken_.insert({booking.providerId, booking.slotUtc});
-  slotsOfPatient_[booking.patientId].push_back(booking.slotUtc);
+  if (!isCancelledAppointment(booking.appointment)) {
+    taken_.insert({booking.providerId, booking.slotUtc});
+    slotsOfPatient_[booking.patientId].push_back(booking.slotUtc);
+  }
   bookings_.push_back(std::move(booking));
+}
+
+bool BookingStore::isCancelled(const Cancellation& c) const {
+  for (const auto& b : bookings_)
+    if (b.patientId == c.patientId && b.appointment.value("appointment_id", Json()) == c.appointmentId)
+      return isCancelledAppointment(b.appointment);
+  return plannedCancellations_.count({c.patientId, c.appointmentId}) > 0;
+}
+
+void BookingStore::applyCancellation(const Cancellation& c) {
+  for (auto& b : bookings_) {
+    if (b.patientId != c.patientId || b.appointment.value("appointment_id", Json()) != c.appointmentId) continue;
+    if (isCancelledAppointment(b.appointment)) return;
+    b.appointment["status"] = "Cancelled";
+    b.appointment["cancellation_reason"] = c.reason;
+    b.appointment["cancelled_at"] = c.cancelledAt;
+    if (!c.replacedBy.empty()) b.appointment["replaced_by"] = c.replacedBy;
+    // The slot is offered again and no longer counts against the patient's limit.
+    taken_.erase({b.providerId, b.slotUtc});
+    auto& slots = slotsOfPatient_[b.patientId];
+    if (auto it = std::find(slots.begin(), slots.end(), b.slotUtc); it != slots.end()) slots.erase(it);
+    return;
+  }
+  plannedCancellations_[{c.patientId, c.appointmentId}] = c;
+}
+
+std::optional<Cancellation> BookingStore::cancellationOf(const std::string& patientId,
+                                                         const std::string& appointmentId) const {
+  std::lock_guard lock(mutex_);
+  auto it = plannedCancellations_.find({patientId, appointmentId});
+  if (it == plannedCancellations_.end()) return std::nullopt;
+  return it->second;
 }
 
 bool BookingStore::isBooked(const std::string& providerId, Seconds slotUtc) const {
@@ -195,34 +277,74 @@ std::string BookingStore::nextAppointmentId() {
   return "B" + std::to_string(900000 + ++sequence_);
 }
 
-BookingStore::Result BookingStore::book(Booking booking, Seconds now, int maxUpcoming) {
-  std::lock_guard lock(mutex_);
+BookingStore::Result BookingStore::checkBookable(const Booking& booking, Seconds now, int maxUpcoming,
+                                                 const std::string& releasing) const {
   if (taken_.count({booking.providerId, booking.slotUtc})) return Result::taken;
   int upcoming = 0;
   if (auto it = slotsOfPatient_.find(booking.patientId); it != slotsOfPatient_.end())
     for (Seconds slot : it->second)
       if (slot > now) ++upcoming;
+  // The appointment a booking replaces gives its place up in the same step.
+  if (!releasing.empty())
+    for (const auto& b : bookings_)
+      if (b.patientId == booking.patientId && b.slotUtc > now && !isCancelledAppointment(b.appointment) &&
+          b.appointment.value("appointment_id", Json()) == releasing)
+        --upcoming;
   if (upcoming >= maxUpcoming) return Result::tooMany;
-  if (journalFd_ >= 0) {
-    appendToJournal(booking, saved_ + 1);
-    ++saved_;
-    ++journalEntries_;
-  }
-  add(std::move(booking));
-  if (journalEntries_ >= kCompactEvery) {
-    try {
-      compact();
-    } catch (const std::exception& e) {
-      // The booking is safe in the journal; folding it in waits for the next try.
-      std::cerr << "provider-search-service: " << e.what() << std::endl;
-    }
-  }
   return Result::booked;
 }
 
-void BookingStore::appendToJournal(const Booking& booking, long long entry) {
-  Json item = bookingJson(booking);
-  item["entry"] = entry;
+BookingStore::Result BookingStore::book(Booking booking, Seconds now, int maxUpcoming) {
+  std::lock_guard lock(mutex_);
+  if (Result r = checkBookable(booking, now, maxUpcoming, {}); r != Result::booked) return r;
+  if (journalFd_ >= 0) appendEntry(bookingJson(booking));
+  add(std::move(booking));
+  afterEntry();
+  return Result::booked;
+}
+
+BookingStore::CancelResult BookingStore::cancel(const Cancellation& cancellation) {
+  std::lock_guard lock(mutex_);
+  if (isCancelled(cancellation)) return CancelResult::alreadyCancelled;
+  if (journalFd_ >= 0) {
+    Json item = cancellationJson(cancellation);
+    item["kind"] = "cancel";
+    appendEntry(std::move(item));
+  }
+  applyCancellation(cancellation);
+  afterEntry();
+  return CancelResult::cancelled;
+}
+
+BookingStore::Result BookingStore::bookReplacing(Booking booking, const Cancellation& old, Seconds now,
+                                                 int maxUpcoming) {
+  std::lock_guard lock(mutex_);
+  // Cancelled meanwhile by another request: nothing is booked in its place.
+  if (isCancelled(old)) return Result::taken;
+  if (Result r = checkBookable(booking, now, maxUpcoming, old.appointmentId); r != Result::booked) return r;
+  if (journalFd_ >= 0) {
+    Json item = bookingJson(booking);
+    item["cancels"] = cancellationJson(old);
+    appendEntry(std::move(item));
+  }
+  applyCancellation(old);
+  add(std::move(booking));
+  afterEntry();
+  return Result::booked;
+}
+
+void BookingStore::afterEntry() {
+  if (journalEntries_ < kCompactEvery) return;
+  try {
+    compact();
+  } catch (const std::exception& e) {
+    // The entry is safe in the journal; folding it in waits for the next try.
+    std::cerr << "provider-search-service: " << e.what() << std::endl;
+  }
+}
+
+void BookingStore::appendEntry(Json item) {
+  item["entry"] = saved_ + 1;
   item["sequence"] = sequence_;
   std::string line = item.dump() + "\n";
   off_t before = ::lseek(journalFd_, 0, SEEK_END);
@@ -230,17 +352,21 @@ void BookingStore::appendToJournal(const Booking& booking, long long entry) {
     writeAll(journalFd_, line, journalPath_);
     if (::fdatasync(journalFd_) != 0) throw failure("cannot flush " + journalPath_);
   } catch (...) {
-    // A half-written line would hide the bookings after it.
+    // A half-written line would hide the entries after it.
     if (before >= 0 && ::ftruncate(journalFd_, before) != 0) {
     }
     throw;
   }
+  ++saved_;
+  ++journalEntries_;
 }
 
 void BookingStore::compact() {
   if (snapshotPath_.empty()) return;
-  Json data{{"version", 2}, {"sequence", sequence_}, {"entries", saved_}, {"bookings", Json::array()}};
+  Json data{{"version", 3}, {"sequence", sequence_}, {"entries", saved_}, {"bookings", Json::array()},
+            {"cancellations", Json::array()}};
   for (const auto& b : bookings_) data["bookings"].push_back(bookingJson(b));
+  for (const auto& [key, c] : plannedCancellations_) data["cancellations"].push_back(cancellationJson(c));
   std::string temp = snapshotPath_ + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw failure("cannot write " + temp);

@@ -5,6 +5,7 @@
 // and renamed) at start-up, every kCompactEvery bookings and at a clean stop. The
 // directory is locked while the store is open, so two services never share it.
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,15 @@ struct Booking {
   std::string providerId;
   Seconds slotUtc = 0;
   Json appointment;  // the appointment's JSON form, without "doctor" and "location"
+};
+
+// An appointment ended by its patient: a booked one, or one of the generated history.
+struct Cancellation {
+  std::string patientId;
+  std::string appointmentId;
+  Seconds cancelledAt = 0;
+  Json reason;  // text or null
+  std::string replacedBy;  // the new appointment's id when it was moved
 };
 
 class BookingStore {
@@ -46,12 +56,26 @@ class BookingStore {
   Result book(Booking booking, Seconds now, int maxUpcoming);
   std::string nextAppointmentId();
 
+  enum class CancelResult { cancelled, alreadyCancelled };
+  // Marks the patient's appointment cancelled and, for a booking, frees its slot. An id
+  // the store does not hold is taken as one of the generated history.
+  CancelResult cancel(const Cancellation& cancellation);
+  // Books and cancels as one step, written as one journal line: both or neither.
+  // Result::taken leaves the old appointment as it was.
+  Result bookReplacing(Booking booking, const Cancellation& old, Seconds now, int maxUpcoming);
+  // The cancellation of a generated appointment, if any.
+  std::optional<Cancellation> cancellationOf(const std::string& patientId, const std::string& appointmentId) const;
+
  private:
   void load();
   void loadSnapshot();
   void replayJournal();
   void add(Booking booking);
-  void appendToJournal(const Booking& booking, long long sequence);
+  bool isCancelled(const Cancellation& c) const;
+  void applyCancellation(const Cancellation& c);
+  Result checkBookable(const Booking& booking, Seconds now, int maxUpcoming, const std::string& releasing) const;
+  void appendEntry(Json item);
+  void afterEntry();
   void compact();
 
   mutable std::mutex mutex_;
@@ -62,6 +86,7 @@ class BookingStore {
   std::vector<Booking> bookings_;
   std::set<std::pair<std::string, Seconds>> taken_;
   std::map<std::string, std::vector<Seconds>> slotsOfPatient_;
+  std::map<std::pair<std::string, std::string>, Cancellation> plannedCancellations_;  // patient, id
   long long sequence_ = 0;  // of the last appointment id handed out
   long long saved_ = 0;     // sequence of the last booking on disk
 };

@@ -92,6 +92,8 @@ ServiceOptions parseOptions(const std::vector<std::string>& args, const char* en
       options.maxConnections = static_cast<int>(parseInteger(takeValue(), "--max-connections", 1, 4096));
     } else if (name == "--max-bookings") {
       options.maxUpcomingBookings = static_cast<int>(parseInteger(takeValue(), "--max-bookings", 1, 10000));
+    } else if (name == "--cancel-cutoff-hours") {
+      options.cancelCutoffHours = static_cast<int>(parseInteger(takeValue(), "--cancel-cutoff-hours", 0, 8760));
     } else {
       throw std::invalid_argument("unknown option \"" + arg + "\" (see --help)");
     }
@@ -126,6 +128,9 @@ Local reference service of Provider Search; listens on 127.0.0.1 only.
   --max-connections N  connections served at once (default: 16 per processor,
                        32 to 256); more are answered 503 at once
   --max-bookings N     upcoming appointments one patient may book (default 20)
+  --cancel-cutoff-hours H
+                       a visit that starts within H hours is not cancelled or
+                       rescheduled online (default 0: no such limit)
   --clock-file FILE    for tests: FILE holds a whole number of seconds added to
                        this machine's clock, read at every use, so expiry and
                        sign-in delays can be tried without waiting

@@ -29,6 +29,7 @@ struct ServiceOptions {
   std::string takenFile;  // empty: no slot held by others
   int maxConnections = 0;  // 0: the default for this machine
   int maxUpcomingBookings = 20;  // per patient
+  int cancelCutoffHours = 0;  // visits starting sooner are not cancelled online
   bool help = false;
 };
 

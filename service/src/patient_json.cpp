@@ -64,9 +64,21 @@ Json appointmentsJson(const ServiceContext& ctx, const PatientRecord& record, Se
   at.now = now;
   at.myProviders = &team;
   Json list = Json::array();
-  for (const auto& plan : record.appointments) list.push_back(plannedAppointment(ctx, plan, at));
+  for (const auto& plan : record.appointments) {
+    Json a = plannedAppointment(ctx, plan, at);
+    if (auto c = ctx.bookings.cancellationOf(record.patientId, plan.id)) {
+      a["status"] = "Cancelled";
+      a["cancellation_reason"] = c->reason;
+      a["cancelled_at"] = isoPstWallClockZ(c->cancelledAt);
+      if (!c->replacedBy.empty()) a["replaced_by"] = c->replacedBy;
+    }
+    list.push_back(std::move(a));
+  }
   for (const auto& booking : ctx.bookings.bookingsOf(record.patientId)) {
     Json a = booking.appointment;
+    // Kept as an instant; answered in the form of the appointment times.
+    if (auto at = a.find("cancelled_at"); at != a.end() && at->is_number_integer())
+      *at = isoPstWallClockZ(at->get<Seconds>());
     if (const DoctorRec* d = ctx.directory.findDoctor(booking.providerId)) a["doctor"] = doctorSearchJson(ctx, *d, at);
     if (a.value("location_id", Json()).is_string())
       if (const LocationRec* l = ctx.directory.findLocation(a["location_id"].get<std::string>()))

@@ -2,6 +2,7 @@
 // request needs a valid bearer token.
 #include <algorithm>
 
+#include "appointment_changes.h"
 #include "booking.h"
 #include "http_util.h"
 #include "patients.h"
@@ -46,6 +47,19 @@ void registerPatientRoutes(Routes& routes, ServiceContext& ctx) {
     if (!outcome.booked) return sendError(res, 409, outcome.message);
     sendJson(res, 201, Json{{"appointments", appointmentsJson(ctx, p, ctx.clock.now())}});
   }));
+  using Change = ChangeOutcome (*)(ServiceContext&, const PatientRecord&, const Json&, Seconds);
+  for (auto [path, change] : {std::pair<const char*, Change>{"/api/v1/patient/appointment/cancel", &cancelAppointment},
+                              std::pair<const char*, Change>{"/api/v1/patient/appointment/reschedule",
+                                                             &rescheduleAppointment}}) {
+    routes.post(path, withPatient(ctx, [&ctx, change](const PatientRecord& p, const httplib::Request& req,
+                                                      httplib::Response& res) {
+      Json body = Json::parse(req.body, nullptr, false);
+      if (body.is_discarded()) throw BadRequest("The body must be a JSON object");
+      ChangeOutcome outcome = change(ctx, p, body, ctx.clock.now());
+      if (outcome.status >= 400) return sendError(res, outcome.status, outcome.message);
+      sendJson(res, outcome.status, Json{{"appointments", appointmentsJson(ctx, p, ctx.clock.now())}});
+    }));
+  }
 }
 
 }  // namespace ps

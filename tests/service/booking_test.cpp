@@ -366,6 +366,242 @@ TEST(BookingTest, BookingsGoToAJournalThatSurvivesACrash) {
   EXPECT_EQ(appointmentsOf(c, signIn(c, kNewEmail, kNewPassword)["token"]).size(), 2u);
 }
 
+httplib::Result postChange(httplib::Client& c, const std::string& token, const char* what, const Json& request) {
+  return c.Post((std::string("/api/v1/patient/appointment/") + what).c_str(),
+                httplib::Headers{{"Authorization", "Bearer " + token}}, request.dump(), "application/json");
+}
+
+httplib::Result cancel(httplib::Client& c, const std::string& token, const std::string& id,
+                       const Json& reason = nullptr) {
+  return postChange(c, token, "cancel", Json{{"appointment_id", id}, {"cancellation_reason", reason}});
+}
+
+httplib::Result reschedule(httplib::Client& c, const std::string& token, const std::string& id,
+                           const Json& appointment) {
+  return postChange(c, token, "reschedule", Json{{"appointment_id", id}, {"appointment", appointment}});
+}
+
+// The appointment of that id in a list; null when absent.
+Json appointmentWithId(const Json& list, const std::string& id) {
+  for (const auto& a : list)
+    if (a["appointment_id"] == id) return a;
+  return nullptr;
+}
+
+TEST(CancelTest, CancelOutcomesFollowTheAppointmentsState) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  std::string sam = signIn(c, kNewEmail, kNewPassword)["token"];
+  struct Case {
+    std::string name;
+    std::string token;
+    Json request;
+    int status;
+    std::string message;  // a part of the error sentence
+  };
+  const std::vector<Case> cases = {
+      {"an upcoming one", maria, {{"appointment_id", "A100006"}, {"cancellation_reason", "Moving away"}}, 200, ""},
+      {"the same again", maria, {{"appointment_id", "A100006"}}, 409, "already cancelled"},
+      {"one cancelled long ago", maria, {{"appointment_id", "A100010"}}, 409, "already cancelled"},
+      {"a completed one", maria, {{"appointment_id", "A100004"}}, 409, "taken place"},
+      {"an unknown id", maria, {{"appointment_id", "A999999"}}, 404, "No appointment"},
+      {"another patient's", sam, {{"appointment_id", "A100003"}}, 404, "No appointment"},
+      {"no id", maria, {{"cancellation_reason", "x"}}, 400, "appointment_id"},
+      {"a numeric id", maria, {{"appointment_id", 100003}}, 400, "appointment_id"},
+      {"a reason of 1001 characters", maria,
+       {{"appointment_id", "A100003"}, {"cancellation_reason", std::string(1001, 'x')}}, 400, "too long"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto r = postChange(c, k.token, "cancel", k.request);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, k.status) << r->body;
+    if (k.status >= 400) {
+      EXPECT_NE(body(r)["error"].get<std::string>().find(k.message), std::string::npos) << r->body;
+    }
+  }
+  Json list = appointmentsOf(c, maria);
+  Json cancelled = appointmentWithId(list, "A100006");
+  EXPECT_EQ(cancelled["status"], "Cancelled");
+  EXPECT_EQ(cancelled["cancellation_reason"], "Moving away");
+  EXPECT_TRUE(parseIso(cancelled["cancelled_at"].get<std::string>()).has_value());
+  // Refused requests changed nothing.
+  EXPECT_EQ(appointmentWithId(list, "A100003")["status"], "Scheduled");
+  EXPECT_EQ(appointmentWithId(list, "A100004")["status"], "Completed");
+  // Without a token the request is refused like every patient request.
+  auto anonymous = c.Post("/api/v1/patient/appointment/cancel", R"({"appointment_id": "A100003"})", "application/json");
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->status, 401);
+}
+
+TEST(CancelTest, AVisitWithinTheCutoffIsRefusedWithTheLocationsPhone) {
+  // Five days ahead lies within 200 hours, 47 days ahead does not.
+  ServiceProcess service({"--cancel-cutoff-hours", "200"});
+  auto c = service.client();
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  Json soon = appointmentWithId(appointmentsOf(c, maria), "A100003");
+  const Json& contact = soon["location"]["contact_info"];
+  std::string phone = contact["appt_phone_number"].is_string() ? contact["appt_phone_number"] : contact["phone_number"];
+  auto refused = cancel(c, maria, "A100003");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 409);
+  std::string sentence = body(refused)["error"];
+  EXPECT_NE(sentence.find("Call " + phone), std::string::npos) << sentence;
+  EXPECT_NE(sentence.find("200 hours"), std::string::npos) << sentence;
+  EXPECT_EQ(appointmentWithId(appointmentsOf(c, maria), "A100003")["status"], "Scheduled");
+  // Moving it is refused the same way.
+  OpenSlot slot = findOpenSlot(c, 10100);
+  EXPECT_EQ(reschedule(c, maria, "A100003", appointmentFor(slot))->status, 409);
+  EXPECT_TRUE(scheduleOffers(c, slot));
+  EXPECT_EQ(cancel(c, maria, "A100007")->status, 200);
+}
+
+TEST(CancelTest, CancellingABookingOffersItsSlotAgain) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string sam = signIn(c, kNewEmail, kNewPassword)["token"];
+  OpenSlot slot = findOpenSlot(c, 10040);
+  auto booked = book(c, sam, appointmentFor(slot));
+  ASSERT_EQ(booked->status, 201);
+  std::string id = body(booked)["appointments"][0]["appointment_id"];
+  ASSERT_FALSE(scheduleOffers(c, slot));
+  auto r = cancel(c, sam, id, "Feeling better");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  Json answered = appointmentWithId(body(r)["appointments"], id);
+  EXPECT_EQ(answered["status"], "Cancelled");
+  EXPECT_EQ(answered["cancellation_reason"], "Feeling better");
+  EXPECT_TRUE(answered["doctor"].is_object());
+  EXPECT_TRUE(scheduleOffers(c, slot));
+  // The cancelled visit stays in the list, and another patient can take the slot.
+  EXPECT_EQ(appointmentsOf(c, sam).size(), 1u);
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  EXPECT_EQ(book(c, maria, appointmentFor(slot))->status, 201);
+  EXPECT_EQ(cancel(c, sam, id)->status, 409);
+}
+
+TEST(RescheduleTest, ATakenNewTimeKeepsTheOldAppointmentAndAnOpenOneMovesIt) {
+  ServiceProcess service({"--max-bookings", "1"});
+  auto c = service.client();
+  std::string sam = signIn(c, kNewEmail, kNewPassword)["token"];
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  std::vector<OpenSlot> slots = openSlots(c, 3, 10120);
+  ASSERT_EQ(slots.size(), 3u);
+  auto booked = book(c, sam, appointmentFor(slots[0]));
+  ASSERT_EQ(booked->status, 201);
+  std::string oldId = body(booked)["appointments"][0]["appointment_id"];
+  ASSERT_EQ(book(c, maria, appointmentFor(slots[1]))->status, 201);
+
+  auto refused = reschedule(c, sam, oldId, appointmentFor(slots[1]));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 409);
+  EXPECT_NE(body(refused)["error"].get<std::string>().find("kept"), std::string::npos) << refused->body;
+  Json kept = appointmentsOf(c, sam);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]["status"], "Scheduled");
+  EXPECT_FALSE(scheduleOffers(c, slots[0]));
+
+  // Moving holds the patient's one place: the limit of one upcoming booking is no obstacle.
+  auto moved = reschedule(c, sam, oldId, appointmentFor(slots[2]));
+  ASSERT_TRUE(moved);
+  ASSERT_EQ(moved->status, 201) << moved->body;
+  Json list = body(moved)["appointments"];
+  ASSERT_EQ(list.size(), 2u);
+  Json old = appointmentWithId(list, oldId);
+  EXPECT_EQ(old["status"], "Cancelled");
+  int active = 0;
+  for (const auto& a : list)
+    if (a["status"] == "Scheduled") {
+      ++active;
+      EXPECT_EQ(a["replaces"], oldId);
+      EXPECT_EQ(a["appointment_date_time"], appointmentFor(slots[2])["appointment_date_time"]);
+      EXPECT_EQ(old["replaced_by"], a["appointment_id"]);
+    }
+  EXPECT_EQ(active, 1);
+  EXPECT_TRUE(scheduleOffers(c, slots[0]));
+  EXPECT_FALSE(scheduleOffers(c, slots[2]));
+  // The old one is gone for good: it cannot be moved again.
+  EXPECT_EQ(reschedule(c, sam, oldId, appointmentFor(slots[0]))->status, 409);
+  // A malformed new booking is a 400 and changes nothing.
+  Json broken = appointmentFor(slots[0]);
+  broken.erase("provider_id");
+  EXPECT_EQ(reschedule(c, sam, old["replaced_by"], broken)->status, 400);
+  EXPECT_EQ(postChange(c, sam, "reschedule", Json{{"appointment_id", oldId}})->status, 400);
+}
+
+TEST(RescheduleTest, AGeneratedAppointmentIsMovedToABookedSlot) {
+  ServiceProcess service;
+  auto c = service.client();
+  std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+  OpenSlot slot = findOpenSlot(c, 10140);
+  auto moved = reschedule(c, maria, "A100007", appointmentFor(slot));
+  ASSERT_TRUE(moved);
+  ASSERT_EQ(moved->status, 201) << moved->body;
+  Json list = appointmentsOf(c, maria);
+  EXPECT_EQ(appointmentWithId(list, "A100007")["status"], "Cancelled");
+  int replacing = 0;
+  for (const auto& a : list)
+    if (a.value("replaces", Json()) == "A100007") ++replacing;
+  EXPECT_EQ(replacing, 1);
+  EXPECT_FALSE(scheduleOffers(c, slot));
+}
+
+TEST(CancelTest, CancellationsAndMovesSurviveACrashAndARestart) {
+  TempDir data;
+  std::vector<OpenSlot> slots;
+  std::string bookedId, movedId;
+  auto check = [&](httplib::Client& c, const std::string& maria) {
+    Json list = appointmentsOf(c, maria);
+    EXPECT_EQ(appointmentWithId(list, "A100006")["status"], "Cancelled");
+    EXPECT_EQ(appointmentWithId(list, "A100006")["cancellation_reason"], "Travelling");
+    EXPECT_EQ(appointmentWithId(list, bookedId)["status"], "Cancelled");
+    EXPECT_EQ(appointmentWithId(list, "A100007")["status"], "Cancelled");
+    Json moved = appointmentWithId(list, movedId);
+    EXPECT_EQ(moved["status"], "Scheduled");
+    EXPECT_EQ(moved["replaces"], "A100007");
+    EXPECT_EQ(appointmentWithId(list, "A100003")["status"], "Scheduled");
+    EXPECT_TRUE(scheduleOffers(c, slots[0]));
+    EXPECT_FALSE(scheduleOffers(c, slots[1]));
+    EXPECT_EQ(cancel(c, maria, "A100006")->status, 409);
+  };
+  {
+    ServiceProcess service({"--data", data.path().string()});
+    auto c = service.client();
+    std::string maria = signIn(c, kRichEmail, kRichPassword)["token"];
+    slots = openSlots(c, 2, 10160);
+    ASSERT_EQ(slots.size(), 2u);
+    auto booked = book(c, maria, appointmentFor(slots[0]));
+    ASSERT_EQ(booked->status, 201);
+    const Json bookedList = body(booked)["appointments"];
+    for (const auto& a : bookedList)
+      if (a["appointment_id"].get<std::string>().rfind("B", 0) == 0) bookedId = a["appointment_id"];
+    ASSERT_EQ(cancel(c, maria, "A100006", "Travelling")->status, 200);
+    ASSERT_EQ(cancel(c, maria, bookedId)->status, 200);
+    auto moved = reschedule(c, maria, "A100007", appointmentFor(slots[1]));
+    ASSERT_EQ(moved->status, 201);
+    const Json movedList = body(moved)["appointments"];
+    for (const auto& a : movedList)
+      if (a.value("replaces", Json()) == "A100007") movedId = a["appointment_id"];
+    ASSERT_FALSE(movedId.empty());
+    // One journal line for each change: the move is one line, never half of it.
+    EXPECT_EQ(linesOf(data.path() / "bookings.journal").size(), 4u);
+    service.crash();
+  }
+  {
+    // The journal is read back after a crash...
+    ServiceProcess restarted({"--data", data.path().string()});
+    auto c = restarted.client();
+    check(c, signIn(c, kRichEmail, kRichPassword)["token"]);
+    EXPECT_EQ(restarted.stop(), 0);
+  }
+  // ...and the snapshot it was folded into after a clean stop.
+  EXPECT_TRUE(linesOf(data.path() / "bookings.journal").empty());
+  ServiceProcess again({"--data", data.path().string()});
+  auto c = again.client();
+  check(c, signIn(c, kRichEmail, kRichPassword)["token"]);
+}
+
 TEST(PatientTest, RichPatientHasAFullRecordAndAppointmentsAroundToday) {
   ServiceProcess service;
   auto c = service.client();
