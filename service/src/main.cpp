@@ -64,6 +64,14 @@ int main(int argc, char** argv) {
     }
     if (ctx->options.latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ctx->options.latencyMs));
     if (auto fault = ctx->faults.take(req.path)) {
+      // The body of a request answered here is never read, so the connection cannot
+      // carry another request after it.
+      const bool unreadBody = req.has_header("Transfer-Encoding") ||
+                              (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+      if (unreadBody) {
+        res.set_header("Connection", "close");
+        closeConnectionAfterAnswer();
+      }
       FaultInjector::apply(*fault, res);
       return httplib::Server::HandlerResponse::Handled;
     }

@@ -172,6 +172,11 @@ std::string PatientAppointment::toString() const {
          providerName.value_or("null") + " on " + appointmentDateText(appointmentDateTime);
 }
 
+bool PatientAppointment::isCancelled() const {
+  const std::string status = appointmentStatus.value_or("");
+  return status == "Cancelled" || status == "Canceled";
+}
+
 std::string PatientAppointment::semanticsLabelString() const {
   return "Appointment with " + providerName.value_or("null") + " at " +
          appointmentDateText(appointmentDateTime);
@@ -252,11 +257,17 @@ std::vector<PatientAppointment> PatientAppointments::filteredAppointments(
 std::vector<PatientAppointment> PatientAppointments::dashboardAppointments() const {
   const DateTime now = DateTime::now();
   std::vector<PatientAppointment> out;
+  // A cancelled visit is no longer today's, upcoming or ahead; the history keeps it.
+  const auto withoutCancelled = [](std::vector<PatientAppointment> list) {
+    std::erase_if(list, [](const PatientAppointment& a) { return a.isCancelled(); });
+    return list;
+  };
   for (int category : {AppointmentWhen::today, AppointmentWhen::upcoming, AppointmentWhen::recent}) {
     auto part = inCategories(appointments, {category}, now);
+    if (category != AppointmentWhen::recent) part = withoutCancelled(std::move(part));
     out.insert(out.end(), part.begin(), part.end());
   }
-  if (out.empty()) out = inCategories(appointments, {AppointmentWhen::future}, now);
+  if (out.empty()) out = withoutCancelled(inCategories(appointments, {AppointmentWhen::future}, now));
   if (out.empty()) out = inCategories(appointments, {AppointmentWhen::past}, now);
   return out;
 }

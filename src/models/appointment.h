@@ -72,6 +72,8 @@ class PatientAppointment {
   std::string toString() const;
   // "Appointment with {providerName} at {appointmentDateTime}"
   std::string semanticsLabelString() const;
+  // The status is "Cancelled" (or "Canceled").
+  bool isCancelled() const;
 };
 
 class PatientAppointments {

@@ -35,7 +35,9 @@ std::string oneLineAddress(const PatientAppointment& a) {
   return line;
 }
 
-std::optional<std::string> locationPhone(const PatientAppointment& a) {
+}  // namespace
+
+std::optional<std::string> appointmentLocationPhone(const PatientAppointment& a) {
   const LocationContactInfo& info = a.location.contactInfo;
   for (const auto* number : {&info.apptPhoneNumber, &info.phoneNumber, &info.locationPhoneNumber,
                              &info.officePhoneNumber}) {
@@ -43,8 +45,6 @@ std::optional<std::string> locationPhone(const PatientAppointment& a) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 int visitLengthMinutes(const std::optional<std::string>& appointmentType) {
   static const std::array<std::pair<std::string_view, int>, 4> lengths{{
@@ -86,16 +86,23 @@ CalendarEvent appointmentCalendarEvent(const PatientAppointment& a, std::string_
   };
   line("Specialty: ", a.specialtyName);
   line("Reason: ", a.appointmentReason);
-  line("Location phone: ", locationPhone(a));
+  line("Location phone: ", appointmentLocationPhone(a));
   event.description = description;
+  if (a.isCancelled()) {
+    // Withdraws the event written before (sequence 0) under the same UID.
+    event.cancelled = true;
+    event.sequence = 1;
+    event.summary = "Cancelled: " + event.summary;
+    return event;
+  }
   // The patient's calendar reminds even when this program is closed.
   event.alarms = {{24 * 60, event.summary + " tomorrow"}, {60, event.summary + " in one hour"}};
   return event;
 }
 
 std::string calendarFileName(const PatientAppointment& a) {
-  std::string name;
-  if (a.appointmentDateTime) name = formatDate(*a.appointmentDateTime, "yyyy-MM-dd");
+  std::string name = a.isCancelled() ? "Cancelled " : "";
+  if (a.appointmentDateTime) name += formatDate(*a.appointmentDateTime, "yyyy-MM-dd");
   if (present(a.providerName)) name += (name.empty() ? "" : " ") + *a.providerName;
   std::string safe;
   for (const char c : name) {

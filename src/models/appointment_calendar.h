@@ -13,6 +13,11 @@
 // Minutes of a visit of this type; 30 for a type the service's schedules do not name.
 int visitLengthMinutes(const std::optional<std::string>& appointmentType);
 
+// The location's phone for appointments (else its main number), formatted; none when the
+// appointment's location has no number.
+std::optional<std::string> appointmentLocationPhone(const PatientAppointment& appointment);
+
+// A cancelled appointment gives the cancellation of its event (same UID, higher SEQUENCE).
 // Throws std::invalid_argument("Appointment has no date") for an undated appointment.
 CalendarEvent appointmentCalendarEvent(const PatientAppointment& appointment,
                                        std::string_view serviceUrl, const DateTime& stamp);

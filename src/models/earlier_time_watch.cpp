@@ -109,14 +109,26 @@ WatchDecision decideWatch(const EarlierTimeWatch& watch, const WatchFetch& fetch
   return decision;
 }
 
+namespace {
+
+bool sameVisit(const EarlierTimeWatch& watch, const PatientAppointment& appointment) {
+  return appointment.appointmentDateTime && appointment.providerId.value_or("") == watch.providerId &&
+         appointment.locationId.value_or("") == watch.locationId &&
+         appointment.epicVisitTypeId.value_or("") == watch.epicVisitTypeId;
+}
+
+}  // namespace
+
 bool bookingEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment) {
-  if (!appointment.appointmentDateTime) return false;
-  if (appointment.providerId.value_or("") != watch.providerId ||
-      appointment.locationId.value_or("") != watch.locationId ||
-      appointment.epicVisitTypeId.value_or("") != watch.epicVisitTypeId) {
-    return false;
-  }
-  return appointment.startsAt()->isBefore(watch.earlierThan);
+  // A cancelled visit holds no time, so it answers no watch.
+  if (!sameVisit(watch, appointment) || appointment.isCancelled()) return false;
+  return *appointment.startsAt().isBefore(watch.earlierThan);
+}
+
+bool cancellationEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment) {
+  if (!sameVisit(watch, appointment) || !appointment.isCancelled()) return false;
+  return appointment.startsAt()->millisecondsSinceEpoch() ==
+         watch.earlierThan.millisecondsSinceEpoch();
 }
 
 std::string reminderKey(const PatientAppointment& a) {
@@ -125,21 +137,12 @@ std::string reminderKey(const PatientAppointment& a) {
          (a.appointmentDateTime ? a.appointmentDateTime->toIso8601String() : std::string());
 }
 
-namespace {
-
-bool isCancelled(const PatientAppointment& a) {
-  const std::string status = a.appointmentStatus.value_or("");
-  return status == "Cancelled" || status == "Canceled";
-}
-
-}  // namespace
-
 std::vector<const PatientAppointment*> dueReminders(const std::vector<PatientAppointment>& list,
                                                     const DateTime& now,
                                                     const std::set<std::string>& reminded) {
   std::vector<const PatientAppointment*> out;
   for (const PatientAppointment& a : list) {
-    if (!a.appointmentDateTime || isCancelled(a) || reminded.count(reminderKey(a))) continue;
+    if (!a.appointmentDateTime || a.isCancelled() || reminded.count(reminderKey(a))) continue;
     const DateTime start = *a.startsAt();
     if (!start.isAfter(now)) continue;
     if (start.addMinutes(-reminderLeadMinutes).isAfter(now)) continue;
@@ -153,7 +156,7 @@ std::optional<std::int64_t> nextReminderInMs(const std::vector<PatientAppointmen
                                              const std::set<std::string>& reminded) {
   std::optional<std::int64_t> soonest;
   for (const PatientAppointment& a : list) {
-    if (!a.appointmentDateTime || isCancelled(a) || reminded.count(reminderKey(a))) continue;
+    if (!a.appointmentDateTime || a.isCancelled() || reminded.count(reminderKey(a))) continue;
     const DateTime start = *a.startsAt();
     if (!start.isAfter(now)) continue;
     const std::int64_t due = std::max<std::int64_t>(

@@ -80,6 +80,9 @@ WatchDecision decideWatch(const EarlierTimeWatch& watch, const WatchFetch& fetch
 // An appointment booked earlier than the watch at its doctor, location and visit type:
 // the watch has done its work.
 bool bookingEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment);
+// The appointment a watch was started from ("Watch for an earlier time": its doctor,
+// location and visit type, earlier than its own time) is cancelled: nothing is left to move.
+bool cancellationEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment);
 
 // Reminders: an upcoming appointment is announced once, from 60 minutes before it starts
 // until it starts.

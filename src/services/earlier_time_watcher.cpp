@@ -324,17 +324,21 @@ void EarlierTimeWatcher::requestBooking(const std::string& key) {
 
 void EarlierTimeWatcher::onAppointmentsChanged() {
   if (!webContext().hasPatient()) return;
-  std::vector<std::string> done;
+  std::vector<std::pair<std::string, const char*>> done;
   for (const auto& [key, state] : states_) {
     for (const PatientAppointment& a : webContext().patient().appointments.appointments) {
       if (bookingEndsWatch(state.watch, a)) {
-        done.push_back(key);
+        done.emplace_back(key, "an earlier time was booked");
+        break;
+      }
+      if (cancellationEndsWatch(state.watch, a)) {
+        done.emplace_back(key, "its appointment was cancelled");
         break;
       }
     }
   }
-  for (const std::string& key : done) {
-    clog.info("Watch ended: an earlier time was booked (" + key + ")");
+  for (const auto& [key, why] : done) {
+    clog.info(std::string("Watch ended: ") + why + " (" + key + ")");
     removeWatch(key);
   }
 }

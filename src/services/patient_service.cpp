@@ -116,3 +116,40 @@ QCoro::Task<PatientAppointments> PatientService::addAppointment(PatientAppointme
   requireStatus(response, {200, 201}, "Error adding patient appointment");
   co_return (co_await readRecords<PatientAppointments>(response.body, appointmentsOf)).records;
 }
+
+namespace {
+
+// A change of the appointments: its answer is the new list, kept as the offline copy.
+QCoro::Task<PatientAppointments> postChange(const char* path, Json body, const std::string& operation) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = QUrl(urlOf(path));
+  request.setHeader("Content-Type", "application/json");
+  request.body = QByteArray::fromStdString(body.dump());
+  HttpResponse response = co_await sendAuthenticated(std::move(request));
+  requireStatus(response, {200, 201}, operation);
+  PatientRead<PatientAppointments> read =
+      co_await readRecords<PatientAppointments>(response.body, appointmentsOf);
+  co_await webContext().keepOfflineCopy(PatientAnswer::appointments, std::move(read.body));
+  co_return std::move(read.records);
+}
+
+}  // namespace
+
+QCoro::Task<PatientAppointments> PatientService::cancelAppointment(
+    std::string appointmentId, std::optional<std::string> reason) {
+  Json body = Json::object();
+  body["appointment_id"] = appointmentId;
+  body["cancellation_reason"] = reason ? Json(*reason) : Json(nullptr);
+  co_return co_await postChange(kCancelAppointmentPath, std::move(body),
+                                "Error cancelling patient appointment");
+}
+
+QCoro::Task<PatientAppointments> PatientService::rescheduleAppointment(
+    std::string appointmentId, PatientAppointment appointment) {
+  Json body = Json::object();
+  body["appointment_id"] = appointmentId;
+  body["appointment"] = appointment.toJson();
+  co_return co_await postChange(kRescheduleAppointmentPath, std::move(body),
+                                "Error rescheduling patient appointment");
+}

@@ -1,6 +1,7 @@
 #include "services/service_error.h"
 
 #include "services/http_client.h"
+#include "utilities/json_access.h"
 #include "services/sign_in_result.h"
 
 namespace {
@@ -23,6 +24,20 @@ std::string withoutUrl(const std::string& reason) {
   return out;
 }
 
+// The "error" text of a refusal's JSON body; empty for any other body, a long text or
+// one holding an address.
+std::string sentenceOf(const QByteArray& body) {
+  constexpr std::size_t kLongest = 500;
+  if (body.isEmpty() || body.size() > 16 * 1024) return {};
+  const Json json = Json::parse(body.toStdString(), nullptr, false);
+  if (!json.is_object()) return {};
+  const auto it = json.find("error");
+  if (it == json.end() || !it->is_string()) return {};
+  std::string text = it->get<std::string>();
+  if (text.size() > kLongest || text.find("://") != std::string::npos) return {};
+  return text;
+}
+
 }  // namespace
 
 ServiceError::ServiceError(ServiceErrorKind kind, std::string detail, int status,
@@ -35,12 +50,15 @@ ServiceError::ServiceError(ServiceErrorKind kind, std::string detail, int status
 
 ServiceError ServiceError::fromHttpError(const HttpError& error) {
   switch (error.failure()) {
-    case HttpFailure::status:
-      return ServiceError(ServiceErrorKind::status,
-                          "The service answered with status " + std::to_string(error.status()) +
-                              ".",
-                          error.status(),
-                          parseRetryAfter(error.header("Retry-After").toStdString()));
+    case HttpFailure::status: {
+      ServiceError refusal(ServiceErrorKind::status,
+                           "The service answered with status " + std::to_string(error.status()) +
+                               ".",
+                           error.status(),
+                           parseRetryAfter(error.header("Retry-After").toStdString()));
+      refusal.setServiceSentence(sentenceOf(error.body()));
+      return refusal;
+    }
     case HttpFailure::timedOut:
       return ServiceError(ServiceErrorKind::timedOut, "The service did not answer in time.");
     case HttpFailure::tls:

@@ -29,6 +29,10 @@ class ServiceError : public std::runtime_error {
   std::optional<int> retryAfterSeconds() const { return retryAfterSeconds_; }
   // The technical line under a screen's sentence ("The service answered with status 500.").
   const std::string& detail() const { return detail_; }
+  // The service's own sentence of a refusal (the "error" text of a JSON body), empty when
+  // it gave none; meant for the patient, so it is kept short and never holds a URL.
+  const std::string& serviceSentence() const { return sentence_; }
+  void setServiceSentence(std::string sentence) { sentence_ = std::move(sentence); }
 
   // Classifies a failed request of the HTTP client.
   static ServiceError fromHttpError(const HttpError& error);
@@ -40,6 +44,7 @@ class ServiceError : public std::runtime_error {
   std::string detail_;
   int status_;
   std::optional<int> retryAfterSeconds_;
+  std::string sentence_;
 };
 
 // "status", "unreachable", "timed out", "unreadable", "sign-in ended": for log lines.

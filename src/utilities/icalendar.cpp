@@ -119,16 +119,18 @@ std::string write(const CalendarEvent& event) {
   property(out, "VERSION", "2.0");
   property(out, "PRODID", "-//Provider Search//Appointments//EN");
   property(out, "CALSCALE", "GREGORIAN");
-  property(out, "METHOD", "PUBLISH");
+  property(out, "METHOD", event.cancelled ? "CANCEL" : "PUBLISH");
   property(out, "BEGIN", "VEVENT");
   property(out, "UID", escapeText(event.uid));
+  if (event.sequence > 0) property(out, "SEQUENCE", std::to_string(event.sequence));
+  if (event.cancelled) property(out, "STATUS", "CANCELLED");
   property(out, "DTSTAMP", utcDateTime(event.stamp));
   property(out, "DTSTART", utcDateTime(event.start));
   property(out, "DTEND", utcDateTime(event.end));
   property(out, "SUMMARY", escapeText(event.summary));
   if (!event.location.empty()) property(out, "LOCATION", escapeText(event.location));
   if (!event.description.empty()) property(out, "DESCRIPTION", escapeText(event.description));
-  for (const CalendarAlarm& alarm : event.alarms) {
+  for (const CalendarAlarm& alarm : event.cancelled ? std::vector<CalendarAlarm>{} : event.alarms) {
     property(out, "BEGIN", "VALARM");
     property(out, "ACTION", "DISPLAY");
     property(out, "DESCRIPTION", escapeText(alarm.description.empty() ? event.summary

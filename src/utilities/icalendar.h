@@ -24,6 +24,10 @@ struct CalendarEvent {
   std::string location;
   std::string description;
   std::vector<CalendarAlarm> alarms;
+  // A cancellation: METHOD:CANCEL and STATUS:CANCELLED with the same UID and a higher
+  // SEQUENCE than the event it withdraws, so the calendar drops that event.
+  bool cancelled = false;
+  int sequence = 0;  // written when above 0
 };
 
 namespace icalendar {
@@ -43,7 +47,8 @@ std::string hostOf(std::string_view url);
 std::string stableUid(std::string_view appointmentId, std::string_view serviceUrl);
 // "-P1D", "-PT1H", "-PT15M": the trigger of an alarm before the start.
 std::string triggerBefore(int minutes);
-// A VCALENDAR with one VEVENT (and its VALARMs), CRLF line ends, folded lines.
+// A VCALENDAR with one VEVENT (and its VALARMs), CRLF line ends, folded lines; a
+// cancellation has no alarms.
 std::string write(const CalendarEvent& event);
 
 }  // namespace icalendar

@@ -1,5 +1,7 @@
 #include "viewmodels/scheduling_flow.h"
 
+#include "viewmodels/appointment_changes.h"
+
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
@@ -104,7 +106,9 @@ QCoro::Task<SaveResult> SchedulingFlow::save() {
   saveDone_ = false;
   QPointer<SchedulingFlow> self(this);
   // Named before the co_await: GCC 12 mishandles the temporary of a conditional there.
-  QCoro::Task<SaveResult> posting = saveOverride_ ? saveOverride_() : saveAppointment(selections_);
+  QCoro::Task<SaveResult> posting = saveOverride_ ? saveOverride_()
+                                    : replacing_  ? saveRescheduled(*replacing_, selections_)
+                                                  : saveAppointment(selections_);
   SaveResult result = co_await std::move(posting);
   if (!self) co_return result;
   result_ = result;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <string>
 
@@ -52,6 +53,9 @@ class SchedulingFlow : public QObject {
                          const DateTime& utc);
 
   // ---- booking
+  // A move: the save books the chosen time in place of `old` (one request).
+  void setReplacing(PatientAppointment old) { replacing_ = std::move(old); }
+  const std::optional<PatientAppointment>& replacing() const { return replacing_; }
   void setScheduleFetch(ScheduleFetch fetch) { fetch_ = std::move(fetch); }
   void setSaveFunction(SaveFunction save) { saveOverride_ = std::move(save); }
   // From the start of a save until its outcome is handled (finishBooking).
@@ -86,6 +90,7 @@ class SchedulingFlow : public QObject {
   ScheduleFetch fetch_;
   SaveFunction saveOverride_;
   SaveResult result_;
+  std::optional<PatientAppointment> replacing_;
   bool booking_ = false;
   bool saveDone_ = false;
 };

@@ -99,7 +99,10 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
   };
   std::vector<ActionButton> buttons;
   const bool past = appointment_.hasPassedAt(DateTime::now());
-  if (past) {
+  if (appointment_.isCancelled()) {
+    // Nothing follows a cancelled visit; its calendar file withdraws the event.
+    buttons = {{FollowupAction::addToCalendar, kCalendarToday, 18}};
+  } else if (past) {
     buttons = {{FollowupAction::viewAfterVisitSummary, kFormatListNumbered, 18},
              {FollowupAction::viewNotes, kEditNote, 20}};
   } else {
@@ -174,7 +177,10 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   const PatientAppointment& a = appointment_;
   const std::string locationName = a.location.address.locationName.value_or("");
   tap_->setObjectName(QStringLiteral("AppointmentCardTap"));
-  tap_->setAccessibleName(qs(a.semanticsLabelString()));
+  // A cancelled visit says so first, in its label as in its title.
+  const std::string spoken =
+      a.isCancelled() ? "Cancelled. " + a.semanticsLabelString() : a.semanticsLabelString();
+  tap_->setAccessibleName(qs(spoken));
   tap_->setAccessibleDescription(qs("Tap to view details for " + locationName));
   onThemeChange(tap_, [this] { tap_->setFace(toQColor(AppConfig::colors().cardBackground), 8); });
   connect(tap_, &TapArea::tapped, this, &AppointmentCard::selectCard);
@@ -194,14 +200,15 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   if (a.appointmentDateTime) {
     auto* badge = squareAvatar(*a.appointmentDateTime);
     badge->setObjectName(QStringLiteral("dateBadge"));
-    badge->setAccessibleName(qs(a.semanticsLabelString()));
+    badge->setAccessibleName(qs(spoken));
     badgeLayout->addWidget(badge, 0, Qt::AlignHCenter);
   }
   row->addWidget(badgeColumn, 0, Qt::AlignTop);
 
   auto* middle = new QWidget;
   auto* middleLayout = vbox(middle, {5, 5, 5, 5});
-  auto* title = text(qs(a.whenDescription() + " - " + a.appointmentType.value_or("")), [] {
+  const std::string when = a.isCancelled() ? std::string("Cancelled") : a.whenDescription();
+  auto* title = text(qs(when + " - " + a.appointmentType.value_or("")), [] {
     const AppColors colors = AppConfig::colors();
     return TextStyle{colors.cardTitleText, ThemeSizes::bodyMedium, 700, false, "", true};
   }, 1, "cardTitle");

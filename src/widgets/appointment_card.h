@@ -20,8 +20,9 @@ enum class FollowupAction { viewAfterVisitSummary, viewNotes, manageAppointment,
 // "Add to Calendar".
 std::string toText(FollowupAction action);
 
-// Nothing for an undated appointment; "View After Visit Summary" and "View Notes" for a past
-// one; "Manage Appointment" and "Add to Calendar" otherwise. Side by side from a window
+// Nothing for an undated appointment; only "Add to Calendar" for a cancelled one; "View
+// After Visit Summary" and "View Notes" for a past one; "Manage Appointment" and "Add to
+// Calendar" otherwise. Side by side from a window
 // width of 525, stacked below it.
 class FollowupActions : public QWidget {
   Q_OBJECT

@@ -136,6 +136,36 @@ TEST_F(AppointmentTest, DashboardSelection) {
   }
 }
 
+// A cancelled visit is no longer today's, upcoming or ahead; a recent cancelled one stays
+// as history, and past ones are shown as before.
+TEST_F(AppointmentTest, DashboardLeavesOutCancelledComingVisits) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, int>> daysFromNow;  // id (x: cancelled), days
+    std::vector<std::string> dashboard;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled today and in 2 days", {{"xToday", 0}, {"xIn2", 2}, {"in3", 3}}, {"in3"}},
+      {"a cancelled future one gives way to the next", {{"xIn20", 20}, {"in30", 30}}, {"in30"}},
+      {"only cancelled coming ones: the past", {{"xIn20", 20}, {"p40", -40}}, {"p40"}},
+      {"a cancelled recent one stays", {{"xAgo2", -2}, {"in2", 2}}, {"in2", "xAgo2"}},
+  };
+  for (const auto& c : cases) {
+    Json list = Json::array();
+    for (const auto& [id, days] : c.daysFromNow) {
+      Json a = appointmentJson(id, kNow.addDays(days));
+      if (id.front() == 'x') a["status"] = "Cancelled";
+      list.push_back(a);
+    }
+    PatientAppointments appointments = PatientAppointments::fromJson(list);
+    EXPECT_EQ(ids(appointments.dashboardAppointments()), c.dashboard) << c.label;
+  }
+  Json spelledOtherwise = appointmentJson("c", kNow);
+  spelledOtherwise["status"] = "Canceled";
+  EXPECT_TRUE(PatientAppointment::fromJson(spelledOtherwise).isCancelled());
+  EXPECT_FALSE(at("s", kNow).isCancelled());
+}
+
 TEST_F(AppointmentTest, BookingBodyLeavesOutDoctorAndLocation) {
   Json json = appointmentJson("A-1", DateTime::utc(2025, 3, 20, 9, 0));
   json["doctor"] = {{"provider_id", "D-1"},          {"name", "Jane Smith"},

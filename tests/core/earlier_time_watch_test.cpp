@@ -161,6 +161,36 @@ TEST(EarlierTimeWatchTest, BookingEndsTheWatch) {
   }
 }
 
+// A cancelled visit holds no time: it ends no watch as a booking, but it ends the watch
+// that was started from it (its doctor, location and visit type, earlier than its time).
+TEST(EarlierTimeWatchTest, CancellationEndsTheWatchOfItsAppointment) {
+  const EarlierTimeWatch w = watch(DateTime::utc(2025, 1, 20, 17));  // 20 Jan 09:00 PST
+  struct Case {
+    const char* name;
+    std::string provider, status;
+    DateTime when;
+    bool endsByBooking, endsByCancellation;
+  };
+  const std::vector<Case> cases{
+      {"the watched one cancelled", "P1", "Cancelled", DateTime::utc(2025, 1, 20, 9), false, true},
+      {"the watched one kept", "P1", "Scheduled", DateTime::utc(2025, 1, 20, 9), false, false},
+      {"an earlier one cancelled", "P1", "Cancelled", DateTime::utc(2025, 1, 15, 9), false, false},
+      {"an earlier one booked", "P1", "Scheduled", DateTime::utc(2025, 1, 15, 9), true, false},
+      {"another doctor's cancelled", "P2", "Cancelled", DateTime::utc(2025, 1, 20, 9), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PatientAppointment a;
+    a.providerId = c.provider;
+    a.locationId = "L1";
+    a.epicVisitTypeId = "V1";
+    a.appointmentDateTime = c.when;
+    a.appointmentStatus = c.status;
+    EXPECT_EQ(bookingEndsWatch(w, a), c.endsByBooking);
+    EXPECT_EQ(cancellationEndsWatch(w, a), c.endsByCancellation);
+  }
+}
+
 TEST(EarlierTimeWatchTest, WatchSlotsFlattenTheSchedule) {
   ProviderSchedule schedule;
   ScheduleDepartment department;

@@ -188,6 +188,36 @@ TEST(ICalendarTest, AppointmentReadsBackWithUtcTimesAndEscapedTexts) {
   EXPECT_NE(again.value("DTSTAMP"), read.value("DTSTAMP"));
 }
 
+// The cancelled appointment's file withdraws the event written before: the same UID, a
+// higher SEQUENCE, METHOD:CANCEL and STATUS:CANCELLED, and no reminders left.
+TEST(ICalendarTest, CancelledAppointmentWithdrawsItsEvent) {
+  PatientAppointment a = sampleAppointment();
+  const DateTime stamp = DateTime::utc(2025, 1, 1, 9, 30, 15);
+  const ReadCalendar booked =
+      readCalendar(icalendar::write(appointmentCalendarEvent(a, "http://127.0.0.1:8080/", stamp)));
+  a.appointmentStatus = "Cancelled";
+  const std::string text =
+      icalendar::write(appointmentCalendarEvent(a, "http://127.0.0.1:8080/", stamp.addDays(1)));
+  const ReadCalendar cancelled = readCalendar(text);
+  EXPECT_EQ(booked.value("METHOD"), "PUBLISH");
+  EXPECT_EQ(cancelled.value("METHOD"), "CANCEL");
+  EXPECT_EQ(cancelled.value("STATUS"), "CANCELLED");
+  EXPECT_EQ(cancelled.value("UID"), booked.value("UID"));
+  const auto sequenceOf = [](const ReadCalendar& read) {
+    const std::string value = read.value("SEQUENCE");
+    return value == "<missing>" ? 0 : std::stoi(value);
+  };
+  EXPECT_GT(sequenceOf(cancelled), sequenceOf(booked));
+  // Same times, so the calendar finds the event it withdraws.
+  EXPECT_EQ(cancelled.value("DTSTART"), booked.value("DTSTART"));
+  EXPECT_EQ(cancelled.value("DTEND"), booked.value("DTEND"));
+  // VCALENDAR and VEVENT only: no alarm of a withdrawn visit.
+  EXPECT_EQ(cancelled.count("BEGIN"), 2);
+  EXPECT_EQ(text.find("VALARM"), std::string::npos);
+  EXPECT_EQ(cancelled.value("SUMMARY"), "Cancelled: New Patient Visit with Jane Smith, MD");
+  EXPECT_EQ(calendarFileName(a), "Cancelled 2025-01-05 Jane Smith, MD.ics");
+}
+
 TEST(ICalendarTest, LengthsInstantsAndMissingData) {
   EXPECT_EQ(visitLengthMinutes(std::string("Follow-Up Visit")), 30);
   EXPECT_EQ(visitLengthMinutes(std::string("Annual Physical")), 60);

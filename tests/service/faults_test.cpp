@@ -27,6 +27,25 @@ TEST(FaultTest, FaultsComeBeforeAuthentication) {
   EXPECT_EQ(c.Get("/api/v1/patient/careteam", auth)->status, 200);
 }
 
+// A fault answers before the body is read; the unread body must never be taken for the
+// next request on the same connection, so the connection ends with the answer.
+TEST(FaultTest, AFaultOnARequestWithABodyEndsTheConnection) {
+  ServiceProcess service({"--fail", "/api/v1/patient/appointment/cancel=404"});
+  RawConnection raw(service.port());
+  ASSERT_TRUE(raw.isOpen());
+  const std::string body = R"({"appointment_id": "A100006"})";
+  ASSERT_TRUE(raw.send("POST /api/v1/patient/appointment/cancel HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Type: application/json\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n" + body +
+                       "GET /api/v1/provider-search/doctors/options HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  const std::string answers = raw.readUntilClosed(std::chrono::seconds(5));
+  EXPECT_EQ(answers.rfind("HTTP/1.1 404", 0), 0u) << answers;
+  EXPECT_EQ(answers.find("HTTP/1.1", 1), std::string::npos) << answers;
+  EXPECT_NE(answers.find("Connection: close"), std::string::npos) << answers;
+  // A fresh connection is served as usual.
+  EXPECT_EQ(service.client().Get("/api/v1/provider-search/doctors/options")->status, 200);
+}
+
 TEST(FaultTest, MalformedBodiesAndDroppedConnections) {
   ServiceProcess service({"--fail", "/api/v1/provider-search/doctors=malformed:1", "--fail",
                           "/api/v1/provider-search/detail=drop:1", "--latency-ms", "20"});

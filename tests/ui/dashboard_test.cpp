@@ -1,12 +1,14 @@
 // The patient dashboard, its side menu, the appointment history and the appointment cards
 // against the reference service with the two demo patients: sections and group headings,
 // the theme switch and its stored preference, "View All", the width classes of the cards,
-// the follow-up actions (calendar files read back), accessibility names and screenshots.
+// the follow-up actions (calendar files read back), cancelling and moving an appointment
+// from "Manage Appointment", accessibility names and screenshots.
 
 #include <QAccessible>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
@@ -14,17 +16,23 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QDialog>
+#include <QMenu>
+#include <QApplication>
 #include <QtTest>
 #include <algorithm>
 
 #include "app/my_app.h"
 #include "core/machine_zone.h"
+#include "models/appointment_calendar.h"
 #include "models/patient.h"
+#include "screens/appointments/appointment_change_actions.h"
 #include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
+#include "screens/scheduling/provider_scheduling.h"
+#include "services/patient_service.h"
 #include "services/app_preferences.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
@@ -32,8 +40,10 @@
 #include "shell/router.h"
 #include "shell/task_page.h"
 #include "support/reference_service.h"
+#include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
+#include "utilities/extensions.h"
 #include "widgets/app_bar.h"
 #include "widgets/appointment_card.h"
 #include "widgets/date_views.h"
@@ -594,6 +604,11 @@ class DashboardTest : public QObject {
       const QStringList expected = past
                                        ? QStringList{"View After Visit Summary", "View Notes"}
                                        : QStringList{"Manage Appointment", "Add to Calendar"};
+      const bool past = card->appointment().appointmentDateTime->isBefore(now);
+      // A cancelled visit keeps only the file that withdraws it from the calendar.
+      const QStringList expected = card->appointment().isCancelled() ? QStringList{"Add to Calendar"}
+                                   : past ? QStringList{"View After Visit Summary", "View Notes"}
+                                          : QStringList{"Manage Appointment", "Add to Calendar"};
       QCOMPARE(texts, expected);
       QVERIFY(card->followupActions()->sideBySide());  // 800 wide
       for (QPushButton* button : card->followupActions()->buttons()) {
@@ -963,6 +978,222 @@ class DashboardTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->pageCount(), 1, 10000);
   }
 
+  // "Manage Appointment" of an upcoming card, by keyboard alone: the menu, the dialog that
+  // names the appointment (Escape keeps it), the reason, "Cancel Appointment", the outcome;
+  // the service then holds it cancelled and the dashboard no longer lists it.
+  void cancelAnUpcomingAppointmentByKeyboard() {
+    PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    const std::string id = "A100002";
+    AppointmentCard* card = cardWithId(dashboard, id);
+    QVERIFY(card);
+    const PatientAppointment appointment = card->appointment();
+    QCOMPARE(openManageMenu(card)->actions().size(), 3);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      QVERIFY(action->isEnabled());
+    }
+    QCOMPARE(texts, (QStringList{"Watch for an earlier time", "Reschedule", "Cancel Appointment"}));
+    // Down twice from the first entry, then Enter.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Cancel Appointment"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QPointer<CancelAppointmentDialog> dialog;
+    QTRY_VERIFY((dialog = app_->findChild<CancelAppointmentDialog*>()) && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Cancel this appointment?"));
+    // The appointment in words: doctor, place, day and time in the scheduling zone.
+    const QString question = dialog->questionText();
+    QVERIFY2(question.contains(QString::fromStdString(appointment.providerName.value())), qPrintable(question));
+    QVERIFY2(question.contains(QString::fromStdString(appointment.location.name)), qPrintable(question));
+    QVERIFY2(question.endsWith(QStringLiteral(" PST")), qPrintable(question));
+    // Tab goes from the appointment to the reason and the two buttons, in that order.
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cancelAppointmentText"));
+    const QStringList order{"cancelReason", "confirmCancelAppointment", "keepAppointment"};
+    for (const QString& name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    QCOMPARE(accessibleName(dialog->cancelButton()), QStringLiteral("Cancel Appointment"));
+    QCOMPARE(accessibleName(dialog->keepButton()), QStringLiteral("Keep Appointment"));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(50);
+      // Within the window, its buttons inside it.
+      QVERIFY(dialog->width() <= app_->width() && dialog->height() <= app_->height());
+      for (QPushButton* b : {dialog->cancelButton(), dialog->keepButton()}) {
+        QVERIFY(dialog->rect().contains(QRect(b->mapTo(dialog.data(), QPoint(0, 0)), b->size())));
+      }
+      ui_test::saveScreenshot(dialog, QStringLiteral("cancel_dialog_") + ui_test::themeName());
+    }
+    // Escape keeps it: nothing is sent.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!service_.standardError().contains(QStringLiteral("/api/v1/patient/appointment/cancel")));
+    QVERIFY(!webContext().patient().appointments.appointments.empty());
+
+    // Again, with a reason, confirmed from the keyboard.
+    openManageMenu(cardWithId(currentDashboard(), id));
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    menu->setActiveAction(menu->actions().at(2));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY((dialog = app_->findChild<CancelAppointmentDialog*>()) && dialog->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(dialog->reasonField(), QStringLiteral("Feeling better"));
+    QTest::keyClick(dialog->reasonField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->cancelButton());
+    QTest::keyClick(dialog->cancelButton(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->result().has_value(), 10000);
+    QCOMPARE(int(dialog->result()->outcome), int(ChangeOutcome::done));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cancelHeadline"))->text(),
+             QStringLiteral("Appointment cancelled"));
+    QCOMPARE(QApplication::focusWidget(), dialog->closeButton());
+    QTest::keyClick(dialog->closeButton(), Qt::Key_Return);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(visibleBarText(), QStringLiteral("Appointment cancelled"));
+
+    // The service holds it cancelled with the reason; the dashboard lists it no more.
+    PatientAppointments held = testing_support::runTask(PatientService().getPatientAppointments());
+    bool cancelled = false;
+    for (const PatientAppointment& a : held.appointments) {
+      if (a.appointmentId == id) cancelled = a.isCancelled();
+    }
+    QVERIFY(cancelled);
+    QTRY_VERIFY(currentDashboard() && currentDashboard()->isShowingRealPass() &&
+                !cardWithId(currentDashboard(), id));
+  }
+
+  // The cancelled card in the history: marked in its title and spoken label, only "Add to
+  // Calendar", whose file withdraws the event; the menu of another card says when the
+  // health system does not offer cancelling.
+  void cancelledCardInTheHistory() {
+    PatientAppointmentsView* history = openHistory();
+    QVERIFY(history);
+    AppointmentCard* card = cardWithId(history, "A100002");
+    QVERIFY(card);
+    QVERIFY(card->appointment().isCancelled());
+    auto* title = card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
+    QVERIFY(title);
+    QVERIFY2(title->text().startsWith(QStringLiteral("Cancelled - ")), qPrintable(title->text()));
+    QVERIFY(accessibleName(card->tapArea()).startsWith(QStringLiteral("Cancelled. Appointment with ")));
+    QStringList texts;
+    for (QPushButton* button : card->followupActions()->buttons()) texts << button->text();
+    QCOMPARE(texts, QStringList{"Add to Calendar"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cancelled.ics"));
+    setCalendarFileChooser([&](QWidget*, const QString&) { return path; });
+    card->followupActions()->buttons().front()->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QMap<QString, QString> read = calendarProperties(file.readAll());
+    QCOMPARE(read.value(QStringLiteral("METHOD")), QStringLiteral("CANCEL"));
+    QCOMPARE(read.value(QStringLiteral("STATUS")), QStringLiteral("CANCELLED"));
+    QCOMPARE(read.value(QStringLiteral("SEQUENCE")), QStringLiteral("1"));
+    QCOMPARE(read.value(QStringLiteral("UID")), QStringLiteral("appointment-A100002@127.0.0.1"));
+    QVERIFY(!read.contains(QStringLiteral("TRIGGER;RELATED=START")));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(50);
+      ui_test::saveScreenshot(card, QStringLiteral("cancelled_card_") + ui_test::themeName());
+    }
+    // A health system without the request: the sentence, then the entry disabled with it.
+    AppointmentCard* other = cardWithId(history, "A100003");
+    QVERIFY(other);
+    resetChangeOffers();
+    const std::string base = serviceBaseUrl;
+    ScriptedServer without;
+    QVERIFY(without.listen());
+    without.script("/api/v1/patient/appointment/cancel",
+                   {ScriptedReply{.status = 405, .body = R"({"error": "Method not allowed"})"}});
+    serviceBaseUrl = without.baseUrl().toStdString();
+    const ChangeResult refused = testing_support::runTask(cancelAppointment(other->appointment(), std::nullopt));
+    serviceBaseUrl = base;
+    QCOMPARE(int(refused.outcome), int(ChangeOutcome::notOffered));
+    const QString sentence = QString::fromStdString(refused.sentence);
+    QVERIFY2(sentence.startsWith(QStringLiteral("Cancelling online is not offered by this health system. Call ")),
+             qPrintable(sentence));
+    openManageMenu(other);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* cancel = menu->findChild<QAction*>(QStringLiteral("cancelAppointmentAction"));
+    QVERIFY(cancel && !cancel->isEnabled());
+    QCOMPARE(cancel->toolTip(), sentence);
+    QVERIFY(menu->findChild<QAction*>(QStringLiteral("rescheduleAction"))->isEnabled());
+    menu->close();
+    resetChangeOffers();
+  }
+
+  // "Reschedule" opens the scheduling page titled "Reschedule appointment" on the same
+  // doctor, location and visit type, the old appointment named at the top; a new time moves
+  // it: "Appointment moved" with both times, and the service holds one appointment for it.
+  void rescheduleOpensTheSchedulingPageAndMoves() {
+    PatientAppointmentsView* history = currentHistory();
+    QVERIFY(history);
+    AppointmentCard* card = cardWithId(history, "A100007");
+    QVERIFY(card);
+    const PatientAppointment old = card->appointment();
+    openManageMenu(card);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    menu->setActiveAction(menu->findChild<QAction*>(QStringLiteral("rescheduleAction")));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(app_->navigator()->topName(), QStringLiteral("ScheduleAppointment"));
+    ProviderScheduling* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = app_->navigator()->top()->findChild<ProviderScheduling*>()) &&
+                                 page->isSettled(),
+                             20000);
+    QCOMPARE(page->windowTitle(), QStringLiteral("Reschedule appointment"));
+    auto* banner = page->findChild<QLabel*>(QStringLiteral("rescheduledAppointment"));
+    QVERIFY(banner && banner->isVisible());
+    QVERIFY2(banner->text().contains(QString::fromStdString(appointmentTimeText(old))), qPrintable(banner->text()));
+    const ScheduleSelections& chosen = page->selections();
+    QVERIFY(chosen.doctor && chosen.doctor->providerId == old.doctor.providerId);
+    QVERIFY(chosen.department && chosen.department->locationId == old.locationId.value());
+    QVERIFY(chosen.visitType && chosen.visitType->epicVisitTypeId == old.epicVisitTypeId.value());
+    QVERIFY(chosen.specialty);
+    QVERIFY(!chosen.timeSlot);
+    QVERIFY(app_->rect().contains(QRect(banner->mapTo(app_.get(), QPoint(0, 0)), banner->size())));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(100);
+      ui_test::saveScreenshot(app_.get(), QStringLiteral("reschedule_page_") + ui_test::themeName());
+    }
+    std::optional<ScheduleTimeSlot> slot = chosen.visitType->firstFutureTimeSlot();
+    QVERIFY(slot);
+    page->flow()->choose({.focusedDay = toPST(slot->utc)});
+    page->flow()->choose({.timeSlot = slot});
+    QTRY_VERIFY(page->isSettled());
+    QPushButton* schedule = nullptr;
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+      if (b->text() == QStringLiteral("Schedule Appointment") && b->isVisible()) schedule = b;
+    }
+    QVERIFY(schedule);
+    schedule->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->dialog() && page->dialog()->saveDone(), 10000);
+    QVERIFY(page->dialog()->result().saved);
+    QCOMPARE(page->dialog()->findChild<QLabel*>(QStringLiteral("scheduleHeadline"))->text(),
+             QStringLiteral("Appointment moved"));
+    const QString moved = page->dialog()->findChild<QLabel*>(QStringLiteral("scheduleMovedTimes"))->text();
+    QCOMPARE(moved, QStringLiteral("Moved from %1 to %2")
+                        .arg(QString::fromStdString(appointmentTimeText(old)),
+                             QString::fromStdString(toSchedulingFormat(toPST(slot->utc)))));
+    page->dialog()->closeButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->topName(), QStringLiteral("PatientDashboard"), 10000);
+    PatientAppointments held = testing_support::runTask(PatientService().getPatientAppointments());
+    int active = 0;
+    bool oldCancelled = false;
+    for (const PatientAppointment& a : held.appointments) {
+      if (a.appointmentId == old.appointmentId) oldCancelled = a.isCancelled();
+      if (!a.isCancelled() && a.providerId == old.providerId && a.appointmentDateTime &&
+          a.startsAt()->millisecondsSinceEpoch() ==
+              slot->utc.millisecondsSinceEpoch()) {
+        ++active;
+      }
+    }
+    QVERIFY(oldCancelled);
+    QCOMPARE(active, 1);
+  }
+
   void cleanupTestCase() {
     setCalendarFileChooser({});
     app_.reset();
@@ -1016,6 +1247,26 @@ class DashboardTest : public QObject {
     if (!history) return nullptr;
     testing_support::waitUntil([history] { return history->isShowingRealPass(); }, 10000);
     return history;
+  }
+
+  // The built card of the appointment with that id on the page, if any.
+  AppointmentCard* cardWithId(QWidget* page, const std::string& id) {
+    if (!page) return nullptr;
+    for (AppointmentCard* card : visibleCards(page)) {
+      if (card->appointment().appointmentId == id) return card;
+    }
+    return nullptr;
+  }
+
+  // Presses the card's "Manage Appointment" from the keyboard; the menu that opens.
+  QMenu* openManageMenu(AppointmentCard* card) {
+    if (!card) return nullptr;
+    QPushButton* manage = card->followupActions()->buttons().front();
+    if (manage->text() != QStringLiteral("Manage Appointment")) return nullptr;
+    manage->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(manage, Qt::Key_Space);
+    testing_support::waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
 
   QString visibleBarText() {

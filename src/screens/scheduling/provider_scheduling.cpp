@@ -120,6 +120,7 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* appBar = new AppBar(QStringLiteral("Schedule an appointment"));
+  appBar_ = appBar;
   appBar->setAutomaticallyImplyLeading(false);
   auto* close = new QToolButton;
   close->setObjectName(QStringLiteral("closeScheduling"));
@@ -790,7 +791,8 @@ QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
   SchedulingFlow* flow = flow_;
   // The dialog starts the flow's one save right away.
   QPointer<ScheduleDialog> dialog = new ScheduleDialog(
-      flow_->selections(), regularStyle_, boldStyle_, [flow] { return flow->save(); }, this);
+      flow_->selections(), regularStyle_, boldStyle_, [flow] { return flow->save(); }, this,
+      flow_->replacing());
   dialog_ = dialog;
   dialog->open();
   co_await qCoro(dialog.data(), &QDialog::finished);
@@ -802,10 +804,10 @@ QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
   const SaveResult result = flow_->saveResult();
   dialog->deleteLater();
   if (!result.saved && !sawOutcome) {
-    showSnackbar(this,
-                 (result.outcomeUnknown ? "Appointment status unknown. " : "Appointment not scheduled. ") +
-                     result.reason,
-                 4.0);
+    const char* headline = result.outcomeUnknown ? "Appointment status unknown. "
+                           : flow_->replacing()  ? "Appointment not moved. "
+                                                 : "Appointment not scheduled. ";
+    showSnackbar(this, headline + result.reason, 4.0);
   }
   co_await flow_->finishBooking();
 }

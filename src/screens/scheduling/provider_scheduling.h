@@ -13,6 +13,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#include "models/appointment.h"
 #include "models/doctor.h"
 #include "models/provider_schedule.h"
 #include "models/schedule_selections.h"
@@ -21,6 +22,7 @@
 #include "viewmodels/scheduling_flow.h"
 #include "widgets/section_measurement.h"
 
+class AppBar;
 class KeyboardShortcuts;
 class MonthCalendar;
 class QPushButton;
@@ -34,6 +36,10 @@ struct SchedulePreselection {
   std::string locationId;
   std::string epicVisitTypeId;
   DateTime utc;
+  // "Reschedule": the appointment to move. The page is titled "Reschedule appointment",
+  // names it at the top, opens on its location and visit type without a time, and the
+  // booking moves it in one request.
+  std::optional<PatientAppointment> replacing = std::nullopt;
 };
 
 class ProviderSchedulingHeightsCalculator : public BodyHeightsCalculatorBase {
@@ -78,7 +84,7 @@ class ProviderScheduling : public QWidget {
   // Replaces the save of the booking dialog (tests); empty uses saveAppointment.
   void setSaveFunction(ScheduleDialog::SaveFunction save) { flow_->setSaveFunction(std::move(save)); }
   // Chosen when the page is first shown (screens/scheduling/schedule_preselection.cpp).
-  void setPreselection(SchedulePreselection preselection) { preselection_ = std::move(preselection); }
+  void setPreselection(SchedulePreselection preselection);
 
  signals:
   // After every build of the body (measuring or real pass).
@@ -121,6 +127,7 @@ class ProviderScheduling : public QWidget {
   TimeSlotModel* timeSlots_;
   KeyboardShortcuts* shortcuts_ = nullptr;
   QWidget* bodyHost_ = nullptr;
+  AppBar* appBar_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   QWidget* content_ = nullptr;
   QPointer<QPushButton> scheduleButton_;

@@ -1,5 +1,7 @@
 #include "screens/scheduling/schedule_dialog.h"
 
+#include "viewmodels/appointment_changes.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,10 +71,13 @@ QSize ScheduleDialog::frameSize(int windowWidth) {
 }
 
 ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle labelStyle,
-                               TextStyle valueStyle, SaveFunction save, QWidget* parent)
+                               TextStyle valueStyle, SaveFunction save, QWidget* parent,
+                               std::optional<PatientAppointment> replacing)
     : QDialog(parent), labelStyle_(labelStyle), valueStyle_(valueStyle) {
   setObjectName(QStringLiteral("ScheduleDialog"));
-  setWindowTitle(QStringLiteral("Schedule Appointment"));
+  setWindowTitle(replacing ? QStringLiteral("Reschedule Appointment")
+                           : QStringLiteral("Schedule Appointment"));
+  if (replacing) oldWhenText_ = QString::fromStdString(appointmentTimeText(*replacing));
   // Modal through a layer over the page rather than the toolkit's modality, which would
   // swallow the clicks beside the dialog that close it.
   setModal(false);
@@ -137,12 +142,17 @@ QWidget* ScheduleDialog::progressContent() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("scheduleProgress"));
   auto* column = new QVBoxLayout(page);
-  auto* title = text(QStringLiteral("Scheduling your appointment"), sized(body, 20));
+  const bool moving = !oldWhenText_.isEmpty();
+  auto* title = text(moving ? QStringLiteral("Moving your appointment")
+                            : QStringLiteral("Scheduling your appointment"),
+                     sized(body, 20));
   title->setContentsMargins(15, 15, 15, 15);
   column->addWidget(title);
   column->addSpacing(20);
   for (const QString& line :
-       {QStringLiteral("Adding your appointment"), QStringLiteral(" at ") + whenText_,
+       {moving ? QStringLiteral("Moving your appointment from ") + oldWhenText_
+               : QStringLiteral("Adding your appointment"),
+        (moving ? QStringLiteral(" to ") : QStringLiteral(" at ")) + whenText_,
         QStringLiteral("with ") + doctorName_, QStringLiteral("to the doctor's schedule")}) {
     column->addWidget(text(line, sized(body, 14)));
   }
@@ -182,8 +192,11 @@ QWidget* ScheduleDialog::finishedContent() {
                                                         : NamedColors::red500,
                                result_.saved ? "scheduledIcon" : "notScheduledIcon", badge));
   row->addSpacing(10);
-  const QString headline = result_.saved            ? QStringLiteral("Appointment scheduled")
+  const bool moving = !oldWhenText_.isEmpty();
+  const QString headline = result_.saved && moving  ? QStringLiteral("Appointment moved")
+                           : result_.saved          ? QStringLiteral("Appointment scheduled")
                            : result_.outcomeUnknown ? QStringLiteral("Appointment status unknown")
+                           : moving                 ? QStringLiteral("Appointment not moved")
                                                     : QStringLiteral("Appointment not scheduled");
   auto* title = text(headline, sized(body, 18));
   title->setObjectName(QStringLiteral("scheduleHeadline"));
@@ -191,6 +204,14 @@ QWidget* ScheduleDialog::finishedContent() {
   row->addWidget(title);
   row->addStretch(1);
   column->addLayout(row);
+  if (result_.saved && moving) {
+    const QString movedText = QStringLiteral("Moved from %1 to %2").arg(oldWhenText_, whenText_);
+    auto* moved = text(movedText, sized(body, 14));
+    moved->setObjectName(QStringLiteral("scheduleMovedTimes"));
+    moved->setAccessibleName(movedText);
+    column->addSpacing(10);
+    column->addWidget(moved);
+  }
   if (!result_.saved) {
     auto* reason = text(QString::fromStdString(result_.reason), sized(body, 14));
     reason->setObjectName(QStringLiteral("scheduleFailureReason"));
@@ -226,7 +247,10 @@ QWidget* ScheduleDialog::finishedContent() {
   close_ = new QPushButton(QStringLiteral("Close"));
   close_->setObjectName(QStringLiteral("closeScheduleDialog"));
   close_->setAccessibleName(QStringLiteral("Close"));
-  close_->setAccessibleDescription(result_.saved ? headline
+  close_->setAccessibleDescription(result_.saved && moving
+                                       ? headline + QStringLiteral(". Moved from %1 to %2")
+                                                        .arg(oldWhenText_, whenText_)
+                                   : result_.saved ? headline
                                                  : headline + QStringLiteral(". ") +
                                                        QString::fromStdString(result_.reason));
   close_->setIcon(materialIcon(doorIcon, Qt::white, 18));

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
+#include <optional>
 #include <string>
 
 #include "models/schedule_selections.h"
@@ -25,8 +26,11 @@ class ScheduleDialog : public QDialog {
  public:
   // `save` runs once, right away (tests pass their own).
   using SaveFunction = std::function<QCoro::Task<SaveResult>()>;
+  // With `replacing` the save moves that appointment: the outcome says "Appointment moved"
+  // with the old and the new time.
   ScheduleDialog(const ScheduleSelections& selections, TextStyle labelStyle, TextStyle valueStyle,
-                 SaveFunction save, QWidget* parent = nullptr);
+                 SaveFunction save, QWidget* parent = nullptr,
+                 std::optional<PatientAppointment> replacing = std::nullopt);
   ~ScheduleDialog() override;
 
   bool saveDone() const { return done_; }
@@ -57,6 +61,7 @@ class ScheduleDialog : public QDialog {
 
   // Texts of the chosen appointment, taken when the dialog opens.
   QString doctorLine_, locationText_, appointmentText_, whenText_, doctorName_;
+  QString oldWhenText_;  // the time of the appointment being moved; empty for a booking
   TextStyle labelStyle_, valueStyle_;
   QStackedLayout* stack_ = nullptr;
   QPushButton* close_ = nullptr;

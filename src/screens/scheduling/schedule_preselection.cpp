@@ -1,15 +1,43 @@
-// The scheduling page's part in the earlier-time watch: opening on a preselected time, and
-// the "Notify me of an earlier time" button of the date step.
+// The scheduling page's part in the earlier-time watch and in moving an appointment:
+// opening on a preselected time (or the appointment to move), and the "Notify me of an
+// earlier time" button of the date step.
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "utilities/date_time.h"
 #include "viewmodels/scheduling_flow.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "screens/watch/watch_actions.h"
+#include "style/theme.h"
 #include "utilities/app_log.h"
+#include "viewmodels/appointment_changes.h"
+#include "widgets/app_bar.h"
 #include "utilities/extensions.h"
 #include "widgets/snackbar.h"
+
+void ProviderScheduling::setPreselection(SchedulePreselection preselection) {
+  if (preselection.replacing) {
+    const PatientAppointment& old = *preselection.replacing;
+    flow_->setReplacing(old);
+    setWindowTitle(QStringLiteral("Reschedule appointment"));
+    appBar_->setTitle(QStringLiteral("Reschedule appointment"));
+    const QString moving =
+        QStringLiteral("Moving your appointment: %1").arg(QString::fromStdString(appointmentInWords(old)));
+    auto* banner = new QLabel(moving);
+    banner->setObjectName(QStringLiteral("rescheduledAppointment"));
+    banner->setAccessibleName(moving);
+    banner->setTextFormat(Qt::PlainText);
+    banner->setWordWrap(true);
+    banner->setContentsMargins(16, 4, 16, 8);
+    banner->setFocusPolicy(Qt::TabFocus);
+    onThemeChange(banner, [banner] {
+      banner->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 600;"));
+    });
+    appBar_->setBottom(banner);
+  }
+  preselection_ = std::move(preselection);
+}
 
 void ProviderScheduling::applyPreselection() {
   const SchedulePreselection wanted = *preselection_;
@@ -19,7 +47,11 @@ void ProviderScheduling::applyPreselection() {
       showSnackbar(this, "That location and visit type are no longer offered. Please choose again.", 4.0);
       break;
     case SchedulingFlow::Preselection::timeTaken:
-      showSnackbar(this, "That time was taken meanwhile. Please choose another time.", 4.0);
+      // A move opens on the old appointment's day, whose time the patient holds: a new
+      // time is what is asked for.
+      if (!wanted.replacing) {
+        showSnackbar(this, "That time was taken meanwhile. Please choose another time.", 4.0);
+      }
       break;
     case SchedulingFlow::Preselection::noSchedule:
     case SchedulingFlow::Preselection::chosen:

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "screens/appointments/appointment_change_actions.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "shell/router.h"
 #include "widgets/snackbar.h"
@@ -127,20 +128,47 @@ void showManageAppointmentMenu(QWidget* screenContext, const PatientAppointment&
   menu->setObjectName(QStringLiteral("manageAppointmentMenu"));
   menu->setAccessibleName(QStringLiteral("Manage Appointment"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setToolTipsVisible(true);
+  QPointer<QWidget> context(screenContext);
   QAction* watch = menu->addAction(QStringLiteral("Watch for an earlier time"));
   watch->setObjectName(QStringLiteral("watchEarlierTimeAction"));
   const std::optional<WatchDraft> draft = watchDraftFrom(appointment);
-  watch->setEnabled(draft.has_value());
-  QPointer<QWidget> context(screenContext);
+  watch->setEnabled(draft.has_value() && !appointment.isCancelled());
   QObject::connect(watch, &QAction::triggered, menu, [context, draft] {
     if (context && draft) startWatch(context, *draft);
   });
+  const auto changeAction = [&](AppointmentChange change, const QString& text, const char* name,
+                                std::function<void(QWidget*)> run) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    if (std::optional<std::string> why = whyNotChangeable(change, appointment)) {
+      // Disabled, saying why: shown as its tip and read with its name.
+      action->setEnabled(false);
+      action->setToolTip(QString::fromStdString(*why));
+      action->setStatusTip(QString::fromStdString(*why));
+      action->setText(text + QStringLiteral(" (") + QString::fromStdString(*why) + QStringLiteral(")"));
+    }
+    QObject::connect(action, &QAction::triggered, menu, [context, run = std::move(run)] {
+      if (context) run(context);
+    });
+    return action;
+  };
+  // The way that gives the time up comes last.
+  changeAction(AppointmentChange::reschedule, QStringLiteral("Reschedule"), "rescheduleAction",
+               [appointment](QWidget* at) { startReschedule(at, appointment); });
+  changeAction(AppointmentChange::cancel, QStringLiteral("Cancel Appointment"), "cancelAppointmentAction",
+               [appointment](QWidget* at) { askToCancel(at, appointment); });
   QWidget* anchor = QApplication::focusWidget();
   const QPoint at = anchor && screenContext->isAncestorOf(anchor)
                         ? anchor->mapToGlobal(QPoint(0, anchor->height()))
                         : QCursor::pos();
   menu->popup(at);
-  menu->setActiveAction(watch);
+  for (QAction* action : menu->actions()) {
+    if (action->isEnabled()) {
+      menu->setActiveAction(action);
+      break;
+    }
+  }
 }
 
 void openWatchedBooking(QWidget* screenContext, const EarlierTimeWatch& watch,

@@ -42,7 +42,8 @@ void startWatch(QWidget* screenContext, const WatchDraft& draft);
 // "Notify me of an earlier time": a button that saves `draft` when pressed.
 QPushButton* createWatchButton(const WatchDraft& draft, const QString& objectName);
 
-// "Manage Appointment": a small menu with "Watch for an earlier time", at the widget that
+// "Manage Appointment": a small menu with "Cancel Appointment", "Reschedule" and "Watch for
+// an earlier time" (each disabled, saying why, when it cannot be done), at the widget that
 // has the focus in `screenContext` (or the mouse).
 void showManageAppointmentMenu(QWidget* screenContext, const PatientAppointment& appointment);
 
