@@ -1010,7 +1010,8 @@ class DashboardTest : public QObject {
     QVERIFY2(question.contains(QString::fromStdString(appointment.location.name)), qPrintable(question));
     QVERIFY2(question.endsWith(QStringLiteral(" PST")), qPrintable(question));
     // Tab goes from the appointment to the reason and the two buttons, in that order.
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cancelAppointmentText"));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                QApplication::focusWidget()->objectName() == QStringLiteral("cancelAppointmentText"));
     const QStringList order{"cancelReason", "confirmCancelAppointment", "keepAppointment"};
     for (const QString& name : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -1029,7 +1030,7 @@ class DashboardTest : public QObject {
       ui_test::saveScreenshot(dialog, QStringLiteral("cancel_dialog_") + ui_test::themeName());
     }
     // Escape keeps it: nothing is sent.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(dialog->keepButton(), Qt::Key_Escape);
     QTRY_VERIFY(!dialog);
     QVERIFY(!service_.standardError().contains(QStringLiteral("/api/v1/patient/appointment/cancel")));
     QVERIFY(!webContext().patient().appointments.appointments.empty());
@@ -1040,7 +1041,10 @@ class DashboardTest : public QObject {
     menu->setActiveAction(menu->actions().at(2));
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY((dialog = app_->findChild<CancelAppointmentDialog*>()) && dialog->isVisible());
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                QApplication::focusWidget()->objectName() == QStringLiteral("cancelAppointmentText"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->reasonField());
     QTest::keyClicks(dialog->reasonField(), QStringLiteral("Feeling better"));
     QTest::keyClick(dialog->reasonField(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), dialog->cancelButton());
@@ -1071,6 +1075,7 @@ class DashboardTest : public QObject {
   void cancelledCardInTheHistory() {
     PatientAppointmentsView* history = openHistory();
     QVERIFY(history);
+    QVERIFY(buildEveryHistoryCard(history));
     AppointmentCard* card = cardWithId(history, "A100002");
     QVERIFY(card);
     QVERIFY(card->appointment().isCancelled());
@@ -1130,6 +1135,7 @@ class DashboardTest : public QObject {
   void rescheduleOpensTheSchedulingPageAndMoves() {
     PatientAppointmentsView* history = currentHistory();
     QVERIFY(history);
+    QVERIFY(buildEveryHistoryCard(history));
     AppointmentCard* card = cardWithId(history, "A100007");
     QVERIFY(card);
     const PatientAppointment old = card->appointment();
@@ -1149,7 +1155,8 @@ class DashboardTest : public QObject {
     const ScheduleSelections& chosen = page->selections();
     QVERIFY(chosen.doctor && chosen.doctor->providerId == old.doctor.providerId);
     QVERIFY(chosen.department && chosen.department->locationId == old.locationId.value());
-    QVERIFY(chosen.visitType && chosen.visitType->epicVisitTypeId == old.epicVisitTypeId.value());
+    QVERIFY2(chosen.visitType && chosen.visitType->epicVisitTypeId == old.epicVisitTypeId.value(),
+             (chosen.visitType ? chosen.visitType->epicVisitTypeId : std::string("none")).c_str());
     QVERIFY(chosen.specialty);
     QVERIFY(!chosen.timeSlot);
     QVERIFY(app_->rect().contains(QRect(banner->mapTo(app_.get(), QPoint(0, 0)), banner->size())));
@@ -1162,12 +1169,14 @@ class DashboardTest : public QObject {
     QVERIFY(slot);
     page->flow()->choose({.focusedDay = toPST(slot->utc)});
     page->flow()->choose({.timeSlot = slot});
-    QTRY_VERIFY(page->isSettled());
+    const auto scheduleButton = [page]() -> QPushButton* {
+      for (QPushButton* b : page->findChildren<QPushButton*>()) {
+        if (b->text() == QStringLiteral("Schedule Appointment") && b->isVisible()) return b;
+      }
+      return nullptr;
+    };
     QPushButton* schedule = nullptr;
-    for (QPushButton* b : page->findChildren<QPushButton*>()) {
-      if (b->text() == QStringLiteral("Schedule Appointment") && b->isVisible()) schedule = b;
-    }
-    QVERIFY(schedule);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isSettled() && (schedule = scheduleButton()), 10000);
     schedule->click();
     QTRY_VERIFY_WITH_TIMEOUT(page->dialog() && page->dialog()->saveDone(), 10000);
     QVERIFY(page->dialog()->result().saved);
@@ -1247,6 +1256,22 @@ class DashboardTest : public QObject {
     if (!history) return nullptr;
     testing_support::waitUntil([history] { return history->isShowingRealPass(); }, 10000);
     return history;
+  }
+
+  // Scrolls the history a page at a time until every card is built.
+  bool buildEveryHistoryCard(PatientAppointmentsView* history) {
+    auto* list = history->findChild<AppointmentHistoryList*>();
+    if (!list) return false;
+    QScrollBar* bar = history->scrollView()->verticalScrollBar();
+    bool down = true;
+    for (int i = 0; i < 200 && list->builtCards() < list->appointmentRows(); ++i) {
+      if (bar->value() >= bar->maximum()) down = false;
+      if (bar->value() <= bar->minimum()) down = true;
+      bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+      QTest::qWait(30);
+    }
+    bar->setValue(bar->minimum());
+    return list->builtCards() == list->appointmentRows();
   }
 
   // The built card of the appointment with that id on the page, if any.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "models/appointment_calendar.h"
+#include "models/search_detail_response.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "services/web_context.h"
 #include "shell/router.h"
@@ -244,7 +245,8 @@ CancelAppointmentDialog* askToCancel(QWidget* screenContext, const PatientAppoin
   QWidget* window = screenContext ? screenContext->window() : nullptr;
   auto* dialog = new CancelAppointmentDialog(appointment, window);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  QPointer<QWidget> context(screenContext);
+  // The window, not the card: the card is built anew when the list changes.
+  QPointer<QWidget> context(window);
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog, context](int) {
     if (!context || !dialog->result()) return;
     const ChangeResult& result = *dialog->result();
@@ -262,6 +264,29 @@ CancelAppointmentDialog* askToCancel(QWidget* screenContext, const PatientAppoin
   return dialog;
 }
 
+namespace {
+
+// The scheduling page needs the doctor's full record (its locations), which the
+// appointment's summary of the doctor lacks: it is looked up first, as the detail page does.
+QCoro::Task<void> openReschedule(QPointer<QWidget> context, PatientAppointment appointment,
+                                 SchedulePreselection preselection) {
+  std::optional<Doctor> doctor;
+  try {
+    SearchDetailServiceResponse detail = co_await webContext().loadDetail(appointment.doctor.providerId);
+    if (detail.doctor) doctor = *detail.doctor;
+  } catch (const std::exception& e) {
+    clog.error(std::string("The doctor's record for a reschedule could not be read: ") + e.what());
+  }
+  if (!context) co_return;
+  if (!doctor) {
+    showSnackbar(context, "The doctor's schedule could not be opened. Please try again.", 4.0);
+    co_return;
+  }
+  launchScheduling(context, *doctor, &preselection);
+}
+
+}  // namespace
+
 void startReschedule(QWidget* screenContext, const PatientAppointment& appointment) {
   if (std::optional<std::string> why = whyNotChangeable(AppointmentChange::reschedule, appointment)) {
     showSnackbar(screenContext, *why, 4.0);
@@ -273,5 +298,5 @@ void startReschedule(QWidget* screenContext, const PatientAppointment& appointme
   preselection.utc = *appointment.startsAt();
   preselection.replacing = appointment;
   clog.info("Reschedule opened for " + appointment.appointmentId.value_or("null"));
-  launchScheduling(screenContext, appointment.doctor, &preselection);
+  openReschedule(QPointer<QWidget>(screenContext), appointment, std::move(preselection));
 }

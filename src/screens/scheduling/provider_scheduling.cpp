@@ -1,5 +1,7 @@
 #include "screens/scheduling/provider_scheduling.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -527,6 +529,20 @@ QWidget* ProviderScheduling::visitTypeCard(Argb color, const ScheduleVisitType& 
   return card;
 }
 
+std::vector<ScheduleVisitType*> ProviderScheduling::offeredVisitTypes(ScheduleSpecialty& specialty) const {
+  std::vector<ScheduleVisitType*> out = specialty.newVisitTypes();
+  // A move keeps its own visit type, a follow-up visit included, first in the list.
+  const std::optional<PatientAppointment>& old = flow_->replacing();
+  if (!old || !old->epicVisitTypeId) return out;
+  for (ScheduleVisitType& v : specialty.visitTypes) {
+    if (v.epicVisitTypeId == *old->epicVisitTypeId && v.hasTimeSlots() &&
+        std::find(out.begin(), out.end(), &v) == out.end()) {
+      out.insert(out.begin(), &v);
+    }
+  }
+  return out;
+}
+
 QWidget* ProviderScheduling::selectVisitType() {
   return guarded("selectVisitType", [&]() -> QWidget* {
     const AppColors colors = AppConfig::colors();
@@ -537,7 +553,7 @@ QWidget* ProviderScheduling::selectVisitType() {
       return sectionContainer("body.visitType", textLabel("Must select a valid specialty first", plain),
                               colors.dropdownBackground);
     }
-    std::vector<ScheduleVisitType*> offered = specialty->newVisitTypes();
+    std::vector<ScheduleVisitType*> offered = offeredVisitTypes(*specialty);
     StepChooser chooser;
     chooser.emptyText = QStringLiteral("No visit types for selected specialty");
     chooser.emptyStyle = plain;
@@ -552,7 +568,7 @@ QWidget* ProviderScheduling::selectVisitType() {
     };
     chooser.chosen = [this](int index) {
       if (!flow_->selections().specialty) return;
-      std::vector<ScheduleVisitType*> now = flow_->selections().specialty->newVisitTypes();
+      std::vector<ScheduleVisitType*> now = offeredVisitTypes(*flow_->selections().specialty);
       if (index < 0 || static_cast<size_t>(index) >= now.size()) return;
       setSelections({.visitType = now[static_cast<size_t>(index)], .offstage = true});
     };

@@ -110,6 +110,8 @@ class ProviderScheduling : public QWidget {
   QWidget* selectSpecialty();
   QWidget* specialtyCard(Argb color, const ScheduleSpecialty& specialty);
   QWidget* selectVisitType();
+  // The new-patient visit types with time slots; a move adds the old appointment's own.
+  std::vector<ScheduleVisitType*> offeredVisitTypes(ScheduleSpecialty& specialty) const;
   QWidget* visitTypeCard(Argb color, const ScheduleVisitType& visitType);
   QWidget* selectTimeSlot();
   QWidget* timeSlotCard(int row);
