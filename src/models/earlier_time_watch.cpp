@@ -122,7 +122,7 @@ bool sameVisit(const EarlierTimeWatch& watch, const PatientAppointment& appointm
 bool bookingEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment) {
   // A cancelled visit holds no time, so it answers no watch.
   if (!sameVisit(watch, appointment) || appointment.isCancelled()) return false;
-  return *appointment.startsAt().isBefore(watch.earlierThan);
+  return appointment.startsAt()->isBefore(watch.earlierThan);
 }
 
 bool cancellationEndsWatch(const EarlierTimeWatch& watch, const PatientAppointment& appointment) {

@@ -601,10 +601,6 @@ class DashboardTest : public QObject {
       const DateTime& wallClock = *card->appointment().appointmentDateTime;
       QVERIFY(wallClock.isUtc());
       const bool past = wallClock.addHours(8).isBefore(now);
-      const QStringList expected = past
-                                       ? QStringList{"View After Visit Summary", "View Notes"}
-                                       : QStringList{"Manage Appointment", "Add to Calendar"};
-      const bool past = card->appointment().appointmentDateTime->isBefore(now);
       // A cancelled visit keeps only the file that withdraws it from the calendar.
       const QStringList expected = card->appointment().isCancelled() ? QStringList{"Add to Calendar"}
                                    : past ? QStringList{"View After Visit Summary", "View Notes"}

@@ -46,6 +46,7 @@
 #include "utilities/extensions.h"
 #include "ui_test_helpers.h"
 
+using testing_support::LogCapture;
 using testing_support::runTask;
 
 // The notification service of the test: records calls, answers ids, sends actions.
@@ -303,6 +304,45 @@ class WatchTest : public QObject {
     invokeAction(999, QStringLiteral("book"));
     QTest::qWait(100);
     QCOMPARE(booked.size(), size_t(1));
+  }
+
+  // "Watch for an earlier time" of an appointment that is then cancelled (or moved) has
+  // nothing left to move: the watch ends; the watch of a kept appointment stays.
+  void cancellingItsAppointmentEndsTheWatch() {
+    testing_support::isolateContext();
+    EarlierTimeWatcher watcher;
+    watcher.setFetchFunction([](const std::string&) -> QCoro::Task<ScheduleFetchResult> {
+      co_return ScheduleFetchResult{};
+    });
+    watcher.start(watch_store::accountKey("patient-6"));
+    PatientAppointment moved;
+    moved.appointmentId = "A7";
+    moved.providerId = "P7";
+    moved.providerName = "Dr Lee Park";
+    moved.locationId = "L3";
+    moved.epicDepartmentId = "D3";
+    moved.epicVisitTypeId = "V3";
+    moved.appointmentDateTime = DateTime::utc(2030, 3, 4, 10, 30);
+    moved.appointmentStatus = "Scheduled";
+    PatientAppointment kept = moved;
+    kept.appointmentId = "A8";
+    kept.providerId = "P8";
+    const std::optional<WatchDraft> movedDraft = watchDraftFrom(moved);
+    const std::optional<WatchDraft> keptDraft = watchDraftFrom(kept);
+    QVERIFY(movedDraft && keptDraft);
+    watcher.addWatch(movedDraft->watch, movedDraft->doctorName, movedDraft->visitTypeName);
+    watcher.addWatch(keptDraft->watch, keptDraft->doctorName, keptDraft->visitTypeName);
+    auto patient = std::make_shared<Patient>();
+    patient->patientId = "patient-6";
+    moved.appointmentStatus = "Cancelled";
+    patient->appointments.appointments = {moved, kept};
+    webContext().setPatient(patient);
+    LogCapture log;
+    emit webContext().session().appointmentsChanged();
+    QTRY_VERIFY(!watcher.hasWatch(movedDraft->watch.key()));
+    QVERIFY(watcher.hasWatch(keptDraft->watch.key()));
+    QVERIFY(log.contains("Watch ended: its appointment was cancelled"));
+    watcher.stop();
   }
 
   void oneRequestInFlightAndBackOffAfterFailures() {
