@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-stacktrace-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-material-design-icons-iconfont
-  dbus dbus-x11 gnome-keyring
+  dbus dbus-x11 gnome-keyring xvfb xauth at-spi2-core
   clang-14 libclang-rt-14-dev jq hyperfine
   desktop-file-utils appstream dpkg-dev tzdata
 )

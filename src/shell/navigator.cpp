@@ -1,16 +1,46 @@
 #include "shell/navigator.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "utilities/app_log.h"
+#include "shell/task_page.h"
 #include "widgets/app_bar.h"
 
 namespace {
 QPointer<Navigator>& rootSlot() {
   static QPointer<Navigator> slot;
   return slot;
+}
+
+bool hasSpokenName(QWidget* widget) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+  return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+bool isTabStop(QWidget* widget) {
+  return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+}
+
+// The page's first Tab stop that a reader can name, in the window's focus chain.
+QWidget* firstNamedTabStop(QWidget* frame) {
+  QWidget* start = frame->window();
+  for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+    if (frame->isAncestorOf(w) && isTabStop(w) && hasSpokenName(w)) return w;
+  }
+  return nullptr;
+}
+
+QString titleShownIn(QWidget* frame) {
+  for (AppBar* bar : frame->findChildren<AppBar*>()) {
+    if (bar->isVisibleTo(frame) && !bar->accessibleName().trimmed().isEmpty()) {
+      return bar->accessibleName().trimmed();
+    }
+  }
+  return {};
 }
 }  // namespace
 
@@ -60,7 +90,14 @@ void Navigator::push(QWidget* page, const QString& name) {
   stack_->addWidget(frame);
   stack_->setCurrentWidget(frame);
   clog.debug("push page " + name.toStdString() + " depth " + std::to_string(entries_.size()));
+  if (auto* task = qobject_cast<TaskPage*>(page)) {
+    QPointer<QWidget> pushed(page);
+    connect(task, &TaskPage::finished, this, [this, pushed] {
+      if (pushed && top() == pushed) presentTopLater();
+    });
+  }
   emit topChanged(page);
+  presentTopLater();
 }
 
 void Navigator::removeTop() {
@@ -90,6 +127,7 @@ void Navigator::pop() {
   removeTop();
   if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
   emit topChanged(top());
+  presentTopLater();
 }
 
 void Navigator::popUntil(const QString& name) {
@@ -101,6 +139,7 @@ void Navigator::popUntil(const QString& name) {
   if (!popped) return;
   if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
   emit topChanged(top());
+  presentTopLater();
 }
 
 void Navigator::popToFirst() {
@@ -108,6 +147,53 @@ void Navigator::popToFirst() {
   while (entries_.size() > 1) removeTop();
   if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
   emit topChanged(top());
+  presentTopLater();
+}
+
+void Navigator::presentTopLater() {
+  if (presentQueued_) return;
+  presentQueued_ = true;
+  // After the turn that changed the page: the page's own start focus is set by then.
+  QTimer::singleShot(0, this, [this] {
+    presentQueued_ = false;
+    presentTop();
+  });
+}
+
+QString Navigator::topTitle() const {
+  if (entries_.empty() || !entries_.back().frame) return {};
+  return titleShownIn(entries_.back().frame);
+}
+
+void Navigator::presentTop() {
+  if (entries_.empty()) return;
+  QWidget* frame = entries_.back().frame;
+  if (!frame) return;
+  QWidget* shell = window();
+  if (shell && shell != this) {
+    QVariant base = shell->property("baseWindowTitle");
+    if (!base.isValid()) {
+      base = shell->windowTitle();
+      shell->setProperty("baseWindowTitle", base);
+    }
+    const QString baseTitle = base.toString();
+    const QString title = topTitle();
+    QString full = baseTitle;
+    if (!title.isEmpty() && title != baseTitle) {
+      full = baseTitle.isEmpty() ? title : title + QStringLiteral(" - ") + baseTitle;
+    }
+    if (shell->windowTitle() != full) {
+      shell->setWindowTitle(full);
+      // Qt raises no name change for a window title; a reader speaks the active window's.
+      QAccessibleEvent renamed(shell, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&renamed);
+    }
+  }
+  if (!frame->isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->window() != frame->window()) return;  // a dialog has it
+  if (focus && frame->isAncestorOf(focus) && focus->isVisible() && hasSpokenName(focus)) return;
+  if (QWidget* first = firstNamedTabStop(frame)) first->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* Navigator::top() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }

@@ -8,6 +8,12 @@
 // its own when pushed is shown below an AppBar titled with the page's windowTitle (or its
 // name) whose back button pops it. An AppBar inside a page shows the back button by
 // itself whenever its page is not the first one.
+//
+// After every change of the top page (and when a TaskPage's content arrives) the page is
+// presented: the window title becomes "{page title} - {the window's own title}" (a reader
+// speaks the active window's new name; the page title is its visible AppBar's), and when
+// the focus is not on a named control of the page it moves to the page's first named Tab
+// stop.
 
 #include <QPointer>
 #include <QString>
@@ -42,6 +48,8 @@ class Navigator : public QWidget, public PageHost {
   void popToFirst();
 
   QWidget* top() const;
+  // The title the top page shows (its visible AppBar's), empty when it shows none.
+  QString topTitle() const;
   QString topName() const;
   QWidget* pageAt(int index) const;
   QString nameAt(int index) const;
@@ -67,6 +75,9 @@ class Navigator : public QWidget, public PageHost {
   };
   void removeTop();
   void retireNext();
+  void presentTopLater();
+  void presentTop();
+  bool presentQueued_ = false;
   QStackedLayout* stack_;
   std::vector<Entry> entries_;
   // Popped pages (hidden, off the stack) waiting for their turn to be deleted.

@@ -3,9 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "style/theme.h"
+#include "widgets/announcement.h"
 
 namespace {
 
@@ -75,6 +79,22 @@ void FailureView::setTexts(const QString& sentence, const QString& detail) {
   detail_->setAccessibleName(detail);
   detail_->setVisible(!detail.isEmpty());
   retry_->setAccessibleDescription(sentence);
+  if (isVisible()) speakLater();
+}
+
+void FailureView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  speakLater();
+}
+
+void FailureView::speakLater() {
+  // On the next turn, when the page has placed the focus: a focused "Try again" speaks the
+  // sentence as its description, so the sentence is announced only otherwise.
+  QTimer::singleShot(0, this, [self = QPointer<FailureView>(this)] {
+    if (!self || !self->isVisible() || self->retry_->hasFocus()) return;
+    const QString detail = self->detail_->isVisible() ? self->detail_->text() : QString();
+    announce(self, detail.isEmpty() ? self->sentence() : self->sentence() + QStringLiteral(" ") + detail);
+  });
 }
 
 QString FailureView::sentence() const { return sentence_->text(); }

@@ -2,6 +2,8 @@
 
 // What a screen shows when its data could not be loaded: a plain sentence, the technical
 // detail in smaller text under it, "Try again" and, where there is one, the way back.
+// Shown (or given new texts while shown) it announces its sentence and detail, unless its
+// "Try again" has the focus and speaks the sentence itself.
 
 #include <QString>
 #include <QWidget>
@@ -28,7 +30,11 @@ class FailureView : public QWidget {
   void retryRequested();
   void backRequested();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void speakLater();
   QLabel* sentence_;
   QLabel* detail_;
   QPushButton* retry_;

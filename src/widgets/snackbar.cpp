@@ -9,6 +9,7 @@
 
 #include "widgets/snackbar.h"
 #include "style/theme.h"
+#include "widgets/announcement.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ void showBar(QWidget* screenContext, const std::string& message, int millisecond
   bar->setFont(robotoFont(size, weight));
   bar->place();
   bar->show();
+  // The bar is a label, which a reader ignores when it appears.
+  announce(window, QString::fromStdString(message));
   QPointer<QLabel> guard(bar);
   QTimer::singleShot(std::max(0, milliseconds), bar, [guard] {
     if (guard) guard->deleteLater();

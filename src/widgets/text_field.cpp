@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "style/theme.h"
+#include "widgets/secret_text.h"
 
 namespace {
 constexpr int kFieldHeight = 56;
@@ -58,6 +59,7 @@ void DecoratedTextField::applyTheme() {
 }
 
 void DecoratedTextField::setObscured(bool obscured) {
+  if (obscured) guardSecretText();
   edit_->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
 }
 

@@ -16,6 +16,7 @@
 #include "screens/login/offline_copy_offer.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/announcement.h"
 #include "widgets/border_container.h"
 #include "widgets/image_prefetch.h"
 #include "widgets/look_warm_up.h"
@@ -241,7 +242,12 @@ void AppLogin::setBusy(bool busy) {
     // Focus waits on the indicator while the button is disabled, then goes back.
     busy_->show();
     refocusButton_ = loginButton_->hasFocus();
-    if (refocusButton_) busy_->setFocus();
+    // Focus on the indicator speaks its name; from a field the state is announced.
+    if (refocusButton_) {
+      busy_->setFocus();
+    } else {
+      announce(this, busy_->accessibleName());
+    }
     loginButton_->setEnabled(false);
   } else {
     loginButton_->setEnabled(true);
@@ -381,6 +387,7 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
   noticeRetry_->setAccessibleDescription(sentence);
   notice_->setAccessibleName(sentence);
   notice_->show();
+  announce(this, detail.isEmpty() ? sentence : sentence + QStringLiteral(" ") + detail);
 }
 
 void AppLogin::clearNotice() {

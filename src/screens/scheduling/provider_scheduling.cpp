@@ -26,6 +26,7 @@
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
 #include "viewmodels/time_slot_model.h"
+#include "widgets/announcement.h"
 #include "widgets/app_bar.h"
 #include "widgets/month_calendar.h"
 #include "widgets/multi_item_view.h"
@@ -284,6 +285,10 @@ void ProviderScheduling::redraw() {
     QTimer::singleShot(0, this, [this] {
       scrollToCurrentStep();
       restoreFocus();
+      if (!currentStep_.isEmpty() && currentStep_ != spokenStep_) {
+        spokenStep_ = currentStep_;
+        announce(this, currentStep_);
+      }
     });
   }
   emit redrawn();
@@ -322,6 +327,7 @@ void ProviderScheduling::scrollToCurrentStep() {
 QWidget* ProviderScheduling::buildSteps() {
   std::vector<QWidget*> children;
   currentStepHeader_ = nullptr;
+  currentStep_.clear();
   const ScheduleSelections& s = flow_->selections();
   addStep(children, ScheduleStep::doctor, "body.provider",
           doctor_->wholeName.empty() ? "Provider" : "Provider - " + doctor_->wholeName,
@@ -374,10 +380,11 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
   header.semanticLabel = "Step " + std::to_string(step.number()) + " of 6, " + label + ", " +
                          stateText(flow_->selections().stepState(step));
   auto* headerWidget = new SectionHeader(headerName, header);
-  // The first step still to choose is the one the list shows.
+  // The first step still to choose is the one the list shows, and the one announced.
   if (!currentStepHeader_ &&
       flow_->selections().stepState(step) == ScheduleStepState::indexed) {
     currentStepHeader_ = headerWidget;
+    if (!offstage) currentStep_ = QString::fromStdString(header.semanticLabel.value_or(""));
   }
   children.push_back(headerWidget);
   children.push_back(new MultiViewOffstage(section(), name, true, offstage, true,

@@ -138,6 +138,10 @@ class ProviderScheduling : public QWidget {
   std::optional<SchedulePreselection> preselection_;
   std::map<std::string, double> measured_;  // heights of the last measuring pass
   QString pendingFocus_;
+  // The header of the step to choose in the last drawing, and the one last spoken: a
+  // new step to choose is announced once.
+  QString currentStep_;
+  QString spokenStep_;
   TextStyle regularStyle_, selectedSlotStyle_, boldStyle_, cardStyle_;
   bool built_ = false;
   bool laidOut_ = false;

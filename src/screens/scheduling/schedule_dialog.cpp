@@ -16,6 +16,7 @@
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
+#include "widgets/announcement.h"
 #include "widgets/round_icon.h"
 
 namespace {
@@ -131,6 +132,14 @@ QCoro::Task<void> ScheduleDialog::runSave(SaveFunction save) {
     stack_->addWidget(finished);
     stack_->setCurrentWidget(finished);
     if (isVisible()) close_->setFocus(Qt::OtherFocusReason);
+    // After the focus moved: the reader speaks the Close button, then the outcome.
+    QString outcome;
+    for (const char* name : {"scheduleHeadline", "scheduleFailureReason"}) {
+      if (auto* label = finished->findChild<QLabel*>(QLatin1String(name))) {
+        outcome += (outcome.isEmpty() ? QString() : QStringLiteral(". ")) + label->text();
+      }
+    }
+    announce(this, outcome);
   } catch (const std::exception& e) {
     clog.exceptionError("Error building dialogContent widget", e);
   }

@@ -20,6 +20,7 @@
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "viewmodels/search_results_model.h"
+#include "widgets/announcement.h"
 #include "widgets/failure_view.h"
 #include "widgets/loading_screen.h"
 #include "widgets/page_actions.h"
@@ -305,6 +306,8 @@ void ProviderSearchWidget::showAnswer() {
   model_->setAnswer(session_->answer());
   updateStatusRow();
   updateBody();
+  // Each search's outcome is spoken once, as the status row reads it.
+  if (statusRow_ && showSearchStatus()) announce(this, statusLabel());
 }
 
 void ProviderSearchWidget::updateBody() {

@@ -18,6 +18,7 @@
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/announcement.h"
 #include "widgets/text_field.h"
 
 namespace {
@@ -232,6 +233,7 @@ void SearchTypeaheadWidget::showFailureLine(const QString& text) {
 void SearchTypeaheadWidget::showDropDown() {
   if (!dropDown_ || !isVisible() || text().size() < 3) return;
   const bool empty = model_->rowCount() == 0;
+  const bool noMatchesWasShown = dropDown_->isVisible() && noMatches_->isVisibleTo(dropDown_);
   list_->setVisible(!empty);
   noMatches_->setVisible(empty);
   const QString typed = model_->requestText();
@@ -239,6 +241,8 @@ void SearchTypeaheadWidget::showDropDown() {
   placeDropDown();
   dropDown_->show();
   dropDown_->raise();
+  // Spoken when it appears; typing on while nothing matches stays quiet.
+  if (empty && !noMatchesWasShown) announce(this, noMatches_->accessibleName());
 }
 
 void SearchTypeaheadWidget::hideDropDown() {
