@@ -8,6 +8,7 @@
 
 #include "utilities/app_log.h"
 #include "shell/task_page.h"
+#include "widgets/announcement.h"
 #include "widgets/app_bar.h"
 
 namespace {
@@ -182,18 +183,21 @@ void Navigator::presentTop() {
     if (!title.isEmpty() && title != baseTitle) {
       full = baseTitle.isEmpty() ? title : title + QStringLiteral(" - ") + baseTitle;
     }
-    if (shell->windowTitle() != full) {
-      shell->setWindowTitle(full);
-      // Qt raises no name change for a window title; a reader speaks the active window's.
-      QAccessibleEvent renamed(shell, QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&renamed);
-    }
+    if (shell->windowTitle() != full) shell->setWindowTitle(full);
   }
   if (!frame->isVisible()) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus->window() != frame->window()) return;  // a dialog has it
-  if (focus && frame->isAncestorOf(focus) && focus->isVisible() && hasSpokenName(focus)) return;
-  if (QWidget* first = firstNamedTabStop(frame)) first->setFocus(Qt::TabFocusReason);
+  const bool named =
+      focus && frame->isAncestorOf(focus) && focus->isVisible() && hasSpokenName(focus);
+  if (!named) {
+    if (QWidget* first = firstNamedTabStop(frame)) first->setFocus(Qt::TabFocusReason);
+  }
+  // Qt 6.4 neither raises a window's name change nor gives the reader the new name with it,
+  // so the title is announced; after the focus change, which would cut it short. A page
+  // still loading speaks when its content is there.
+  const auto* task = qobject_cast<const TaskPage*>(entries_.back().page.data());
+  if (!task || !task->isLoading()) announce(frame, topTitle());
 }
 
 QWidget* Navigator::top() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }

@@ -10,10 +10,9 @@
 // itself whenever its page is not the first one.
 //
 // After every change of the top page (and when a TaskPage's content arrives) the page is
-// presented: the window title becomes "{page title} - {the window's own title}" (a reader
-// speaks the active window's new name; the page title is its visible AppBar's), and when
-// the focus is not on a named control of the page it moves to the page's first named Tab
-// stop.
+// presented: the window title becomes "{page title} - {the window's own title}" (the page
+// title is its visible AppBar's), the focus moves to the page's first named Tab stop unless
+// it is on a named control of the page already, and the page title is announced.
 
 #include <QPointer>
 #include <QString>

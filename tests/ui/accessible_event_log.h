@@ -47,15 +47,6 @@ class AccessibleEventLog {
     return spoken;
   }
 
-  // The names `object` was given by name-change events, in order.
-  QStringList nameChangesOf(QObject* object) const {
-    QStringList names;
-    for (const Entry& e : entries_) {
-      if (e.type == QAccessible::NameChanged && e.object == object) names << e.name;
-    }
-    return names;
-  }
-
  private:
   static AccessibleEventLog*& current() {
     static AccessibleEventLog* log = nullptr;

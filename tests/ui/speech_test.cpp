@@ -122,8 +122,8 @@ class SpeechTest : public QObject {
     }
   }
 
-  // A new top page is presented: the window title names it (a reader speaks the active
-  // window's new name) and the focus is on a named control of the page, its first Tab stop.
+  // A new top page is presented: the window title names it, the focus is on a named control
+  // of the page (its first Tab stop unless the page chose one), and its title is announced.
   void pageChangesAreTitledAndFocused() {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Provider Search"));
@@ -186,13 +186,11 @@ class SpeechTest : public QObject {
     navigator->popToFirst();
     QTRY_COMPARE(window.windowTitle(), QStringLiteral("Provider Search"));
     QTRY_COMPARE(QApplication::focusWidget(), login);
-    // Each change of title was one name change of the window.
-    QCOMPARE(log.nameChangesOf(&window),
-             (QStringList{QStringLiteral("Dr. Ann Lee - Provider Search"),
-                          QStringLiteral("Provider Search"),
-                          QStringLiteral("Loading... - Provider Search"),
-                          QStringLiteral("Ann Lee - Provider Search"),
-                          QStringLiteral("Provider Search")}));
+    // Each titled page was announced once, a loading one when its content came; the first
+    // page shows no title and speaks through its focus.
+    QCOMPARE(log.announcements(),
+             (QStringList{QStringLiteral("Dr. Ann Lee"), QStringLiteral("Provider Search"),
+                          QStringLiteral("Ann Lee")}));
   }
 
   // Typing, deleting and replacing the password tells assistive technology only that
