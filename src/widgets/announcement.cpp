@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
+
+#include "widgets/secret_text.h"
 
 namespace {
 
@@ -15,6 +18,10 @@ constexpr int kKeepMs = 8000;
 // Two paths that report the same outcome (a message bar and a notice of one failure) are
 // one utterance.
 constexpr qint64 kRepeatMs = 1000;
+// A reader keeps up once the program has raised no accessibility event for this long.
+constexpr qint64 kQuietMs = 300;
+constexpr int kQuietPollMs = 50;
+constexpr qint64 kLongestWaitMs = 3000;
 
 class SpokenMessage : public QWidget {
   Q_OBJECT
@@ -47,11 +54,57 @@ QAccessibleInterface* spokenMessageFactory(const QString& className, QObject* ob
   return nullptr;
 }
 
+struct PendingMessage {
+  QPointer<QWidget> window;
+  QString text;
+};
+
+std::deque<PendingMessage>& pending() {
+  static std::deque<PendingMessage> messages;
+  return messages;
+}
+
+void show(const PendingMessage& pendingMessage) {
+  if (!pendingMessage.window) return;
+  auto* message = new SpokenMessage(pendingMessage.window, pendingMessage.text);
+  message->show();
+  QPointer<QWidget> guard(message);
+  QTimer::singleShot(kKeepMs, message, [guard] {
+    if (guard) guard->deleteLater();
+  });
+}
+
+// Orca drops "showing" events that arrive while its queue floods (a page that builds its
+// cards raises a burst of events), so the messages wait, in order, until the program has
+// raised no event for a moment, or for at most a few seconds.
+void speakWhenQuiet(qint64 since) {
+  static bool waiting = false;
+  if (waiting) return;
+  waiting = true;
+  static QTimer* timer = [] {
+    auto* t = new QTimer;
+    t->setInterval(kQuietPollMs);
+    return t;
+  }();
+  QObject::disconnect(timer, nullptr, nullptr, nullptr);
+  QObject::connect(timer, &QTimer::timeout, [since] {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastAccessibleEventMs() < kQuietMs && now - since < kLongestWaitMs) return;
+    timer->stop();
+    waiting = false;
+    std::deque<PendingMessage> due;
+    due.swap(pending());
+    for (const PendingMessage& message : due) show(message);
+  });
+  timer->start();
+}
+
 }  // namespace
 
 void announce(QWidget* context, const QString& text) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(spokenMessageFactory);
+    guardSecretText();  // which also notes when the program last raised an event
     return true;
   }();
   (void)factoryInstalled;
@@ -66,12 +119,11 @@ void announce(QWidget* context, const QString& text) {
   }
   window->setProperty("lastSpokenMessage", spoken);
   window->setProperty("lastSpokenAt", now);
-  auto* message = new SpokenMessage(window, spoken);
-  message->show();
-  QPointer<QWidget> guard(message);
-  QTimer::singleShot(kKeepMs, message, [guard] {
-    if (guard) guard->deleteLater();
-  });
+  pending().push_back({QPointer<QWidget>(window), spoken});
+  speakWhenQuiet(now);
 }
+
+
+int pendingAnnouncements() { return static_cast<int>(pending().size()); }
 
 #include "announcement.moc"

@@ -6,7 +6,9 @@
 // true), and ignores a label that merely appears, a name change away from the focus and
 // Qt's alert event. So every message path (message bars, notices, failure sentences, busy
 // states, search status, outcomes) hands its text to `announce`, which shows a new, empty,
-// notification-role object named with the text: one "showing" event, one utterance.
+// notification-role object named with the text: one "showing" event, one utterance. Orca
+// drops such events while flooded, so a message is shown once the program has raised no
+// accessibility event for 300 ms (at most 3 s later), messages in the order asked.
 
 #include <QString>
 
@@ -15,6 +17,9 @@ class QWidget;
 // Speaks `text` in the window of `context` (nothing when either is empty or missing, or
 // when the window spoke the same text within the last second).
 void announce(QWidget* context, const QString& text);
+
+// The messages asked for and not yet shown.
+int pendingAnnouncements();
 
 // The object name of the objects `announce` shows (for tests and tree walks).
 inline constexpr const char* kAnnouncementObjectName = "spokenMessage";

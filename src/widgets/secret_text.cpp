@@ -1,6 +1,7 @@
 #include "widgets/secret_text.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QLineEdit>
 #include <memory>
 
@@ -32,7 +33,13 @@ void forward(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(guardedUpdate);
 }
 
+long long& lastEventMs() {
+  static long long ms = 0;
+  return ms;
+}
+
 void guardedUpdate(QAccessibleEvent* event) {
+  lastEventMs() = QDateTime::currentMSecsSinceEpoch();
   std::unique_ptr<QAccessibleEvent> guarded(guardedSecretEvent(event));
   forward(guarded ? guarded.get() : event);
 }
@@ -67,6 +74,8 @@ QAccessibleEvent* guardedSecretEvent(QAccessibleEvent* event) {
       return nullptr;
   }
 }
+
+long long lastAccessibleEventMs() { return lastEventMs(); }
 
 void guardSecretText() {
   const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(guardedUpdate);

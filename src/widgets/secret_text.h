@@ -12,6 +12,10 @@ class QAccessibleEvent;
 // installed before (a test's recorder) receives the guarded events.
 void guardSecretText();
 
+// When the program last raised an accessibility event (milliseconds since the epoch, 0
+// before the guard is installed); the guard sees each on its way out.
+long long lastAccessibleEventMs();
+
 // The event as it may leave the program: nullptr when `event` needs no change, else a
 // guarded copy of it.
 class QAccessibleEvent* guardedSecretEvent(QAccessibleEvent* event);

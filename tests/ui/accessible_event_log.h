@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <vector>
 
+#include "widgets/announcement.h"
 #include "widgets/secret_text.h"
 
 class AccessibleEventLog {
@@ -38,13 +40,23 @@ class AccessibleEventLog {
   const std::vector<Entry>& entries() const { return entries_; }
   void clear() { entries_.clear(); }
 
-  // The names of the notifications shown, in order: what a reader announces.
+  // The names of the notifications shown, in order: what a reader announces. Messages are
+  // shown once the program is quiet for a moment: see `announcementsWhenQuiet`.
   QStringList announcements() const {
     QStringList spoken;
     for (const Entry& e : entries_) {
       if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) spoken << e.name;
     }
     return spoken;
+  }
+
+  // The announcements once every message asked for is shown.
+  QStringList announcementsWhenQuiet() const {
+    QTest::qWait(50);  // what the turns just queued announce
+    if (!QTest::qWaitFor([] { return pendingAnnouncements() == 0; }, 5000)) {
+      return {QStringLiteral("(messages still waiting)")};
+    }
+    return announcements();
   }
 
  private:

@@ -111,8 +111,7 @@ class SpeechTest : public QObject {
       case 7: announce(child, QStringLiteral("  \n ")); break;
       case 8: announce(child, QStringLiteral("5 doctors within  25 miles\n")); break;
     }
-    QTest::qWait(20);
-    QCOMPARE(log.announcements(), spoken);
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
     // What announces is out of the way: no focus, no clicks.
     const auto messages = window.findChildren<QWidget*>(QLatin1String(kAnnouncementObjectName));
     QCOMPARE(messages.size(), spoken.size());
@@ -188,7 +187,7 @@ class SpeechTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), login);
     // Each titled page was announced once, a loading one when its content came; the first
     // page shows no title and speaks through its focus.
-    QCOMPARE(log.announcements(),
+    QCOMPARE(log.announcementsWhenQuiet(),
              (QStringList{QStringLiteral("Dr. Ann Lee"), QStringLiteral("Provider Search"),
                           QStringLiteral("Ann Lee")}));
   }
@@ -264,8 +263,7 @@ class SpeechTest : public QObject {
     AccessibleEventLog log;
     QTest::keyClick(login->passwordController(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!login->isLoggingIn(), 20000);
-    QTest::qWait(20);
-    QCOMPARE(log.announcements(), (QStringList{QStringLiteral("Signing in"),
+    QCOMPARE(log.announcementsWhenQuiet(), (QStringList{QStringLiteral("Signing in"),
                                                QStringLiteral("Invalid email address or password")}));
     QCOMPARE(shell()->navigator()->pageCount(), 1);
   }
