@@ -19,7 +19,7 @@ constexpr int kKeepMs = 8000;
 // one utterance.
 constexpr qint64 kRepeatMs = 1000;
 // A reader keeps up once the program has raised no accessibility event for this long.
-constexpr qint64 kQuietMs = 300;
+constexpr qint64 kQuietMs = 600;
 constexpr int kQuietPollMs = 50;
 constexpr qint64 kLongestWaitMs = 3000;
 
@@ -56,6 +56,7 @@ QAccessibleInterface* spokenMessageFactory(const QString& className, QObject* ob
 
 struct PendingMessage {
   QPointer<QWidget> window;
+  QPointer<QWidget> context;
   QString text;
 };
 
@@ -65,7 +66,10 @@ std::deque<PendingMessage>& pending() {
 }
 
 void show(const PendingMessage& pendingMessage) {
-  if (!pendingMessage.window) return;
+  // A message of a screen no longer shown (a busy state that ended in another page) is old.
+  if (!pendingMessage.window || !pendingMessage.context || !pendingMessage.context->isVisible()) {
+    return;
+  }
   auto* message = new SpokenMessage(pendingMessage.window, pendingMessage.text);
   message->show();
   QPointer<QWidget> guard(message);
@@ -119,7 +123,7 @@ void announce(QWidget* context, const QString& text) {
   }
   window->setProperty("lastSpokenMessage", spoken);
   window->setProperty("lastSpokenAt", now);
-  pending().push_back({QPointer<QWidget>(window), spoken});
+  pending().push_back({QPointer<QWidget>(window), QPointer<QWidget>(context), spoken});
   speakWhenQuiet(now);
 }
 

@@ -8,14 +8,15 @@
 // states, search status, outcomes) hands its text to `announce`, which shows a new, empty,
 // notification-role object named with the text: one "showing" event, one utterance. Orca
 // drops such events while flooded, so a message is shown once the program has raised no
-// accessibility event for 300 ms (at most 3 s later), messages in the order asked.
+// accessibility event for 600 ms (at most 3 s later), messages in the order asked.
 
 #include <QString>
 
 class QWidget;
 
-// Speaks `text` in the window of `context` (nothing when either is empty or missing, or
-// when the window spoke the same text within the last second).
+// Speaks `text` in the window of `context` (nothing when either is empty or missing, when
+// the window spoke the same text within the last second, or when `context` is no longer
+// shown by the time the message is due).
 void announce(QWidget* context, const QString& text);
 
 // The messages asked for and not yet shown.
