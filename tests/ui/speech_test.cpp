@@ -1,12 +1,14 @@
 // What a screen reader is told, with Qt's accessibility live (a private accessibility bus
 // and display; the offscreen platform raises no accessibility events): the message paths
 // as announcements, once each; a new top page's window title and focus; the password
-// field's events and answers without its characters; a wrong password heard at sign-in.
+// field's events and answers without its characters; a wrong password heard at sign-in;
+// each search's outcome as its status row reads it.
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -14,6 +16,7 @@
 
 #include "app/my_app.h"
 #include "screens/login/app_login.h"
+#include "screens/search/provider_search_widget.h"
 #include "services/credential_store.h"
 #include "services/web_context.h"
 #include "shell/navigator.h"
@@ -150,6 +153,8 @@ class SpeechTest : public QObject {
     QTRY_COMPARE(window.windowTitle(), QStringLiteral("Dr. Ann Lee - Provider Search"));
     QTRY_COMPARE(QApplication::focusWidget(), bar->backButton());
     QCOMPARE(navigator->topTitle(), QStringLiteral("Dr. Ann Lee"));
+    QStringList spoken{QStringLiteral("Dr. Ann Lee")};
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
 
     // A page that placed its own focus on a named control keeps it.
     auto* search = new QWidget;
@@ -163,6 +168,8 @@ class SpeechTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), field);
     // A page titled as the window itself is not said twice.
     QCOMPARE(window.windowTitle(), QStringLiteral("Provider Search"));
+    spoken << QStringLiteral("Provider Search");
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
 
     // Content that arrives later is presented when it is shown.
     auto* task = new TaskPage(QStringLiteral("Loading your data..."), QStringLiteral("Loading..."),
@@ -180,16 +187,22 @@ class SpeechTest : public QObject {
     QTRY_VERIFY(QApplication::focusWidget() && task->content() &&
                 task->content()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(!QApplication::focusWidget()->accessibleName().isEmpty());
+    // A loading page speaks when its content is there.
+    spoken << QStringLiteral("Ann Lee");
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
 
     // Back to the first page: the window's own title; its button has the focus again.
     navigator->popToFirst();
     QTRY_COMPARE(window.windowTitle(), QStringLiteral("Provider Search"));
     QTRY_COMPARE(QApplication::focusWidget(), login);
-    // Each titled page was announced once, a loading one when its content came; the first
-    // page shows no title and speaks through its focus.
-    QCOMPARE(log.announcementsWhenQuiet(),
-             (QStringList{QStringLiteral("Dr. Ann Lee"), QStringLiteral("Provider Search"),
-                          QStringLiteral("Ann Lee")}));
+    // The first page shows no title and speaks through its focus.
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
+
+    // A page passed before its title was due is not spoken.
+    navigator->push(new AppBar(QStringLiteral("Passing")), QStringLiteral("Passing"));
+    QTest::qWait(20);
+    navigator->pop();
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
   }
 
   // Typing, deleting and replacing the password tells assistive technology only that
@@ -266,6 +279,31 @@ class SpeechTest : public QObject {
     QCOMPARE(log.announcementsWhenQuiet(), (QStringList{QStringLiteral("Signing in"),
                                                QStringLiteral("Invalid email address or password")}));
     QCOMPARE(shell()->navigator()->pageCount(), 1);
+  }
+
+  // Each search is announced once, as its status row reads it, without the row's doubled
+  // blank.
+  void eachSearchIsAnnounced() {
+    shell();
+    QVERIFY(testing_support::runTask(
+        webContext().login("maria.garcia@example.com", "Demo-Patient-1")));
+    QVERIFY(testing_support::runTask(webContext().initializePatientContext()));
+    QWidget window;
+    window.resize(600, 700);
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new ProviderSearchWidget(ProviderSearchType::doctors);
+    layout->addWidget(screen);
+    QVERIFY(showActive(&window));
+    AccessibleEventLog log;
+    QStringList expected;
+    for (const char* keyword : {"Cardiology", "Pediatrics"}) {
+      testing_support::runTask(screen->typeaheadOptionSelected(std::string(keyword)));
+      QVERIFY(screen->statusRow()->isVisible());
+      expected << screen->statusLabel().simplified();
+      QCOMPARE(log.announcementsWhenQuiet(), expected);
+    }
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ doctors? within 25 miles")).match(expected.first()).hasMatch(),
+             qPrintable(expected.first()));
   }
 
   void cleanupTestCase() {
