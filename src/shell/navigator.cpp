@@ -91,8 +91,11 @@ void Navigator::push(QWidget* page, const QString& name) {
   stack_->addWidget(frame);
   stack_->setCurrentWidget(frame);
   clog.debug("push page " + name.toStdString() + " depth " + std::to_string(entries_.size()));
-  if (auto* task = qobject_cast<TaskPage*>(page)) {
-    QPointer<QWidget> pushed(page);
+  // The page's content, where a task yields it, is presented when it arrives.
+  QList<TaskPage*> tasks = page->findChildren<TaskPage*>();
+  if (auto* task = qobject_cast<TaskPage*>(page)) tasks.prepend(task);
+  QPointer<QWidget> pushed(page);
+  for (TaskPage* task : tasks) {
     connect(task, &TaskPage::finished, this, [this, pushed] {
       if (pushed && top() == pushed) presentTopLater();
     });
@@ -196,8 +199,12 @@ void Navigator::presentTop() {
   // Qt 6.4 neither raises a window's name change nor gives the reader the new name with it,
   // so the title is announced; after the focus change, which would cut it short. A page
   // still loading speaks when its content is there.
-  const auto* task = qobject_cast<const TaskPage*>(entries_.back().page.data());
-  if (!task || !task->isLoading()) announce(frame, topTitle());
+  QList<TaskPage*> tasks = frame->findChildren<TaskPage*>();
+  if (auto* task = qobject_cast<TaskPage*>(entries_.back().page.data())) tasks.prepend(task);
+  for (const TaskPage* task : tasks) {
+    if (task->isLoading() && (task == frame || task->isVisibleTo(frame))) return;
+  }
+  announce(frame, topTitle());
 }
 
 QWidget* Navigator::top() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }

@@ -187,8 +187,21 @@ class SpeechTest : public QObject {
     QTRY_VERIFY(QApplication::focusWidget() && task->content() &&
                 task->content()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(!QApplication::focusWidget()->accessibleName().isEmpty());
-    // A loading page speaks when its content is there.
+    // A loading page speaks when its content is there, also from inside a page of its own.
     spoken << QStringLiteral("Ann Lee");
+    QCOMPARE(log.announcementsWhenQuiet(), spoken);
+    auto* holder = new QWidget;
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->addWidget(new TaskPage(QStringLiteral("Loading scheduling information"),
+                                         QStringLiteral("Loading..."),
+                                         []() -> QCoro::Task<QWidget*> {
+                                           co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+                                           auto* content = new AppBar(QStringLiteral("Schedule an appointment"));
+                                           co_return content;
+                                         }));
+    navigator->push(holder, QStringLiteral("ScheduleAppointment"));
+    QTRY_COMPARE(window.windowTitle(), QStringLiteral("Schedule an appointment - Provider Search"));
+    spoken << QStringLiteral("Schedule an appointment");
     QCOMPARE(log.announcementsWhenQuiet(), spoken);
 
     // Back to the first page: the window's own title; its button has the focus again.
