@@ -2,9 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QPushButton>
 
 #include "style/theme.h"
+#include "widgets/announcement.h"
 
 namespace {
 
@@ -66,4 +68,9 @@ void disableForOfflineCopy(QWidget* action) {
   action->setEnabled(false);
   action->setToolTip(OfflineBanner::needsServiceText());
   action->setAccessibleDescription(OfflineBanner::needsServiceText());
+}
+
+void OfflineBanner::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  announce(this, message_->text());
 }

@@ -29,6 +29,10 @@ class OfflineBanner : public QWidget {
  signals:
   void tryAgainRequested();
 
+ protected:
+  // Shown, the banner's sentence is announced: the page's data is an old copy.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLabel* message_;
   QPushButton* tryAgain_;

@@ -132,14 +132,15 @@ QCoro::Task<void> ScheduleDialog::runSave(SaveFunction save) {
     stack_->addWidget(finished);
     stack_->setCurrentWidget(finished);
     if (isVisible()) close_->setFocus(Qt::OtherFocusReason);
-    // After the focus moved: the reader speaks the Close button, then the outcome.
+    // The outcome is heard once: as the focused Close button's description, or else
+    // announced (after the focus moved, which would cut it short).
     QString outcome;
     for (const char* name : {"scheduleHeadline", "scheduleFailureReason"}) {
       if (auto* label = finished->findChild<QLabel*>(QLatin1String(name))) {
         outcome += (outcome.isEmpty() ? QString() : QStringLiteral(". ")) + label->text();
       }
     }
-    announce(this, outcome);
+    if (!close_->hasFocus() || close_->accessibleDescription() != outcome) announce(this, outcome);
   } catch (const std::exception& e) {
     clog.exceptionError("Error building dialogContent widget", e);
   }
