@@ -110,7 +110,7 @@ inline void walk(QAccessibleInterface* node, QStringList& faults,
     focused.insert(widget, describe(node));
   }
   if (operable && name.isEmpty() && role != QAccessible::Window && role != QAccessible::Dialog &&
-      role != QAccessible::ScrollBar && role != QAccessible::Client) {
+      role != QAccessible::ScrollBar) {
     faults << QStringLiteral("unnamed control: ") + describe(node);
   }
   if (role == QAccessible::Graphic && name.isEmpty()) {
