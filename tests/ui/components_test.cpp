@@ -8,6 +8,8 @@
 #include <QLayout>
 #include <QRadioButton>
 #include <QLabel>
+#include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
@@ -95,6 +97,30 @@ struct PinnedSections {
 
 }  // namespace
 
+// A box that tells assistive technology it has the focus whether it has it or not.
+class ClaimsFocus : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+};
+
+class ClaimsFocusAccessible : public QAccessibleWidget {
+ public:
+  explicit ClaimsFocusAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = true;
+    return s;
+  }
+};
+
+QAccessibleInterface* claimsFocusFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("ClaimsFocus")) {
+    return new ClaimsFocusAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
 class ComponentsTest : public QObject {
   Q_OBJECT
  private slots:
@@ -119,6 +145,8 @@ class ComponentsTest : public QObject {
     QTest::newRow("e-mail address") << "email" << "";
     QTest::newRow("radio outside a group") << "plain radio" << "role does not match";
     QTest::newRow("radio row marked") << "marked radio" << "";
+    QTest::newRow("a field behind its frame is one focus") << "framed field" << "";
+    QTest::newRow("a second node claims the focus") << "second focus" << "focused at once";
   }
 
   void treeWalkFindsFaults() {
@@ -158,6 +186,27 @@ class ComponentsTest : public QObject {
                                 : new QRadioButton(QStringLiteral("25 miles"));
       radio->setAutoExclusive(false);
       layout->addWidget(radio);
+    } else if (part == QLatin1String("framed field") || part == QLatin1String("second focus")) {
+      auto* frame = new QWidget;
+      auto* field = new QLineEdit(frame);
+      field->setAccessibleName(QStringLiteral("Email"));
+      frame->setFocusProxy(field);
+      layout->addWidget(frame);
+      if (part == QLatin1String("second focus")) {
+        static const bool installed = [] {
+          QAccessible::installFactory(claimsFocusFactory);
+          return true;
+        }();
+        (void)installed;
+        auto* other = new ClaimsFocus;
+        other->setAccessibleName(QStringLiteral("Results"));
+        layout->addWidget(other);
+      }
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.activateWindow();
+      frame->setFocus();
+      QTRY_VERIFY(field->hasFocus());
     } else if (part == QLatin1String("heading")) {
       auto* header = new HeaderWidget("Location", stateIcon(ScheduleStepState::indexed, 1));
       SectionHeadingOptions options;
