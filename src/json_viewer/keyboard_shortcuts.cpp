@@ -24,8 +24,9 @@ KeyboardShortcuts::KeyboardShortcuts(QWidget* child, QString titleText, DataSour
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (child_) layout->addWidget(child_);
-  // The wrapper is a focus scope: it can hold the focus itself when nothing inside takes it.
-  setFocusPolicy(Qt::StrongFocus);
+  // The wrapper is a focus scope: it can hold the focus itself when nothing inside takes it,
+  // but it is no Tab stop (a screen reader would find an unnamed box there).
+  setFocusPolicy(Qt::ClickFocus);
   bind(QKeyCombination(Qt::MetaModifier, Qt::Key_T), "meta T key pressed");
   bind(QKeyCombination(Qt::AltModifier, Qt::Key_T), "alt T key pressed");
   bind(QKeyCombination(Qt::ControlModifier, Qt::Key_T), "control T key pressed");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "models/patient_reading.h"
 #include "utilities/extensions.h"
@@ -180,6 +181,22 @@ bool PatientAppointment::isCancelled() const {
 std::string PatientAppointment::semanticsLabelString() const {
   return "Appointment with " + providerName.value_or("null") + " at " +
          appointmentDateText(appointmentDateTime);
+}
+
+std::string PatientAppointment::spokenLabel() const {
+  std::vector<std::string> parts;
+  const std::string when = whenDescription();
+  if (!when.empty()) parts.push_back(when);
+  if (appointmentType && !appointmentType->empty()) parts.push_back(*appointmentType);
+  parts.push_back(appointmentDateTime ? toSpokenSchedulingFormat(*appointmentDateTime)
+                                      : std::string("no date"));
+  const std::string doctorName = providerName.value_or(doctor.wholeName);
+  if (!doctorName.empty()) parts.push_back("with " + doctorName);
+  const std::string place = location.address.locationName.value_or(location.name);
+  if (!place.empty()) parts.push_back("at " + place);
+  std::string label;
+  for (const std::string& part : parts) label += (label.empty() ? "" : ", ") + part;
+  return label;
 }
 
 PatientAppointments PatientAppointments::fromJson(const Json& list) {

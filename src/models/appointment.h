@@ -74,6 +74,10 @@ class PatientAppointment {
   std::string semanticsLabelString() const;
   // The status is "Cancelled" (or "Canceled").
   bool isCancelled() const;
+  // What a screen reader says of its card: placement, visit type, the date and time in
+  // words as the card shows them, the doctor and the place ("Upcoming, Office Visit,
+  // Saturday, January 2, 2027 at 5:15 PM Pacific, with Jane Doe, MD, at Main Clinic").
+  std::string spokenLabel() const;
 };
 
 class PatientAppointments {

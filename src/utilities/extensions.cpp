@@ -17,6 +17,10 @@ std::string toAppointmentFormat(const DateTime& value) {
          formatDate(value, "h:mm a");
 }
 
+std::string toSpokenSchedulingFormat(const DateTime& value) {
+  return formatDate(value, "EEEE, MMMM d, y 'at' h:mm a") + " Pacific";
+}
+
 // The values are wall clocks of the scheduling zone; they meet now as instants, and
 // "today" and "this year" are the scheduling zone's.
 bool isAfterNow(const DateTime& value) { return fromPST(value).isAfter(DateTime::now()); }

@@ -15,6 +15,8 @@ std::string threeLetterMonth(const DateTime& value);        // Jan
 std::string twoDigitDay(const DateTime& value);             // 5
 std::string fourDigitYear(const DateTime& value);           // 2025
 std::string toAppointmentFormat(const DateTime& value);     // Jan 5, 2025, 3:30 PM
+// The same wall clock read aloud: "Monday, January 5, 2025 at 3:30 PM Pacific".
+std::string toSpokenSchedulingFormat(const DateTime& value);
 
 // Tests of an appointment time, a wall clock of the scheduling zone (see fromPST): it is
 // placed against the present instant, and "today" is today's date in that zone.

@@ -4,9 +4,12 @@
 
 SearchResultsModel::SearchResultsModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void SearchResultsModel::setLabels(DoctorLabel doctorLabel, LocationLabel locationLabel) {
+void SearchResultsModel::setLabels(DoctorLabel doctorLabel, LocationLabel locationLabel,
+                                   DoctorLabel doctorDetails, LocationLabel locationDetails) {
   doctorLabel_ = std::move(doctorLabel);
   locationLabel_ = std::move(locationLabel);
+  doctorDetails_ = std::move(doctorDetails);
+  locationDetails_ = std::move(locationDetails);
   if (rowCount() > 0) {
     emit dataChanged(index(0), index(rowCount() - 1),
                      {Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole});
@@ -55,6 +58,10 @@ namespace {
 QString directionsHint() {
   return QStringLiteral(" Press Control+Enter for directions to the address.");
 }
+
+QString details(const std::string& text) {
+  return text.empty() ? QString() : QString::fromStdString(text) + QLatin1Char(' ');
+}
 }  // namespace
 
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
@@ -69,7 +76,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     const QString name = QString::fromStdString(d->wholeName);
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
-      return QStringLiteral("Tap to view details for %1.").arg(name) + directionsHint();
+      return details(doctorDetails_ ? doctorDetails_(*d) : std::string()) +
+             QStringLiteral("Tap to view details for %1.").arg(name) + directionsHint();
     }
     return doctorLabel_ ? QString::fromStdString(doctorLabel_(*d)) : name;
   }
@@ -77,7 +85,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     const QString name = QString::fromStdString(l->name);
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
-      return QStringLiteral("Tap to view details for %1").arg(name) + directionsHint();
+      return details(locationDetails_ ? locationDetails_(*l) : std::string()) +
+             QStringLiteral("Tap to view details for %1").arg(name) + directionsHint();
     }
     return locationLabel_ ? QString::fromStdString(locationLabel_(*l)) : name;
   }

@@ -20,7 +20,9 @@ class SearchResultsModel : public QAbstractListModel {
   explicit SearchResultsModel(QObject* parent = nullptr);
 
   // The sentences read for a row; without them the row reads its name.
-  void setLabels(DoctorLabel doctorLabel, LocationLabel locationLabel);
+  // The rows' spoken names, and what is said after them (before the tap hint).
+  void setLabels(DoctorLabel doctorLabel, LocationLabel locationLabel,
+                 DoctorLabel doctorDetails = {}, LocationLabel locationDetails = {});
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -38,4 +40,6 @@ class SearchResultsModel : public QAbstractListModel {
   SearchAnswerPtr answer_;
   DoctorLabel doctorLabel_;
   LocationLabel locationLabel_;
+  DoctorLabel doctorDetails_;
+  LocationLabel locationDetails_;
 };

@@ -49,7 +49,8 @@ QVariant TimeSlotModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(toSchedulingTimeFormat(toPST(slot.utc)));
     case Qt::AccessibleTextRole:
     case AccessibleNameRole:
-      return QStringLiteral("timeSlot: ") + QString::fromStdString(slot.dateTime);
+      // The time first: the day is already known from the calendar.
+      return QString::fromStdString(formatDate(toPST(slot.utc), "h:mm a 'Pacific on' EEEE, MMMM d, y"));
     case ChosenRole:
       return chosen_.has_value() && *chosen_ == slot;
     case UtcRole:

@@ -16,7 +16,7 @@ class TimeSlotModel : public QAbstractListModel {
  public:
   enum Roles {
     TimeTextRole = Qt::UserRole + 1,  // "9:00 AM PST"
-    AccessibleNameRole,               // "timeSlot: {dateTime}"
+    AccessibleNameRole,               // "9:00 AM Pacific on Friday, January 10, 2025"
     ChosenRole,                       // the slot is the chosen one
     UtcRole,                          // the slot's instant (QDateTime, UTC)
     DateTimeRole,                     // the service's own text of the slot

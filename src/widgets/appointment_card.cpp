@@ -10,12 +10,14 @@
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "utilities/extensions.h"
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/links.h"
 #include "widgets/network_image.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
 
@@ -177,9 +179,9 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   const PatientAppointment& a = appointment_;
   const std::string locationName = a.location.address.locationName.value_or("");
   tap_->setObjectName(QStringLiteral("AppointmentCardTap"));
-  // A cancelled visit says so first, in its label as in its title.
-  const std::string spoken =
-      a.isCancelled() ? "Cancelled. " + a.semanticsLabelString() : a.semanticsLabelString();
+  // A cancelled visit says so first, in its label as in its title. Read as a person says
+  // it; `semanticsLabelString` stays the log's form.
+  const std::string spoken = a.isCancelled() ? "Cancelled. " + a.spokenLabel() : a.spokenLabel();
   tap_->setAccessibleName(qs(spoken));
   tap_->setAccessibleDescription(qs("Tap to view details for " + locationName));
   onThemeChange(tap_, [this] { tap_->setFace(toQColor(AppConfig::colors().cardBackground), 8); });
@@ -200,7 +202,7 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   if (a.appointmentDateTime) {
     auto* badge = squareAvatar(*a.appointmentDateTime);
     badge->setObjectName(QStringLiteral("dateBadge"));
-    badge->setAccessibleName(qs(spoken));
+    badge->setAccessibleName(qs(toSpokenSchedulingFormat(*a.appointmentDateTime)));
     badgeLayout->addWidget(badge, 0, Qt::AlignHCenter);
   }
   row->addWidget(badgeColumn, 0, Qt::AlignTop);
@@ -233,7 +235,7 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   middleLayout->addWidget(detail);
   row->addWidget(middle, 1);
 
-  auto* arrow = new QLabel;
+  auto* arrow = new DecorativeIcon;
   arrow->setObjectName(QStringLiteral("forwardArrow"));
   arrow->setFixedWidth(40);
   arrow->setAlignment(Qt::AlignCenter);
@@ -264,6 +266,7 @@ TapArea* AppointmentCard::doctorLink(QWidget* content) {
   link->setObjectName(QStringLiteral("doctorLink"));
   const QString name = qs(appointment_.providerName.value_or(appointment_.doctor.wholeName));
   link->setAccessibleName(QStringLiteral("Provider %1").arg(name));
+  link->setAccessibleRole(QAccessible::Link);
   link->setAccessibleDescription(QStringLiteral("Opens the details of %1").arg(name));
   vbox(link)->addWidget(content);
   connect(link, &TapArea::tapped, this,
@@ -277,6 +280,7 @@ TapArea* AppointmentCard::locationLink(QWidget* content) {
   link->setObjectName(QStringLiteral("locationLink"));
   const QString name = qs(appointment_.location.name);
   link->setAccessibleName(QStringLiteral("Location %1").arg(name));
+  link->setAccessibleRole(QAccessible::Link);
   link->setAccessibleDescription(QStringLiteral("Opens the details of %1").arg(name));
   vbox(link)->addWidget(content);
   connect(link, &TapArea::tapped, this,

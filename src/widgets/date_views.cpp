@@ -8,6 +8,7 @@
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/extensions.h"
+#include "widgets/accessible_parts.h"
 
 QWidget* asAppointmentDateTime(const DateTime& value) {
   auto* row = new QWidget;
@@ -15,7 +16,7 @@ QWidget* asAppointmentDateTime(const DateTime& value) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* icon = new QLabel;
+  auto* icon = new DecorativeIcon;
   auto* text = new QLabel(QString::fromStdString(" " + toAppointmentFormat(value)));
   text->setObjectName(QStringLiteral("appointmentDateTimeText"));
   row->setAccessibleName(QString::fromStdString(toAppointmentFormat(value)));

@@ -20,6 +20,7 @@
 #include "widgets/search_detail_heights.h"
 #include "widgets/section_heading.h"
 #include "widgets/tap_area.h"
+#include "widgets/accessible_parts.h"
 
 LinkTextStyle LinkStyle() {
   const AppColors colors = AppConfig::colors();
@@ -70,11 +71,11 @@ ClickableAddress::ClickableAddress(Address address, ClickableAddressOptions opti
   try {
     tap_ = new TapArea;
     tap_->setObjectName(QStringLiteral("addressLink"));
-    tap_->setAccessibleName(QString::fromStdString(semanticLabel));
+    tap_->setAccessibleRole(QAccessible::Link);
     auto* row = new QHBoxLayout(tap_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* pin = new QLabel;
+    auto* pin = new DecorativeIcon;
     pin->setFixedSize(24, 22);
     pin->setContentsMargins(0, 2, 4, 0);
     pin->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -85,6 +86,11 @@ ClickableAddress::ClickableAddress(Address address, ClickableAddressOptions opti
     shown_ = QString::fromStdString(options.multiLine
                                         ? address_.toStringMultiline(options.includeLocationName)
                                         : address_.address.value_or(""));
+    // The link reads the street it leads to, not only whose address it is.
+    const QString street = QString::fromStdString(address_.toString());
+    tap_->setAccessibleName(QString::fromStdString(semanticLabel) +
+                            (street.isEmpty() ? QString() : QStringLiteral(": ") + street));
+    tap_->setAccessibleDescription(QStringLiteral("Opens directions"));
     auto* text = new ElidedLabel(shown_);
     text->setObjectName(QStringLiteral("addressText"));
     text->setMaxLines(options.multiLine ? 0 : 1);
@@ -135,7 +141,7 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   if (crossAxisAlignment != CrossAxisAlignment::start) row->addStretch(1);
-  auto* icon = new QLabel;
+  auto* icon = new DecorativeIcon;
   icon->setFixedSize(24, 20);
   const MaterialIcon glyph = contact_.isFax() ? MaterialIcon::print
                              : contact_.type == ContactType::email ? MaterialIcon::email
@@ -185,6 +191,7 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
   }
   if (crossAxisAlignment != CrossAxisAlignment::start) row->addStretch(1);
   row_->setAccessibleName(spoken);
+  row_->setAccessibleRole(QAccessible::Link);
   row_->setAccessibleDescription(contact_.type == ContactType::phone
                                      ? QStringLiteral("Tap to call")
                                      : QStringLiteral("Tap to email"));

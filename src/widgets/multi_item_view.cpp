@@ -36,6 +36,9 @@ bool isPinned(const QWidget* widget) {
 SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidget* parent)
     : QScrollArea(parent), column_(startColumn(children)), placeholder_(new QWidget(column_)) {
   setObjectName(QStringLiteral("SliverScrollView"));
+  // A Tab stop for scrolling with the keys: a screen reader says what it is.
+  setAccessibleName(QStringLiteral("Scrollable content"));
+  setAccessibleDescription(QStringLiteral("Arrow keys and Page Up or Page Down scroll it"));
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,11 +7,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
+#include "utilities/extensions.h"
 #include "widgets/card_size.h"
 #include "widgets/elided_label.h"
 #include "widgets/links.h"
@@ -21,6 +23,7 @@
 #include "widgets/section_heading.h"
 #include "widgets/small_components.h"
 #include "widgets/tap_area.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
 
@@ -43,6 +46,54 @@ std::string oneDecimal(double value) {
   }
   const bool negative = value < 0 && (whole != "0" || tenth != 0);
   return (negative ? "-" : "") + whole + "." + std::to_string(tenth);
+}
+
+// "4.5", or "4" for a whole number of stars.
+std::string starsText(double average) {
+  std::string text = oneDecimal(average);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
+// Sentences joined as a screen reader pauses between them, each starting upper case.
+std::string sentences(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::string part : parts) {
+    if (part.empty()) continue;
+    if (part[0] >= 'a' && part[0] <= 'z') part[0] = static_cast<char>(part[0] - 'a' + 'A');
+    if (!out.empty()) out += " ";
+    out += part + ".";
+  }
+  return out;
+}
+
+std::string ratingSentence(const SearchBase& record) {
+  if (!record.rating || !record.rating->average) return "";
+  return "rated " + starsText(*record.rating->average) + " out of 5 stars";
+}
+
+// The offers of a location without the name: "is open now, and offers walk-ins".
+std::string locationOffers(const Location& location) {
+  std::string text = location.openWhen.now.value_or(false) ? "is open now" : "";
+  const std::vector<std::pair<bool, const char*>> offers{
+      {location.flags.acceptWalkIns.value_or(false), " walk-ins"},
+      {location.hasReservations(), " appointment reservations"},
+      {location.flags.onsiteImaging.value_or(false), " onsite imaging"},
+      {location.flags.onsiteLabDraws.value_or(false), " onsite lab draws"},
+  };
+  bool any = false;
+  for (const auto& offer : offers) any = any || offer.first;
+  if (any) {
+    text += text.empty() ? "offers" : ", and offers";
+    bool first = true;
+    for (const auto& [applies, words] : offers) {
+      if (!applies) continue;
+      if (!first) text += ",";
+      text += words;
+      first = false;
+    }
+  }
+  return text;
 }
 
 QVBoxLayout* column(QLayout* parent, int width = 0) {
@@ -69,7 +120,7 @@ ElidedLabel* styledText(const QString& text, std::function<TextStyle()> style, i
 }
 
 QLabel* forwardArrow(int size) {
-  auto* arrow = new QLabel;
+  auto* arrow = new DecorativeIcon;
   arrow->setObjectName(QStringLiteral("forwardArrow"));
   arrow->setFixedSize(40, size + 20);
   arrow->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -135,6 +186,7 @@ std::string distanceText(double miles) {
 QLabel* inNetworkLogo() {
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("emrLogo"));
+  logo->setAccessibleName(QStringLiteral("In network"));
   // Drawing the picture costs more than the rest of a card; every card shows the same one.
   // Kept for the whole run (never destroyed: no pixmap may outlive the application's end).
   static const QPixmap* const drawn = [] {
@@ -169,6 +221,35 @@ std::string DoctorCard::semanticsLabelOffers(const Doctor& doctor) {
   return "Doctor " + doctor.wholeName + " offers " + text;
 }
 
+std::string DoctorCard::spokenDetails(const Doctor& doctor) {
+  std::vector<std::string> parts;
+  if (doctor.hasSpecialties()) parts.push_back(doctor.specialtiesString());
+  if (doctor.soonestNewPatient) {
+    parts.push_back("soonest available appointment " +
+                    toSpokenSchedulingFormat(toPST(*doctor.soonestNewPatient)));
+  }
+  std::string offers;
+  if (doctor.acceptNewPatients) offers += "new patient scheduling, ";
+  if (doctor.openScheduling) offers += "online scheduling, ";
+  if (doctor.videoVisits) offers += "video visits, ";
+  if (!offers.empty()) parts.push_back("offers " + offers.substr(0, offers.size() - 2));
+  parts.push_back(ratingSentence(doctor));
+  if (doctor.onMyCareteam) parts.push_back("on my care team");
+  return sentences(parts);
+}
+
+std::string LocationCard::spokenDetails(const Location& location) {
+  std::vector<std::string> parts;
+  if (location.openWhen.hours && !location.openWhen.hours->empty()) {
+    parts.push_back("open hours " + *location.openWhen.hours);
+  }
+  parts.push_back(locationOffers(location));
+  parts.push_back(ratingSentence(location));
+  const std::string address = location.address.toString();
+  if (!address.empty()) parts.push_back("address " + address);
+  return sentences(parts);
+}
+
 DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
     : QWidget(parent), doctor_(std::move(doctor)), returnLabel_(std::move(returnLabel)),
       tap_(new TapArea) {
@@ -177,7 +258,10 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
   const QString name = QString::fromStdString(d.wholeName);
   tap_->setObjectName(QStringLiteral("DoctorCardTap"));
   tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(d)));
-  tap_->setAccessibleDescription(QStringLiteral("Tap to view details for %1.").arg(name));
+  // It opens the doctor's page: a link, not a button. Its parts follow the name.
+  tap_->setAccessibleRole(QAccessible::Link);
+  tap_->setAccessibleDescription(QString::fromStdString(spokenDetails(d) + " ") +
+                                 QStringLiteral("Tap to view details for %1.").arg(name));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
@@ -202,7 +286,7 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
       return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::titleMedium, 700, false,
                        "", false};
     }));
-    auto* heart = new QLabel;
+    auto* heart = new DecorativeIcon;
     onThemeChange(heart, [heart] {
       heart->setPixmap(iconPixmap(MaterialIcon::favorite, toQColor(AppConfig::colors().cardText), 16));
     });
@@ -265,25 +349,7 @@ std::string LocationCard::semanticsLabelString(const Location& location) {
 }
 
 std::string LocationCard::semanticsLabelOffers(const Location& location) {
-  std::string text = location.openWhen.now.value_or(false) ? "is open now" : "";
-  const std::vector<std::pair<bool, const char*>> offers{
-      {location.flags.acceptWalkIns.value_or(false), " walk-ins"},
-      {location.hasReservations(), " appointment reservations"},
-      {location.flags.onsiteImaging.value_or(false), " onsite imaging"},
-      {location.flags.onsiteLabDraws.value_or(false), " onsite lab draws"},
-  };
-  bool any = false;
-  for (const auto& offer : offers) any = any || offer.first;
-  if (any) {
-    text += text.empty() ? "offers" : ", and offers";
-    bool first = true;
-    for (const auto& [applies, words] : offers) {
-      if (!applies) continue;
-      if (!first) text += ",";
-      text += words;
-      first = false;
-    }
-  }
+  const std::string text = locationOffers(location);
   if (text.empty()) return "";
   return "Location " + location.address.locationName.value_or("Location") + " " + text;
 }
@@ -294,8 +360,9 @@ LocationCard::LocationCard(Location location, QWidget* parent)
   const Location& l = location_;
   tap_->setObjectName(QStringLiteral("LocationCardTap"));
   tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(l)));
+  tap_->setAccessibleRole(QAccessible::Link);
   tap_->setAccessibleDescription(
-      QString::fromStdString("Tap to view details for " + l.name));
+      QString::fromStdString(spokenDetails(l) + " Tap to view details for " + l.name));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
@@ -361,7 +428,10 @@ DoctorAtLocationCard::DoctorAtLocationCard(LocationProvider provider, std::strin
     tap_ = new TapArea;
     tap_->setObjectName(QStringLiteral("DoctorAtLocationCardTap"));
     tap_->setAccessibleName(QString::fromStdString(name));
-    tap_->setAccessibleDescription(QString::fromStdString("Tap to view details for " + name));
+    tap_->setAccessibleRole(QAccessible::Link);
+    tap_->setAccessibleDescription(QString::fromStdString(
+        (provider_.hasSpecialties() ? provider_.specialtiesString() + ". " : std::string()) +
+        "Tap to view details for " + name));
     auto* row = new QHBoxLayout(tap_);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(0);
@@ -415,6 +485,7 @@ LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::strin
     tap_ = new TapArea;
     tap_->setObjectName(QStringLiteral("LocationForDoctorCardTap"));
     tap_->setAccessibleName(QString::fromStdString(semanticsLabel(l)));
+    tap_->setAccessibleRole(QAccessible::Link);
     tap_->setAccessibleDescription(
         QString::fromStdString("Tap to view details for " + l.locationName()));
     cardFace(tap_, true);

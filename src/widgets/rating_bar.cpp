@@ -8,6 +8,7 @@
 
 #include "style/fonts.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
 const QColor kAmber(0xFF, 0xC1, 0x07);
@@ -21,6 +22,8 @@ RatingBar::RatingBar(double rating, double starSize, QWidget* parent)
   std::ostringstream text;
   text << "Rating " << rating_ << " of 5";
   setAccessibleName(QString::fromStdString(text.str()));
+  // Left and Right change it by half a star.
+  setAccessibleLeaf(this, QAccessible::Slider);
 }
 
 void RatingBar::starCounts(double rating, int& full, int& half, int& empty) {

@@ -7,6 +7,7 @@
 #include "style/theme.h"
 #include "models/schedule_selections.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/render_error.h"
 
 RoundIcon::RoundIcon(Argb backgroundColor, std::string debugLabel, RoundIconOptions options,
@@ -30,7 +31,12 @@ RoundIcon::RoundIcon(Argb backgroundColor, std::string debugLabel, RoundIconOpti
     } else {
       throw std::invalid_argument("RoundIcon requires either text or icon");
     }
-    setAccessibleName(options_.text ? shown_ : QString::fromStdString(debugLabel_));
+    // A glyph only marks what the text beside it says.
+    if (options_.text) {
+      setAccessibleName(shown_);
+    } else {
+      markDecorative(this);
+    }
   } catch (const std::exception& e) {
     failed_ = true;
     clog.error("Error in RoundIcon.build (" + debugLabel_ + "): " + e.what());

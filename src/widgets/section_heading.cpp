@@ -8,6 +8,7 @@
 
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/elided_label.h"
 #include "widgets/render_error.h"
 #include "widgets/round_icon.h"
@@ -52,6 +53,8 @@ QMargins SectionHeading::padding() const {
 void SectionHeading::build() {
   const std::string semantic = options_.semanticLabel.value_or(options_.text.value_or(""));
   setAccessibleName(QString::fromStdString(semantic));
+  // One node: its parts would only repeat the label.
+  setAccessibleLeaf(this, options_.heading ? QAccessible::Heading : QAccessible::StaticText);
   setDecoration(options_.decoration);
   auto* layout = new QVBoxLayout(this);
   const int p = static_cast<int>(std::lround(options_.padding));
@@ -85,9 +88,8 @@ SliverSubHeader::SliverSubHeader(std::string debugLabel, Options options, QWidge
   setProperty(pinnedProperty, true);
   const int h = static_cast<int>(std::lround(options.height));
   setFixedHeight(std::max(0, h));
-  setAccessibleName(QString::fromStdString(
-      options.semanticLabel.value_or(options.description.value_or(""))));
   SectionHeadingOptions heading;
+  heading.heading = true;
   heading.text = options.description;
   heading.child = options.child;
   heading.padding = options.headingPadding;
@@ -122,6 +124,7 @@ SectionHeader::SectionHeader(std::string debugLabel, Options options, QWidget* p
         heading.decoration = colors.sectionHeadingDecoration();
         heading.semanticLabel = options.semanticLabel;
         heading.key = options.key;
+        heading.heading = true;
         content_ = new SectionHeading(debugLabel, heading);
         return content_;
       }

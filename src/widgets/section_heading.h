@@ -24,6 +24,7 @@ struct SectionHeadingOptions {
   std::optional<BoxDecoration> decoration;
   std::optional<std::string> semanticLabel;
   SectionKeyPtr key;
+  bool heading = false;  // a section's header: a heading to assistive technology
 };
 
 // Paints a BoxDecoration (fill and bottom border) behind its content.

@@ -11,6 +11,7 @@
 #include "style/theme.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
 
@@ -67,13 +68,14 @@ BulletPointWidget::BulletPointWidget(Argb bulletColor, QWidget* child,
     : QWidget(parent) {
   setObjectName(debugLabel.empty() ? QStringLiteral("BulletPoint")
                                    : QString::fromStdString(debugLabel));
-  setAccessibleName(QStringLiteral("Bullet Point"));
+  // The point reads as its text: the dot says nothing.
+  if (auto* text = qobject_cast<QLabel*>(child)) setAccessibleName(text->text());
   auto* row = new QHBoxLayout(this);
   const int p = static_cast<int>(std::lround(padding));
   const int half = static_cast<int>(std::lround(padding / 2));
   row->setContentsMargins(p, half, p, half);
   row->setSpacing(0);
-  auto* dot = new QLabel;
+  auto* dot = new DecorativeIcon;
   dot->setPixmap(iconPixmap(MaterialIcon::circle, toQColor(bulletColor), 10));
   dot->setFixedSize(10, 14);
   dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -110,7 +112,8 @@ BulletList::BulletList(const std::vector<std::string>& items, QWidget* parent) :
 TabSvg::TabSvg(const std::string& assetPath, bool selected, QWidget* parent)
     : QWidget(parent), assetPath_(assetPath), selected_(selected) {
   setObjectName(QStringLiteral("TabSvg"));
-  setAccessibleName(QString::fromStdString(assetPath));
+  // The tab's text says what the picture shows.
+  markDecorative(this);
   try {
     svg_ = readAsset(assetPath);
   } catch (const std::exception& e) {

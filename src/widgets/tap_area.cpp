@@ -4,7 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "widgets/accessible_parts.h"
+
 TapArea::TapArea(QWidget* parent) : QWidget(parent) {
+  installAccessibleParts();
+  renewAccessibleInterface(this);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
 }

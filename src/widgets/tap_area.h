@@ -3,6 +3,7 @@
 // A container that reacts to a click, Enter or Space like a button, so that rows and cards
 // are reachable with the keyboard. Shows a thin focus frame while focused.
 
+#include <QAccessible>
 #include <QWidget>
 
 class TapArea : public QWidget {
@@ -11,6 +12,12 @@ class TapArea : public QWidget {
   explicit TapArea(QWidget* parent = nullptr);
   // A rounded card face behind the content; an invalid color draws nothing.
   void setFace(const QColor& fill, double radius, const QColor& border = QColor());
+  // What assistive technology calls it: a button unless its owner says link (it opens
+  // a page or a place) or another role.
+  void setAccessibleRole(QAccessible::Role role) { role_ = role; }
+  QAccessible::Role accessibleRole() const { return role_; }
+  // What a click, Enter, Space or a screen reader's press does.
+  void tap() { emit tapped(); }
 
  signals:
   void tapped();
@@ -28,4 +35,5 @@ class TapArea : public QWidget {
   QColor fill_;
   QColor border_;
   double radius_ = 0;
+  QAccessible::Role role_ = QAccessible::Button;
 };

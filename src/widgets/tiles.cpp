@@ -7,6 +7,7 @@
 
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/elided_label.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string CheckBoxTile::semanticsLabel(const std::optional<std::string>& descr
                                          int count, bool displayCounts) {
   const bool counts = description ? displayCounts : false;
   const std::string text = description.value_or("");
-  return counts ? text + ",, " + std::to_string(count) + " matches" : text;
+  return counts ? text + ", " + std::to_string(count) + (count == 1 ? " match" : " matches") : text;
 }
 
 CheckBoxTile::CheckBoxTile(CheckBoxTileOptions options, QWidget* parent)
@@ -68,7 +69,7 @@ CheckBoxTile::CheckBoxTile(CheckBoxTileOptions options, QWidget* parent)
 QString CheckBoxTile::countsText() const { return counts_ ? counts_->text() : QString(); }
 
 RadioButtonTile::RadioButtonTile(RadioButtonTileOptions options, QWidget* parent)
-    : QWidget(parent), radio_(new QRadioButton) {
+    : QWidget(parent), radio_(new ChoiceRadioButton) {
   setObjectName(QStringLiteral("RadioButtonTile"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

@@ -275,6 +275,40 @@ TEST_F(AppointmentTest, UnreadAppointmentsAreCountedWithTheFirstReason) {
   clog.resetSink();
 }
 
+TEST_F(AppointmentTest, SpokenLabelReadsPlacementTypeTimeDoctorAndPlace) {
+  struct Case {
+    const char* label;
+    std::optional<DateTime> when;
+    const char* type;
+    const char* place;
+    const char* spoken;
+  };
+  const std::vector<Case> cases = {
+      {"today", DateTime::utc(2025, 3, 12, 17, 15), "Office Visit", "Main Clinic",
+       "Today, Office Visit, Wednesday, March 12, 2025 at 5:15 PM Pacific, with Dr D-1, at Main Clinic"},
+      {"upcoming", DateTime::utc(2025, 3, 15, 8, 0), "Video Visit", "Main Clinic",
+       "Upcoming, Video Visit, Saturday, March 15, 2025 at 8:00 AM Pacific, with Dr D-1, at Main Clinic"},
+      {"recent", DateTime::utc(2025, 3, 9, 12, 30), "Office Visit", "Main Clinic",
+       "Recent, Office Visit, Sunday, March 9, 2025 at 12:30 PM Pacific, with Dr D-1, at Main Clinic"},
+      {"past", DateTime::utc(2025, 3, 1, 9, 5), "Office Visit", "Main Clinic",
+       "Past, Office Visit, Saturday, March 1, 2025 at 9:05 AM Pacific, with Dr D-1, at Main Clinic"},
+      {"future", DateTime::utc(2025, 4, 2, 23, 45), "Office Visit", "Main Clinic",
+       "Future, Office Visit, Wednesday, April 2, 2025 at 11:45 PM Pacific, with Dr D-1, at Main Clinic"},
+      {"no date", std::nullopt, "Office Visit", "Main Clinic",
+       "Office Visit, no date, with Dr D-1, at Main Clinic"},
+      {"no visit type, no place", DateTime::utc(2025, 3, 15, 8, 0), "", "",
+       "Upcoming, Saturday, March 15, 2025 at 8:00 AM Pacific, with Dr D-1"},
+  };
+  for (const auto& c : cases) {
+    PatientAppointment a = at("A", c.when);
+    if (*c.type) a.appointmentType = c.type;
+    if (*c.place) a.location.address.locationName = c.place;
+    EXPECT_EQ(a.spokenLabel(), c.spoken) << c.label;
+    // The log's form stays as it was.
+    EXPECT_EQ(a.semanticsLabelString().rfind("Appointment with Dr D-1 at ", 0), 0u) << c.label;
+  }
+}
+
 TEST_F(AppointmentTest, TextFormsAndProviderIds) {
   PatientAppointment utc = at("A-7", DateTime::utc(2025, 3, 20, 17, 5));
   EXPECT_EQ(utc.toString(), "Appointment ID: A-7 with Dr D-1 on 2025-03-20 17:05:00.000Z");

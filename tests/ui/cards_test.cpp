@@ -251,8 +251,11 @@ class CardsTest : public QObject {
   void cardAccessibility() {
     DoctorCard card(sampleDoctor(), "Matches");
     QCOMPARE(card.tapArea()->accessibleName(), QStringLiteral("Doctor Ana Lopez, MD, 2.3 miles away"));
+    // A link whose description carries what the card shows after the name.
+    QCOMPARE(card.tapArea()->accessibleRole(), QAccessible::Link);
     QCOMPARE(card.tapArea()->accessibleDescription(),
-             QStringLiteral("Tap to view details for Ana Lopez, MD."));
+             QString::fromStdString(DoctorCard::spokenDetails(card.doctor())) +
+                 QStringLiteral(" Tap to view details for Ana Lopez, MD."));
     auto* careTeam = card.findChild<QWidget*>(QStringLiteral("careTeam"));
     QVERIFY(careTeam);
     QCOMPARE(careTeam->accessibleName(),
@@ -266,12 +269,79 @@ class CardsTest : public QObject {
         QStringLiteral("Doctor Ana Lopez, MD has soonest available appointment on ")));
     auto* address = card.findChild<ClickableAddress*>();
     QCOMPARE(address->accessibleName(), QStringLiteral("Primary address for Ana Lopez, MD"));
+    // Its link reads the street it leads to.
+    auto* addressLink = address->findChild<TapArea*>(QStringLiteral("addressLink"));
+    QVERIFY(addressLink);
+    QCOMPARE(addressLink->accessibleRole(), QAccessible::Link);
+    QCOMPARE(addressLink->accessibleName(),
+             QStringLiteral("Primary address for Ana Lopez, MD: 2801 Atlantic Ave, Long Beach, CA 90806"));
     DoctorLocation place;
     place.locationId = "L-1";
     place.address = sampleAddress("Heart Center");
     place.distanceMiles = 1.25;
     LocationForDoctorCard forDoctor(place, "Ana Lopez, MD");
     QCOMPARE(forDoctor.tapArea()->accessibleName(), QStringLiteral("Heart Center, 1.3 miles away."));
+  }
+
+  void doctorSpokenDetails_data() {
+    QTest::addColumn<bool>("offers");
+    QTest::addColumn<bool>("soonest");
+    QTest::addColumn<bool>("careTeam");
+    QTest::addColumn<double>("rating");  // 0: none
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("everything") << true << true << true << 4.5
+        << "Cardiology, Internal Medicine. Soonest available appointment Monday, January 6, 2025 "
+           "at 9:30 AM Pacific. Offers new patient scheduling, video visits. Rated 4.5 out of 5 "
+           "stars. On my care team.";
+    QTest::newRow("no offers, no soonest time") << false << false << false << 4.5
+        << "Cardiology, Internal Medicine. Rated 4.5 out of 5 stars.";
+    QTest::newRow("soonest time, whole stars") << false << true << false << 4.0
+        << "Cardiology, Internal Medicine. Soonest available appointment Monday, January 6, 2025 "
+           "at 9:30 AM Pacific. Rated 4 out of 5 stars.";
+    QTest::newRow("offers, no rating") << true << false << true << 0.0
+        << "Cardiology, Internal Medicine. Offers new patient scheduling, video visits. On my "
+           "care team.";
+  }
+
+  void doctorSpokenDetails() {
+    QFETCH(bool, offers);
+    QFETCH(bool, soonest);
+    QFETCH(bool, careTeam);
+    QFETCH(double, rating);
+    QFETCH(QString, spoken);
+    Doctor d = sampleDoctor();
+    if (!offers) d.acceptNewPatients = d.videoVisits = false;
+    if (!soonest) d.soonestNewPatient.reset();
+    d.onMyCareteam = careTeam;
+    if (rating > 0) d.rating->average = rating; else d.rating->average.reset();
+    QCOMPARE(QString::fromStdString(DoctorCard::spokenDetails(d)), spoken);
+    // The card says the same after its name.
+    DoctorCard card(d, "Matches");
+    QVERIFY(card.tapArea()->accessibleDescription().startsWith(spoken));
+  }
+
+  void locationSpokenDetails_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("hours");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("open, with hours")
+        << true << true
+        << "Open hours 8:00 AM - 8:00 PM. Is open now, and offers walk-ins, onsite lab draws. "
+           "Rated 3 out of 5 stars. Address 2801 Atlantic Ave, Long Beach, CA 90806.";
+    QTest::newRow("closed, no hours")
+        << false << false
+        << "Offers walk-ins, onsite lab draws. Rated 3 out of 5 stars. Address 2801 Atlantic "
+           "Ave, Long Beach, CA 90806.";
+  }
+
+  void locationSpokenDetails() {
+    QFETCH(bool, open);
+    QFETCH(bool, hours);
+    QFETCH(QString, spoken);
+    Location l = sampleLocation();
+    l.openWhen.now = open;
+    if (!hours) l.openWhen.hours.reset();
+    QCOMPARE(QString::fromStdString(LocationCard::spokenDetails(l)), spoken);
   }
 
   void displayContacts_data() {

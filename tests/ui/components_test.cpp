@@ -8,6 +8,9 @@
 #include <QLayout>
 #include <QRadioButton>
 #include <QLabel>
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
 #include <QSet>
@@ -23,6 +26,7 @@
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
 #include "style/fonts.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/after_first_paint.h"
 #include "widgets/border_container.h"
 #include "widgets/image_prefetch.h"
@@ -35,6 +39,7 @@
 #include "widgets/section_heading.h"
 #include "widgets/small_components.h"
 #include "widgets/text_field.h"
+#include "widgets/tap_area.h"
 #include "widgets/tiles.h"
 
 using testing_support::LogCapture;
@@ -92,9 +97,177 @@ struct PinnedSections {
 
 }  // namespace
 
+// A box that tells assistive technology it has the focus whether it has it or not.
+class ClaimsFocus : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+};
+
+class ClaimsFocusAccessible : public QAccessibleWidget {
+ public:
+  explicit ClaimsFocusAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = true;
+    return s;
+  }
+};
+
+QAccessibleInterface* claimsFocusFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("ClaimsFocus")) {
+    return new ClaimsFocusAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
 class ComponentsTest : public QObject {
   Q_OBJECT
  private slots:
+  // The tree walk run on every screen finds what a screen reader would stumble on.
+  void treeWalkFindsFaults_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("fault");  // empty: the part is sound
+    QTest::newRow("named button") << "named button" << "";
+    QTest::newRow("icon-only button") << "icon button" << "unnamed control";
+    QTest::newRow("picture without a name") << "picture" << "unnamed picture";
+    QTest::newRow("decorative picture") << "decorative picture" << "";
+    QTest::newRow("named picture") << "named picture" << "";
+    QTest::newRow("section key as name") << "key name" << "reads as a key";
+    QTest::newRow("debug prefix and machine date") << "slot name" << "reads as a key prefix";
+    QTest::newRow("machine date") << "machine date" << "reads as a machine date";
+    QTest::newRow("double comma") << "double comma" << "double comma";
+    QTest::newRow("placeholder") << "placeholder" << "placeholder";
+    QTest::newRow("focusable filler") << "focusable filler" << "focus stop without a role";
+    QTest::newRow("tap area link") << "tap link" << "";
+    QTest::newRow("tap area card named as a sentence") << "tap card" << "";
+    QTest::newRow("heading whose parts are hidden") << "heading" << "";
+    QTest::newRow("e-mail address") << "email" << "";
+    QTest::newRow("radio outside a group") << "plain radio" << "role does not match";
+    QTest::newRow("radio row marked") << "marked radio" << "";
+    QTest::newRow("a field behind its frame is one focus") << "framed field" << "";
+    QTest::newRow("a second node claims the focus") << "second focus" << "focused at once";
+  }
+
+  void treeWalkFindsFaults() {
+    QFETCH(QString, part);
+    QFETCH(QString, fault);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    if (part == QLatin1String("named button")) {
+      layout->addWidget(new QPushButton(QStringLiteral("Close")));
+    } else if (part == QLatin1String("icon button")) {
+      auto* button = new QPushButton;
+      button->setIcon(QIcon(pixmap));
+      layout->addWidget(button);
+    } else if (part.endsWith(QLatin1String("picture"))) {
+      QLabel* picture = part.startsWith(QLatin1String("decorative")) ? new DecorativeIcon : new QLabel;
+      picture->setPixmap(pixmap);
+      if (part.startsWith(QLatin1String("named"))) picture->setAccessibleName(QStringLiteral("In network"));
+      layout->addWidget(picture);
+    } else if (part == QLatin1String("focusable filler")) {
+      auto* filler = new QWidget;
+      filler->setFocusPolicy(Qt::StrongFocus);
+      filler->setAccessibleName(QStringLiteral("Doctor Ana Lopez"));
+      filler->setMinimumSize(10, 10);
+      layout->addWidget(filler);
+    } else if (part.startsWith(QLatin1String("tap"))) {
+      auto* tap = new TapArea;
+      tap->setAccessibleName(part == QLatin1String("tap link") ? QStringLiteral("Read more")
+                                                              : QStringLiteral("Doctor Ana Lopez, MD, 2.3 miles away"));
+      if (part == QLatin1String("tap link")) tap->setAccessibleRole(QAccessible::Link);
+      tap->setMinimumSize(10, 10);
+      layout->addWidget(tap);
+    } else if (part.endsWith(QLatin1String("radio"))) {
+      QRadioButton* radio = part.startsWith(QLatin1String("marked"))
+                                ? new ChoiceRadioButton(QStringLiteral("25 miles"))
+                                : new QRadioButton(QStringLiteral("25 miles"));
+      radio->setAutoExclusive(false);
+      layout->addWidget(radio);
+    } else if (part == QLatin1String("framed field") || part == QLatin1String("second focus")) {
+      auto* frame = new QWidget;
+      auto* field = new QLineEdit(frame);
+      field->setAccessibleName(QStringLiteral("Email"));
+      frame->setFocusProxy(field);
+      layout->addWidget(frame);
+      if (part == QLatin1String("second focus")) {
+        static const bool installed = [] {
+          QAccessible::installFactory(claimsFocusFactory);
+          return true;
+        }();
+        (void)installed;
+        auto* other = new ClaimsFocus;
+        other->setAccessibleName(QStringLiteral("Results"));
+        layout->addWidget(other);
+      }
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.activateWindow();
+      frame->setFocus();
+      QTRY_VERIFY(field->hasFocus());
+    } else if (part == QLatin1String("heading")) {
+      auto* header = new HeaderWidget("Location", stateIcon(ScheduleStepState::indexed, 1));
+      SectionHeadingOptions options;
+      options.child = header;
+      options.heading = true;
+      options.semanticLabel = "Step 2 of 6, Location, chosen";
+      layout->addWidget(new SectionHeading("body.location.sectionHeader", options));
+    } else {
+      const QHash<QString, QString> names{
+          {QStringLiteral("key name"), QStringLiteral("body.doctor.specialties")},
+          {QStringLiteral("slot name"), QStringLiteral("timeSlot: 2027-01-07T08:00:00-08:00")},
+          {QStringLiteral("machine date"), QStringLiteral("Appointment with Dr A at 2027-01-02 17:15:00.000Z")},
+          {QStringLiteral("double comma"), QStringLiteral("Neurology,, 1 matches")},
+          {QStringLiteral("placeholder"), QStringLiteral("Heading text")},
+          {QStringLiteral("email"), QStringLiteral("ana.lopez@example.org")},
+      };
+      auto* label = new QLabel(QStringLiteral("shown"));
+      label->setAccessibleName(names.value(part));
+      layout->addWidget(label);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList faults = ui_test::accessibilityFaults(&window);
+    if (fault.isEmpty()) {
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    } else {
+      QVERIFY2(!faults.filter(fault).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+  }
+
+  // A list entered by Tab starts at its first item: it is current and selected, and the
+  // first Down goes to the second (what a screen reader speaks is checked with Orca).
+  void listsStartAtTheirFirstItem() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")});
+    list->setAccessibleName(QStringLiteral("Matches"));
+    startListsAtFirstItem(list);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->item(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    // A list emptied and filled again starts at its first item once more.
+    before->setFocus();
+    list->clear();
+    list->addItems({QStringLiteral("Other"), QStringLiteral("More")});
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 0);
+  }
+
   void initTestCase() {
     loadAppFonts();
     setCurrentTheme(ColorTheme::light);
@@ -310,7 +483,7 @@ class ComponentsTest : public QObject {
     QTest::addColumn<bool>("displayCounts");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("counts");
-    QTest::newRow("counts shown") << true << true << "Cardiology,, 12 matches" << " - (12)";
+    QTest::newRow("counts shown") << true << true << "Cardiology, 12 matches" << " - (12)";
     QTest::newRow("counts hidden") << true << false << "Cardiology" << "";
     QTest::newRow("no description ignores counts") << false << true << "" << " - (12)";
   }
@@ -559,9 +732,9 @@ class ComponentsTest : public QObject {
     BulletList list({"Aetna", "Blue Shield"});
     const auto points = list.findChildren<BulletPointWidget*>();
     QCOMPARE(points.size(), 2);
-    for (BulletPointWidget* point : points) {
-      QCOMPARE(point->accessibleName(), QStringLiteral("Bullet Point"));
-    }
+    // Each point reads as its text.
+    QCOMPARE(points[0]->accessibleName(), QStringLiteral("Aetna"));
+    QCOMPARE(points[1]->accessibleName(), QStringLiteral("Blue Shield"));
     IndicatorChip chip("Open Now");
     QCOMPARE(chip.label()->text(), QStringLiteral("Open Now"));
     QCOMPARE(chip.layout()->contentsMargins().right(), 6);

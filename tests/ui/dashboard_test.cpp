@@ -202,8 +202,10 @@ class DashboardTest : public QObject {
     QCOMPARE(accessibleName(dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))),
              QStringLiteral("Provider Search by Lorvath"));
     AppointmentCard* card = visibleCards(dashboard).first();
+    // Read in words as the card shows it, never the machine form of the log.
     QCOMPARE(accessibleName(card->tapArea()),
-             QString::fromStdString(card->appointment().semanticsLabelString()));
+             QString::fromStdString(card->appointment().spokenLabel()));
+    QVERIFY(!accessibleName(card->tapArea()).contains(QRegularExpression(QStringLiteral(R"(\d{4}-\d\d-\d\d)"))));
     QVERIFY(accessibleDescription(card->tapArea()).startsWith(QStringLiteral("Tap to view details for ")));
     QVERIFY(accessibleName(card->doctorLinks().front()).startsWith(QStringLiteral("Provider ")));
     QVERIFY(accessibleName(dashboard->viewAllLink()).contains(QStringLiteral("View All")));
@@ -517,6 +519,7 @@ class DashboardTest : public QObject {
     QCOMPARE(dashboard->palette().color(QPalette::Window),
              toQColor(AppConfig::colors().screenBackground));
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_") + ui_test::themeName());
+    PS_VERIFY_ACCESSIBLE(app_.get());
   }
 
   void compactDoctorLinkOpensDetailWithOriginLabel() {
@@ -800,6 +803,7 @@ class DashboardTest : public QObject {
     }
     if (width == 480 || width == 700 || width == 1200) {
       ui_test::saveScreenshot(app_.get(), QStringLiteral("history_%1_").arg(width) + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(app_.get());
     }
   }
 
@@ -1078,7 +1082,8 @@ class DashboardTest : public QObject {
     auto* title = card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
     QVERIFY(title);
     QVERIFY2(title->text().startsWith(QStringLiteral("Cancelled - ")), qPrintable(title->text()));
-    QVERIFY(accessibleName(card->tapArea()).startsWith(QStringLiteral("Cancelled. Appointment with ")));
+    QCOMPARE(accessibleName(card->tapArea()),
+             QStringLiteral("Cancelled. ") + QString::fromStdString(card->appointment().spokenLabel()));
     QStringList texts;
     for (QPushButton* button : card->followupActions()->buttons()) texts << button->text();
     QCOMPARE(texts, QStringList{"Add to Calendar"});

@@ -788,10 +788,12 @@ class DetailTest : public QObject {
       QVERIFY(open(*doctor));
       QTest::qWait(300);  // pictures
       const QString doctorPath = ui_test::saveScreenshot(navigator_.get(), QStringLiteral("detail_doctor_") + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(navigator_.get());
       resetNavigator();
       QVERIFY(open(*location));
       QTest::qWait(300);
       ui_test::saveScreenshot(navigator_.get(), QStringLiteral("detail_location_") + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(navigator_.get());
       if (!doctorPath.isEmpty()) QVERIFY(QFile::exists(doctorPath));
     }
     switchTheme(ColorTheme::light);

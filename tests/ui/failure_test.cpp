@@ -82,6 +82,7 @@ void screenshotsInBothThemes(QWidget* widget, const QString& name) {
     switchTheme(theme);
     QApplication::processEvents();
     ui_test::saveScreenshot(widget, name + QStringLiteral("_") + ui_test::themeName());
+    PS_VERIFY_ACCESSIBLE(widget);
   }
   switchTheme(before);
 }

@@ -100,6 +100,7 @@ void saveBothThemes(QWidget* widget, const QString& name) {
     switchTheme(theme);
     QTest::qWait(30);
     ui_test::saveScreenshot(widget, name + QStringLiteral("_") + ui_test::themeName());
+    PS_VERIFY_ACCESSIBLE(widget);
   }
 }
 

@@ -407,6 +407,7 @@ class LoginTest : public QObject {
     const QImage drawn = shown.toImage();
     QCOMPARE(drawn, expected.convertToFormat(drawn.format()));
     ui_test::saveScreenshot(app_.get(), QStringLiteral("login_") + ui_test::themeName());
+    PS_VERIFY_ACCESSIBLE(app_.get());
   }
 
   void cleanupTestCase() {

@@ -287,7 +287,8 @@ class SchedulingTest : public QObject {
     // The picked day's times, in time order, named for screen readers.
     QList<TapArea*> cards = h.slotCards();
     QCOMPARE(cards.size(), 5);
-    QCOMPARE(accessibleName(cards.first()), QStringLiteral("timeSlot: 2025-01-10T09:00:00-08:00"));
+    QCOMPARE(accessibleName(cards.first()),
+             QStringLiteral("9:00 AM Pacific on Friday, January 10, 2025"));
     QCOMPARE(cards.first()->findChild<QLabel*>()->text(), QStringLiteral("9:00 AM PST"));
     QCOMPARE(h.find<QLabel>(QStringLiteral("availableTimesDate"))->text(),
              QStringLiteral("Friday 1/10"));
@@ -349,6 +350,7 @@ class SchedulingTest : public QObject {
       Harness h(fixture("one_department", doctor_), doctor_, width);
       QVERIFY(h.settle());
       ui_test::saveScreenshot(&h.navigator, "scheduling_visit_type_" + size + "_" + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(&h.navigator);
       h.choose(QStringLiteral("visitTypeDropDown"), 0);
       QVERIFY(h.settle());
       QCOMPARE(h.page->isWide(), wide);
@@ -366,9 +368,11 @@ class SchedulingTest : public QObject {
                  QStringLiteral("Available Times for Friday 1/10"));
       }
       ui_test::saveScreenshot(&h.navigator, "scheduling_time_slot_" + size + "_" + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(&h.navigator);
       QTest::mouseClick(h.slotCards().first(), Qt::LeftButton);
       QVERIFY(h.settle());
       ui_test::saveScreenshot(&h.navigator, "scheduling_confirm_" + size + "_" + ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(&h.navigator);
     }
   }
 
@@ -433,6 +437,7 @@ class SchedulingTest : public QObject {
       ui_test::saveScreenshot(dialog, QStringLiteral("scheduling_dialog_") +
                                           (saved ? "scheduled_" : "not_scheduled_") +
                                           ui_test::themeName());
+      PS_VERIFY_ACCESSIBLE(dialog);
       QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->closeButton()));
       QTest::keyClick(dialog->closeButton(), Qt::Key_Return);
       QTRY_COMPARE(finished.count(), 1);
@@ -506,7 +511,7 @@ class SchedulingTest : public QObject {
     // The time: a focusable card chosen with Space.
     QVERIFY(tabUntil([](QWidget* w) { return w->objectName().startsWith("timeSlot: "); }));
     QCOMPARE(accessibleName(QApplication::focusWidget()),
-             QStringLiteral("timeSlot: 2025-01-15T09:00:00-08:00"));
+             QStringLiteral("9:00 AM Pacific on Wednesday, January 15, 2025"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(h.settle());
     QVERIFY(h.page->selections().timeSlot);

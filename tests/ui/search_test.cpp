@@ -315,8 +315,11 @@ class SearchTest : public QObject {
     QCOMPARE(screen.statusLabel(),
              QStringLiteral("3 doctors within  25 miles ordered by Soonest Appointment"));
     QCOMPARE(accessibleName(screen.statusRow()), screen.statusLabel());
-    QCOMPARE(accessibleName(screen.radiusLink()), QStringLiteral("Search for doctors within a specific range"));
-    QCOMPARE(accessibleName(screen.sortLink()), QStringLiteral("Order doctors by a specific criteria"));
+    // The links say their values: the texts beside them are not read with them.
+    QCOMPARE(accessibleName(screen.radiusLink()),
+             QStringLiteral("Search for doctors within a specific range, now 25 miles"));
+    QCOMPARE(accessibleName(screen.sortLink()),
+             QStringLiteral("Order doctors by a specific criteria, now Soonest Appointment"));
 
     // The same suggestion again (as clearing filters does) keeps the parameters.
     screen.doctorParameters.set("gender", "Female");
@@ -486,7 +489,7 @@ class SearchTest : public QObject {
     QCOMPARE(tiles[0]->checkBox()->accessibleName(), QStringLiteral("Cardiology"));
     QVERIFY(tiles[0]->checkBox()->isChecked());
     QVERIFY(!tiles[0]->checkBox()->isEnabled());
-    QCOMPARE(tiles[1]->checkBox()->accessibleName(), QStringLiteral("Pediatric Cardiology,, 5 matches"));
+    QCOMPARE(tiles[1]->checkBox()->accessibleName(), QStringLiteral("Pediatric Cardiology, 5 matches"));
     CheckBoxTile* neurology = nullptr;
     for (auto* tile : tiles) {
       if (tile->checkBox()->accessibleName().startsWith(QStringLiteral("Neurology"))) neurology = tile;
@@ -747,9 +750,11 @@ class SearchTest : public QObject {
     QVERIFY(at(doctors->resultsView()) > at(doctors->filterLink()));
     QTest::qWait(200);
     ui_test::saveScreenshot(page, QStringLiteral("search_doctors_light"));
+    PS_VERIFY_ACCESSIBLE(page);
     switchTheme(ColorTheme::dark);
     QTest::qWait(300);  // the list measures its rows again in the new theme
     ui_test::saveScreenshot(page, QStringLiteral("search_doctors_dark"));
+    PS_VERIFY_ACCESSIBLE(page);
     switchTheme(ColorTheme::light);
 
     // Locations, then back: each tab keeps its text and results.
@@ -765,9 +770,11 @@ class SearchTest : public QObject {
     QVERIFY(locations->resultsModel()->rowCount() > 0);
     QTest::qWait(200);
     ui_test::saveScreenshot(page, QStringLiteral("search_locations_light"));
+    PS_VERIFY_ACCESSIBLE(page);
     switchTheme(ColorTheme::dark);
     QTest::qWait(300);  // the list measures its rows again in the new theme
     ui_test::saveScreenshot(page, QStringLiteral("search_locations_dark"));
+    PS_VERIFY_ACCESSIBLE(page);
     switchTheme(ColorTheme::light);
     const int doctorRows = doctors->resultsModel()->rowCount();
     page->selectTab(0);

@@ -16,6 +16,7 @@
 
 #include "style/fonts.h"
 #include "style/theme.h"
+#include "accessibility_check.h"
 #include "widgets/elided_label.h"
 
 namespace ui_test {

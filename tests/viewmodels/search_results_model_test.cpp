@@ -42,7 +42,9 @@ class SearchResultsModelTest : public QObject {
     // Nothing is read before a row is asked for.
     QVERIFY(!answer->fullyRead());
     model.setLabels([](const Doctor& d) { return "Doctor " + d.wholeName; },
-                    [](const Location& l) { return "Location " + l.name; });
+                    [](const Location& l) { return "Location " + l.name; },
+                    [](const Doctor& d) { return "Of " + d.providerId + "."; },
+                    [](const Location& l) { return "At " + l.locationId + "."; });
     model.setAnswer(answer);
     QCOMPARE(model.rowCount(), static_cast<int>(full.matchCount()));
     QCOMPARE(answer->response().criteria, full.criteria);
@@ -55,9 +57,13 @@ class SearchResultsModelTest : public QObject {
       QCOMPARE(index.data().toString().toStdString(), name);
       QCOMPARE(index.data(Qt::AccessibleTextRole).toString().toStdString(),
                (doctors ? "Doctor " : "Location ") + name);
+      // The row's details come first, then the tap hint.
+      const std::string details = doctors ? "Of " + full.doctorMatches()[r].providerId + ". "
+                                          : "At " + full.locationMatches()[r].locationId + ". ";
       QVERIFY(index.data(Qt::AccessibleDescriptionRole)
                   .toString()
-                  .startsWith(QStringLiteral("Tap to view details for ") +
+                  .startsWith(QString::fromStdString(details) +
+                              QStringLiteral("Tap to view details for ") +
                               QString::fromStdString(name)));
       QCOMPARE(model.doctorAt(row) != nullptr, doctors);
       QCOMPARE(model.locationAt(row) != nullptr, !doctors);

@@ -29,10 +29,11 @@ class TimeSlotModelTest : public QObject {
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.index(0).data(TimeSlotModel::TimeTextRole).toString(), QStringLiteral("9:00 AM PST"));
     QCOMPARE(model.index(1).data(Qt::DisplayRole).toString(), QStringLiteral("11:30 PM PST"));
+    // In words, in the scheduling zone: 07:30 UTC on March 11 is still March 10 there.
     QCOMPARE(model.index(0).data(TimeSlotModel::AccessibleNameRole).toString(),
-             QStringLiteral("timeSlot: 2025-01-10T09:00:00-08:00"));
+             QStringLiteral("9:00 AM Pacific on Friday, January 10, 2025"));
     QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(),
-             QStringLiteral("timeSlot: 2025-03-10T23:30:00-08:00"));
+             QStringLiteral("11:30 PM Pacific on Monday, March 10, 2025"));
     QCOMPARE(model.index(0).data(TimeSlotModel::UtcRole).toDateTime(),
              QDateTime(QDate(2025, 1, 10), QTime(17, 0), QTimeZone::utc()));
     QVERIFY(!model.index(0).data(TimeSlotModel::ChosenRole).toBool());

@@ -372,6 +372,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     auto* viewAll = new TapArea;
     viewAll->setObjectName(QStringLiteral("viewAllLink"));
     viewAll->setAccessibleName(QStringLiteral("Appointments - View All"));
+    viewAll->setAccessibleRole(QAccessible::Link);
     viewAll->setAccessibleDescription(QStringLiteral("Opens the appointment history"));
     auto* viewAllRow = new QHBoxLayout(viewAll);
     viewAllRow->setContentsMargins(0, 0, 0, 0);

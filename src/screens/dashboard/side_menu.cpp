@@ -50,12 +50,10 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   headerLayout->setSpacing(4);
   auto* titleLabel = new QLabel(title);
   titleLabel->setObjectName(QStringLiteral("menuTitle"));
-  titleLabel->setAccessibleName(QStringLiteral("Heading text"));
-  titleLabel->setAccessibleDescription(title);
+  titleLabel->setAccessibleName(title);
   auto* versionLabel = new QLabel(versionLine);
   versionLabel->setObjectName(QStringLiteral("menuVersion"));
-  versionLabel->setAccessibleName(QStringLiteral("Application Version"));
-  versionLabel->setAccessibleDescription(versionLine);
+  versionLabel->setAccessibleName(QStringLiteral("Application Version ") + versionLine);
   headerLayout->addWidget(titleLabel);
   headerLayout->addWidget(versionLabel);
   headerLayout->addStretch(1);

@@ -11,6 +11,7 @@
 #include "style/theme.h"
 #include "widgets/provider_cards.h"
 #include "widgets/small_components.h"
+#include "widgets/accessible_parts.h"
 
 namespace detail_parts {
 
@@ -45,7 +46,7 @@ ElidedLabel* text(const std::string& value, const TextStyle& style, int maxLines
 }
 
 QLabel* icon(MaterialIcon glyph, Argb color, int size) {
-  auto* label = new QLabel;
+  auto* label = new DecorativeIcon;
   label->setPixmap(iconPixmap(glyph, toQColor(color), size, 2.0));
   label->setFixedSize(size, size);
   return label;

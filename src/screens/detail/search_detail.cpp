@@ -40,6 +40,7 @@
 #include "widgets/small_components.h"
 #include "widgets/snackbar.h"
 #include "widgets/tap_area.h"
+#include "widgets/accessible_parts.h"
 
 using namespace detail_parts;
 
@@ -56,7 +57,7 @@ class ReturnStrip : public TapArea {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
-    auto* arrow = new QLabel;
+    auto* arrow = new DecorativeIcon;
     arrow->setPixmap(iconPixmap(MaterialIcon::arrowBack, Qt::white, 14, 2.0));
     layout->addWidget(arrow);
     label_ = new ElidedLabel(label);
@@ -419,6 +420,7 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
     auto* readMore = new TapArea;
     readMore->setObjectName(QStringLiteral("readMore"));
     readMore->setAccessibleName(QStringLiteral("Read more"));
+  readMore->setAccessibleRole(QAccessible::Link);
     readMore->setAccessibleDescription(QString::fromStdString(more + " about " + recordName));
     auto* readLayout = new QHBoxLayout(readMore);
     readLayout->setContentsMargins(0, 0, 0, 0);

@@ -150,6 +150,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   auto* frame = new BorderContainer(content, "Login", frameOptions);
   frame_ = frame;
   scroll_ = new QScrollArea;
+  scroll_->setAccessibleName(QStringLiteral("Sign in"));
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidget(frame);

@@ -1,6 +1,7 @@
 #include "screens/scheduling/card_drop_down.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
@@ -8,8 +9,48 @@
 
 #include "style/fonts.h"
 #include "style/theme.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
+
+// The stock drop-down of the desktop names itself by its current text, so a chosen one
+// loses its label ("Location" becomes the address alone): this one keeps both.
+class CardDropDownAccessible : public QAccessibleWidget {
+ public:
+  explicit CardDropDownAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const QString current = box()->currentIndex() >= 0
+                                ? box()->currentText().replace(QLatin1Char('\n'), QStringLiteral(", "))
+                                : QString();
+    if (kind == QAccessible::Value) return current;
+    const QString label = QAccessibleWidget::text(kind);
+    if (kind != QAccessible::Name || current.isEmpty()) return label;
+    return label + QStringLiteral(": ") + current;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& name) override {
+    if (name == showMenuAction() || name == pressAction()) {
+      box()->showPopup();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* dropDownFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("CardDropDown") && object && object->isWidgetType()) {
+    return new CardDropDownAccessible(static_cast<QComboBox*>(object));
+  }
+  return nullptr;
+}
 
 constexpr int avatarRole = Qt::UserRole + 10;
 constexpr int avatarSize = 100;
@@ -95,6 +136,12 @@ void CardItemDelegate::paintCard(QPainter* painter, const QRect& rect, const QMo
 
 CardDropDown::CardDropDown(const QString& hint, int itemHeight, QWidget* parent)
     : QComboBox(parent), delegate_(new CardItemDelegate(itemHeight, this)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(dropDownFactory);
+    return true;
+  }();
+  (void)installed;
+  renewAccessibleInterface(this);
   setPlaceholderText(hint);
   setAccessibleName(hint);
   setItemDelegate(delegate_);

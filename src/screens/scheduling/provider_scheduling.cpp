@@ -387,7 +387,21 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
     if (!offstage) currentStep_ = QString::fromStdString(header.semanticLabel.value_or(""));
   }
   children.push_back(headerWidget);
-  children.push_back(new MultiViewOffstage(section(), name, true, offstage, true,
+  QWidget* content = section();
+  // The header is not a focus stop: the step's first control says which step it is in.
+  if (content && !offstage) {
+    QList<QWidget*> controls = content->findChildren<QWidget*>();
+    controls.prepend(content);
+    for (QWidget* control : controls) {
+      if ((control->focusPolicy() & Qt::TabFocus) && !control->isHidden()) {
+        if (control->accessibleDescription().isEmpty()) {
+          control->setAccessibleDescription(QString::fromStdString(*header.semanticLabel));
+        }
+        break;
+      }
+    }
+  }
+  children.push_back(new MultiViewOffstage(content, name, true, offstage, true,
                                            MultiItemViewType::sliverList));
 }
 
@@ -590,10 +604,10 @@ QWidget* ProviderScheduling::timeSlotCard(int row) {
     const bool chosen = index.data(TimeSlotModel::ChosenRole).toBool();
     const QString time = index.data(TimeSlotModel::TimeTextRole).toString();
     auto* card = new TapArea;
-    const QString name = index.data(TimeSlotModel::AccessibleNameRole).toString();
-    card->setObjectName(name);
-    card->setAccessibleName(name);
-    card->setAccessibleDescription(time + (chosen ? QStringLiteral(", selected") : QString()));
+    card->setObjectName(QStringLiteral("timeSlot: ") +
+                        index.data(TimeSlotModel::DateTimeRole).toString());
+    card->setAccessibleName(index.data(TimeSlotModel::AccessibleNameRole).toString());
+    if (chosen) card->setAccessibleDescription(QStringLiteral("Selected"));
     card->setFace(toQColor(chosen ? AppConfig::colors().accentBackground : AppConfig::colors().screenBackground), 0);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);

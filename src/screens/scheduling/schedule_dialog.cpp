@@ -79,6 +79,9 @@ ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle l
   setWindowTitle(replacing ? QStringLiteral("Reschedule Appointment")
                            : QStringLiteral("Schedule Appointment"));
   if (replacing) oldWhenText_ = QString::fromStdString(appointmentTimeText(*replacing));
+  // Its name is what it says now: the progress, then the outcome's heading.
+  setAccessibleName(replacing ? QStringLiteral("Rescheduling your appointment")
+                              : QStringLiteral("Scheduling your appointment"));
   // Modal through a layer over the page rather than the toolkit's modality, which would
   // swallow the clicks beside the dialog that close it.
   setModal(false);
@@ -210,6 +213,7 @@ QWidget* ScheduleDialog::finishedContent() {
                                                     : QStringLiteral("Appointment not scheduled");
   auto* title = text(headline, sized(body, 18));
   title->setObjectName(QStringLiteral("scheduleHeadline"));
+  setAccessibleName(headline);
   title->setWordWrap(false);
   row->addWidget(title);
   row->addStretch(1);

@@ -26,6 +26,7 @@
 #include "widgets/page_actions.h"
 #include "widgets/provider_cards.h"
 #include "widgets/tap_area.h"
+#include "widgets/accessible_parts.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TapArea* statusLink(QLabel*& text, const QString& objectName, const QString& acc
   auto* tap = new TapArea;
   tap->setObjectName(objectName);
   tap->setAccessibleName(accessibleName);
+  tap->setAccessibleRole(QAccessible::Link);
   auto* layout = new QHBoxLayout(tap);
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(2);
@@ -147,7 +149,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   sortLink_ = statusLink(sortText_, QStringLiteral("sortLink"),
                          QStringLiteral("Order %1 by a specific criteria").arg(kind));
   filterLink_ = statusLink(filterText_, QStringLiteral("filterLink"), QString());
-  filterIcon_ = new QLabel;
+  filterIcon_ = new DecorativeIcon;
   filterIcon_->setObjectName(QStringLiteral("filterIcon"));
   filterLink_->layout()->addWidget(filterIcon_);
   onThemeChange(filterIcon_, [icon = filterIcon_] {
@@ -158,7 +160,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   clearFilters_->setAccessibleName(QStringLiteral("Clear filters"));
   auto* clearLayout = new QHBoxLayout(clearFilters_);
   clearLayout->setContentsMargins(2, 1, 2, 1);
-  auto* clearIcon = new QLabel;
+  auto* clearIcon = new DecorativeIcon;
   clearLayout->addWidget(clearIcon);
   onThemeChange(clearIcon, [clearIcon] {
     clearIcon->setPixmap(iconPixmap(kFilterOffIcon, toQColor(AppConfig::colors().linkText), 18));
@@ -194,7 +196,9 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   body_ = new QStackedWidget;
   model_ = new SearchResultsModel(this);
   model_->setLabels([](const Doctor& d) { return DoctorCard::semanticsLabelString(d); },
-                    [](const Location& l) { return LocationCard::semanticsLabelString(l); });
+                    [](const Location& l) { return LocationCard::semanticsLabelString(l); },
+                    [](const Doctor& d) { return DoctorCard::spokenDetails(d); },
+                    [](const Location& l) { return LocationCard::spokenDetails(l); });
   results_ = new SearchResultsView(model_);
   auto* listBox = new QWidget;
   auto* listLayout = new QVBoxLayout(listBox);
@@ -333,15 +337,26 @@ void ProviderSearchWidget::updateStatusRow() {
   if (!showSearchStatus()) return;
   const int n = matchCount();
   const QString count = QString::number(n);
+  const QString kinds = QString::fromStdString(searchType());
+  const QString one = searchingDoctors() ? QStringLiteral("doctor") : QStringLiteral("location");
   countText_->setText(count);
-  countLink_->setAccessibleName(count);
+  countLink_->setAccessibleName(QStringLiteral("%1 %2").arg(count, n == 1 ? one : kinds));
   const auto miles = searchRangeMiles();
   radiusLink_->setVisible(miles.has_value());
-  if (miles) radiusText_->setText(QStringLiteral("%1 mi").arg(*miles));
+  if (miles) {
+    radiusText_->setText(QStringLiteral("%1 mi").arg(*miles));
+    // The link says its value: the text beside it is not read with it.
+    radiusLink_->setAccessibleName(
+        QStringLiteral("Search for %1 within a specific range, now %2 miles").arg(kinds).arg(*miles));
+  }
   orderedBy_->setVisible(n > 0);
   const auto order = sortOrder();
   sortLink_->setVisible(order && n > 0);
-  if (order) sortText_->setText(QString::fromStdString(*order));
+  if (order) {
+    sortText_->setText(QString::fromStdString(*order));
+    sortLink_->setAccessibleName(QStringLiteral("Order %1 by a specific criteria, now %2")
+                                     .arg(kinds, QString::fromStdString(*order)));
+  }
   const bool filters = n > 0 && anyDisplayFilters();
   const int active = filters ? filterCount() : 0;
   filterLink_->setVisible(filters);

@@ -9,6 +9,7 @@
 
 #include "style/theme.h"
 #include "viewmodels/search_results_model.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/links.h"
 #include "widgets/network_image.h"
 #include "widgets/provider_cards.h"
@@ -139,6 +140,7 @@ SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(false);
+  startListsAtFirstItem(this);
   onThemeChange(this, [this] {
     delegate_->reset();
     QPalette p = palette();

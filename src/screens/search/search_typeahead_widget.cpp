@@ -18,6 +18,7 @@
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/announcement.h"
 #include "widgets/text_field.h"
 
@@ -147,6 +148,7 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMouseTracking(true);
   list_->installEventFilter(this);
+  startListsAtFirstItem(list_);
   noMatches_ = new QLabel(QStringLiteral("No matches found"), dropDown);
   noMatches_->setObjectName(QStringLiteral("noMatches"));
   noMatches_->setAlignment(Qt::AlignCenter);
