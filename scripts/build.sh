@@ -15,4 +15,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${PS_BUILD_TYPE:-RelWi
   "${launcher[@]}" "$@" >/dev/null
 targets=()
 for target in ${PS_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$build" -j"${PS_JOBS:-2}" "${targets[@]}"
+cmake --build "$build" -j"${PS_JOBS:-$(nproc)}" "${targets[@]}"

@@ -20,7 +20,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPS_BUILD_TESTS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DPS_BUILD_NUMBER="${PS_BUILD_NUMBER:-1}" \
   "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"${PS_JOBS:-2}" --target provider-search provider-search-service
+cmake --build "$build" -j"${PS_JOBS:-$(nproc)}" --target provider-search provider-search-service
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 

@@ -7,4 +7,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 PS_BUILD_TYPE=${PS_BUILD_TYPE:-Debug} "$root/scripts/build.sh" -DPS_WERROR=ON -DPS_BUILD_TESTS=ON
 build=${PS_BUILD_DIR:-$root/build}
 cd "$build"
-ctest --output-on-failure -j"${PS_JOBS:-2}" "$@"
+ctest --output-on-failure -j"${PS_JOBS:-$(nproc)}" "$@"

@@ -8,6 +8,7 @@
 #include "app/offline_copy.h"
 #include "models/doctor.h"
 #include "models/search_detail_response.h"
+#include "screens/appointment/appointment_page.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/detail/schedule_launch.h"
@@ -73,6 +74,9 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
       });
   page->setFailureText(QStringLiteral("Provider Search"),
                        QStringLiteral("Your patient record could not be loaded."));
+  page->setFailureSentence([](const std::exception& error) {
+    return QString::fromStdString(patientContextFailureSentence(error));
+  });
   navigator->push(page, PageNames::patientDashboard);
 }
 
@@ -130,6 +134,13 @@ void ScreenRouter::openAppointmentHistory(QWidget* screenContext) {
   page->setFailureText(QStringLiteral("Appointment History"),
                        QStringLiteral("Your appointments could not be loaded."));
   navigator->push(page, PageNames::patientAppointments);
+}
+
+void ScreenRouter::openAppointment(QWidget* screenContext, const PatientAppointment& appointment,
+                                   AppointmentSection section) {
+  Navigator* navigator = navigatorFor(screenContext);
+  clog.info("Opening " + appointment.toString());
+  navigator->push(new AppointmentPage(appointment, section), AppointmentPage::pageName);
 }
 
 void ScreenRouter::returnToDashboard(QWidget* screenContext) {

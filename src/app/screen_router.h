@@ -18,6 +18,8 @@ class ScreenRouter : public Router {
   void launchScheduling(QWidget* screenContext, const Doctor& doctor,
                         const SchedulePreselection* preselection) override;
   void openAppointmentHistory(QWidget* screenContext) override;
+  void openAppointment(QWidget* screenContext, const PatientAppointment& appointment,
+                       AppointmentSection section) override;
   void returnToDashboard(QWidget* screenContext) override;
   void logout(QWidget* screenContext) override;
   void endSignIn() override;

@@ -385,6 +385,8 @@ void JsonViewer::editJson() {
   if (saveError_) saveError_->hide();
   setCurrentMode(JsonViewEditMode::edit);
   redraw();
+  // The button pressed is gone in this mode: the patient goes on in the editor.
+  if (editor_) editor_->setFocus(Qt::OtherFocusReason);
 }
 
 void JsonViewer::discardChanges() {
@@ -393,6 +395,7 @@ void JsonViewer::discardChanges() {
   setCurrentMode(JsonViewEditMode::view);
   loadEditor();
   redraw();
+  if (coloredView_) coloredView_->setFocus(Qt::OtherFocusReason);
 }
 
 bool JsonViewer::saveChanges() {
@@ -449,6 +452,7 @@ bool JsonViewer::saveChanges() {
   // (5)
   setCurrentMode(JsonViewEditMode::view);
   redraw();
+  if (coloredView_) coloredView_->setFocus(Qt::OtherFocusReason);
   return true;
 }
 

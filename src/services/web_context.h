@@ -48,6 +48,24 @@ struct PackageInfo {
 extern std::string serviceBaseUrl;
 void setServiceBaseUrl(std::string url);
 
+// A failure of the patient context's set-up: the failed request's ServiceError and which of
+// the two loads it ended.
+class PatientContextError : public ServiceError {
+ public:
+  enum class Step { patientRecord, searchOptions };
+  PatientContextError(Step step, const ServiceError& error) : ServiceError(error), step_(step) {}
+  Step step() const { return step_; }
+  // What the screens say: "Your patient record could not be loaded." or "The search options
+  // could not be loaded."
+  std::string sentence() const;
+
+ private:
+  Step step_;
+};
+
+// The sentence of a set-up failure; the patient record's for any other error.
+std::string patientContextFailureSentence(const std::exception& error);
+
 class WebContext {
  public:
   WebContext();
@@ -127,7 +145,9 @@ class WebContext {
 
   // Patient context.
   QCoro::Task<bool> initializePatientContext();
-  // The same, raising the ServiceError of the first request that failed.
+  // The same, raising a PatientContextError (the ServiceError of the first request that
+  // failed, and which load it was). A failed options load logs "Failed to load search
+  // options {error}".
   QCoro::Task<void> loadPatientContext();
   QCoro::Task<std::shared_ptr<Patient>> loadPatient();
   // Reload part of the loaded patient; never raise: false (and a log line) on failure,

@@ -38,10 +38,36 @@ QCoro::Task<bool> WebContext::initializePatientContext() {
   }
 }
 
+std::string PatientContextError::sentence() const {
+  return step_ == Step::searchOptions ? "The search options could not be loaded."
+                                      : "Your patient record could not be loaded.";
+}
+
+std::string patientContextFailureSentence(const std::exception& error) {
+  if (const auto* step = dynamic_cast<const PatientContextError*>(&error)) return step->sentence();
+  return "Your patient record could not be loaded.";
+}
+
 QCoro::Task<void> WebContext::loadPatientContext() {
   PatientService service;
-  setPatient(std::make_shared<Patient>(co_await service.getPatient()));
-  setSearchOptions(std::make_shared<SearchOptions>(co_await getSearchOptions()));
+  std::optional<Patient> patient;
+  std::optional<ServiceError> failure;
+  try {
+    patient = co_await service.getPatient();
+  } catch (const std::exception& e) {
+    failure = serviceErrorOf(e);
+  }
+  if (failure) throw PatientContextError(PatientContextError::Step::patientRecord, *failure);
+  setPatient(std::make_shared<Patient>(std::move(*patient)));
+  std::optional<SearchOptions> options;
+  try {
+    options = co_await getSearchOptions();
+  } catch (const std::exception& e) {
+    clog.error(std::string("Failed to load search options ") + e.what());
+    failure = serviceErrorOf(e);
+  }
+  if (failure) throw PatientContextError(PatientContextError::Step::searchOptions, *failure);
+  setSearchOptions(std::make_shared<SearchOptions>(std::move(*options)));
 }
 
 QCoro::Task<bool> WebContext::refreshAppointments() {

@@ -87,7 +87,12 @@ void Navigator::push(QWidget* page, const QString& name) {
     layout->addWidget(page, 1);
   }
   if (!name.isEmpty()) page->setProperty("pageName", name);
-  entries_.push_back(Entry{frame, page, name});
+  if (!entries_.empty()) {
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    Entry& below = entries_.back();
+    below.focus = below.frame && focus && below.frame->isAncestorOf(focus) ? focus : nullptr;
+  }
+  entries_.push_back(Entry{frame, page, name, nullptr});
   stack_->addWidget(frame);
   stack_->setCurrentWidget(frame);
   clog.debug("push page " + name.toStdString() + " depth " + std::to_string(entries_.size()));
@@ -129,9 +134,7 @@ void Navigator::retireNext() {
 void Navigator::pop() {
   if (entries_.size() <= 1) return;
   removeTop();
-  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
-  emit topChanged(top());
-  presentTopLater();
+  showTopAgain();
 }
 
 void Navigator::popUntil(const QString& name) {
@@ -141,15 +144,25 @@ void Navigator::popUntil(const QString& name) {
     popped = true;
   }
   if (!popped) return;
-  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
-  emit topChanged(top());
-  presentTopLater();
+  showTopAgain();
 }
 
 void Navigator::popToFirst() {
   if (entries_.size() <= 1) return;
   while (entries_.size() > 1) removeTop();
-  if (QWidget* frame = entries_.back().frame) stack_->setCurrentWidget(frame);
+  showTopAgain();
+}
+
+void Navigator::showTopAgain() {
+  Entry& entry = entries_.back();
+  if (QWidget* frame = entry.frame) {
+    stack_->setCurrentWidget(frame);
+    // The first page starts afresh (the login screen's own start after a logout).
+    if (entries_.size() > 1 && entry.focus && entry.focus->isVisible() &&
+        entry.focus->isEnabled()) {
+      entry.focus->setFocus(Qt::OtherFocusReason);
+    }
+  }
   emit topChanged(top());
   presentTopLater();
 }

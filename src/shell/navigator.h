@@ -71,8 +71,11 @@ class Navigator : public QWidget, public PageHost {
     QPointer<QWidget> frame;  // what the stack shows: the page or its wrapper
     QPointer<QWidget> page;   // what the caller pushed
     QString name;
+    QPointer<QWidget> focus;  // where the keyboard was when a page was pushed over it
   };
   void removeTop();
+  // The page on top again: the keyboard goes back where it was on it.
+  void showTopAgain();
   void retireNext();
   void presentTopLater();
   void presentTop();

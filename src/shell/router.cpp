@@ -45,6 +45,10 @@ void launchScheduling(QWidget* screenContext, const Doctor& doctor,
 void openAppointmentHistory(QWidget* screenContext) {
   router().openAppointmentHistory(screenContext);
 }
+void openAppointment(QWidget* screenContext, const PatientAppointment& appointment,
+                     AppointmentSection section) {
+  router().openAppointment(screenContext, appointment, section);
+}
 void returnToDashboard(QWidget* screenContext) { router().returnToDashboard(screenContext); }
 void logout(QWidget* screenContext) { router().logout(screenContext); }
 

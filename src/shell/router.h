@@ -13,9 +13,13 @@ class DoctorLocation;
 class Location;
 class LocationProvider;
 class OfflineBanner;
+class PatientAppointment;
 struct OfflineSnapshot;
 struct DetailLookup;
 struct SchedulePreselection;
+
+// Where the appointment page opens: at its top, or at the summary or notes of a past visit.
+enum class AppointmentSection { top, afterVisitSummary, notes };
 
 class Router {
  public:
@@ -37,6 +41,9 @@ class Router {
                                 const SchedulePreselection* preselection) = 0;
   // Pushes "PatientAppointments", the appointment history.
   virtual void openAppointmentHistory(QWidget* screenContext) = 0;
+  // Pushes "Appointment", the page of one appointment, opened at `section`.
+  virtual void openAppointment(QWidget* screenContext, const PatientAppointment& appointment,
+                               AppointmentSection section) = 0;
   // Asks the dashboard to redraw, then pops back to "PatientDashboard".
   virtual void returnToDashboard(QWidget* screenContext) = 0;
   // Clears the stored tokens, re-reads the preferences, tells the session it signed out and
@@ -73,6 +80,8 @@ void launchDetail(QWidget* screenContext, const LocationProvider& provider,
 void launchScheduling(QWidget* screenContext, const Doctor& doctor,
                       const SchedulePreselection* preselection = nullptr);
 void openAppointmentHistory(QWidget* screenContext);
+void openAppointment(QWidget* screenContext, const PatientAppointment& appointment,
+                     AppointmentSection section = AppointmentSection::top);
 void returnToDashboard(QWidget* screenContext);
 void logout(QWidget* screenContext);
 

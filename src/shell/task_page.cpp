@@ -38,6 +38,7 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
   QWidget* content = nullptr;
   QString detail;
   std::string logLine;
+  if (page) page->shownSentence_.clear();
   try {
     content = co_await task();
     // The content is shown (polished, laid out, measured) on a turn after the one that built
@@ -47,6 +48,10 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
     const ServiceError error = serviceErrorOf(e);
     detail = QString::fromStdString(error.detail());
     logLine = kindName(error.kind()) + ": " + error.detail();
+    if (page && page->attempt_ == attempt) {
+      const QString particular = page->sentenceFor_ ? page->sentenceFor_(e) : QString();
+      page->shownSentence_ = particular.isEmpty() ? page->failureSentence_ : particular;
+    }
   } catch (...) {
     detail = QStringLiteral("Unknown error.");
     logLine = "unknown error";
@@ -59,7 +64,8 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
     page->showContent(content);
   } else {
     if (detail.isEmpty()) detail = QStringLiteral("No content.");
-    clog.error("Page could not be loaded (" + page->failureSentence_.toStdString() + "): " +
+    if (page->shownSentence_.isEmpty()) page->shownSentence_ = page->failureSentence_;
+    clog.error("Page could not be loaded (" + page->shownSentence_.toStdString() + "): " +
                (logLine.empty() ? detail.toStdString() : logLine));
     page->showError(detail);
   }
@@ -83,7 +89,8 @@ void TaskPage::showError(const QString& detail) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(new AppBar(failureTitle_));
-  failureView_ = new FailureView(failureSentence_, detail, QStringLiteral("Back"));
+  failureView_ = new FailureView(shownSentence_.isEmpty() ? failureSentence_ : shownSentence_,
+                                 detail, QStringLiteral("Back"));
   column->addWidget(failureView_, 1);
   connect(failureView_, &FailureView::retryRequested, this, &TaskPage::retry);
   connect(failureView_, &FailureView::backRequested, this, [this] {

@@ -26,6 +26,9 @@ class TaskPage : public QWidget {
 
   // What the page says when its task fails: the title of its bar and the sentence.
   void setFailureText(const QString& title, const QString& sentence);
+  // The sentence for a particular failure (an empty answer keeps the set sentence).
+  using FailureSentence = std::function<QString(const std::exception& error)>;
+  void setFailureSentence(FailureSentence sentenceFor) { sentenceFor_ = std::move(sentenceFor); }
 
   bool isLoading() const { return state_ == State::loading; }
   bool hasFailed() const { return state_ == State::failed; }
@@ -54,6 +57,9 @@ class TaskPage : public QWidget {
   ContentTask task_;
   QString failureTitle_;
   QString failureSentence_ = QStringLiteral("This page could not be loaded.");
+  FailureSentence sentenceFor_;
+  // The sentence of the last failure: the set one or the one for that failure.
+  QString shownSentence_;
   QPointer<QWidget> content_;
   QPointer<QWidget> failurePage_;
   QPointer<FailureView> failureView_;

@@ -1,5 +1,8 @@
 #include "utilities/app_config.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 std::optional<ColorTheme> gCurrentTheme;
 using namespace NamedColors;
@@ -43,7 +46,7 @@ LightColors::LightColors() {
   cardBackground = white;
   cardTitleText = 0xFF006E9F;
   cardText = black;
-  actionButtonBackground = NamedColors::brandBlue;
+  actionButtonBackground = NamedColors::accentBlue;
   avatarBackground = white;
   bulletPoint = NamedColors::brandBlue;
   bulletText = black;
@@ -63,7 +66,7 @@ LightColors::LightColors() {
   textFieldLabel = 0xFF595959;
   textFieldFloatingLabel = 0xFF555555;
   textFieldHint = 0xFF595959;
-  accentBackground = NamedColors::brandBlue;
+  accentBackground = NamedColors::accentBlue;
   focusRing = black;
   focusRingInner = white;
 }
@@ -80,7 +83,8 @@ DarkColors::DarkColors() {
   cardBackground = 0xFF222222;
   cardTitleText = 0xFFEEEEEE;
   cardText = 0xFFAAAAAA;
-  actionButtonBackground = 0xFF777777;
+  // The accent, as in the light set: grey buttons read as disabled (and gave 4.48:1).
+  actionButtonBackground = NamedColors::accentBlue;
   avatarBackground = black;
   bulletPoint = 0xFF666666;
   bulletText = 0xFFAAAAAA;
@@ -100,7 +104,7 @@ DarkColors::DarkColors() {
   textFieldLabel = 0xFF888888;
   textFieldFloatingLabel = 0xFF777777;
   textFieldHint = 0xFF888888;
-  accentBackground = NamedColors::brandBlue;
+  accentBackground = NamedColors::accentBlue;
   focusRing = white;
   focusRingInner = black;
 }
@@ -140,6 +144,9 @@ HighContrastColors::HighContrastColors() {
   accentBackground = 0xFF00507A;
   focusRing = 0xFFFFFF00;
   focusRingInner = black;
+  // Black cards on black: the edge keeps them apart.
+  cardBorder = white;
+  minimumTextContrast = 7.0;
 }
 
 TextStyle AppColors::bodyTextStyle() const { return {bodyText, 14, 500, true, "Roboto", false}; }
@@ -195,4 +202,38 @@ AppColors AppConfig::colors() {
 std::string AppConfig::logoPath() {
   return currentTheme() != ColorTheme::light ? "assets/png/quorren-logo-dark.png"
                                             : "assets/png/quorren-logo-light.png";
+}
+
+namespace {
+
+double channel(std::uint32_t value) {
+  const double c = value / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Argb color) {
+  return 0.2126 * channel((color >> 16) & 0xFF) + 0.7152 * channel((color >> 8) & 0xFF) +
+         0.0722 * channel(color & 0xFF);
+}
+
+}  // namespace
+
+double contrastRatio(Argb a, Argb b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Argb darkenedForWhiteText(Argb background, double minimum) {
+  Argb color = background | 0xFF000000;
+  for (int step = 0; step < 64 && contrastRatio(NamedColors::white, color) < minimum; ++step) {
+    const auto darker = [](std::uint32_t c) { return c * 15 / 16; };
+    color = 0xFF000000 | (darker((color >> 16) & 0xFF) << 16) |
+            (darker((color >> 8) & 0xFF) << 8) | darker(color & 0xFF);
+  }
+  return color;
+}
+
+Argb AppColors::messageBarBackground(Argb asked) const {
+  return darkenedForWhiteText(asked, minimumTextContrast);
 }

@@ -31,9 +31,19 @@ constexpr Argb grey = 0xFF9E9E9E;     // grey 500
 constexpr Argb black26 = 0x42000000;  // black at 26%
 constexpr Argb white30 = 0x4DFFFFFF;  // white at 30%
 constexpr Argb red500 = 0xFFF44336;
-// The health system's blue: the seed of the toolkit's theme and the light set's accent.
+// Behind the white text of the red message bar: 5.6:1 (red 500 gives 3.7:1).
+constexpr Argb red800 = 0xFFC62828;
+// The health system's blue: the seed of the toolkit's theme and the login button.
 constexpr Argb brandBlue = 0xFF0080BA;
+// The same blue a shade darker, behind the white text of buttons and chosen items: 5.2:1
+// (the brand blue gives 4.4:1).
+constexpr Argb accentBlue = 0xFF0073A8;
 }  // namespace NamedColors
+
+// The WCAG contrast ratio of two opaque colors (1 to 21).
+double contrastRatio(Argb a, Argb b);
+// `background`, darkened just enough for white text at `minimum` (unchanged when it has that).
+Argb darkenedForWhiteText(Argb background, double minimum = 4.5);
 
 struct TextStyle {
   Argb color = NamedColors::black;
@@ -80,6 +90,14 @@ struct AppColors {
   Argb accentBackground;
   // The focus ring: an outer line and an inner line of the other brightness.
   Argb focusRing, focusRingInner;
+  // The edge of a card; transparent where the card's own fill sets it apart.
+  Argb cardBorder = 0x00000000;
+
+  // What white text of a message bar reads on: `asked`, darkened to 4.5:1 (7:1 in the
+  // high-contrast set, as its other texts).
+  Argb messageBarBackground(Argb asked) const;
+  // The least contrast of this set's texts.
+  double minimumTextContrast = 4.5;
 
   TextStyle bodyTextStyle() const;
   TextStyle cardTextStyle() const;

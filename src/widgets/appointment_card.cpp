@@ -184,7 +184,10 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   const std::string spoken = a.isCancelled() ? "Cancelled. " + a.spokenLabel() : a.spokenLabel();
   tap_->setAccessibleName(qs(spoken));
   tap_->setAccessibleDescription(qs("Tap to view details for " + locationName));
-  onThemeChange(tap_, [this] { tap_->setFace(toQColor(AppConfig::colors().cardBackground), 8); });
+  onThemeChange(tap_, [this] {
+    const AppColors colors = AppConfig::colors();
+    tap_->setFace(toQColor(colors.cardBackground), 8, toQColor(colors.cardBorder));
+  });
   connect(tap_, &TapArea::tapped, this, &AppointmentCard::selectCard);
   auto* outer = vbox(this, {4, 4, 4, 4});
   outer->addWidget(tap_);
@@ -235,15 +238,24 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   middleLayout->addWidget(detail);
   row->addWidget(middle, 1);
 
-  auto* arrow = new DecorativeIcon;
-  arrow->setObjectName(QStringLiteral("forwardArrow"));
-  arrow->setFixedWidth(40);
-  arrow->setAlignment(Qt::AlignCenter);
-  onThemeChange(arrow, [arrow] {
-    arrow->setPixmap(iconPixmap(MaterialIcon::arrowForwardIos,
-                                toQColor(AppConfig::colors().cardText), 20));
+  arrow_ = new TapArea;
+  arrow_->setObjectName(QStringLiteral("forwardArrow"));
+  arrow_->setFixedWidth(40);
+  arrow_->setCursor(Qt::PointingHandCursor);
+  arrow_->setAccessibleName(QStringLiteral("Open appointment"));
+  arrow_->setAccessibleDescription(qs("Opens the appointment with " +
+                                      a.providerName.value_or(a.doctor.wholeName)));
+  // The card itself takes Tab and Enter; the arrow is for the mouse.
+  arrow_->setFocusPolicy(Qt::NoFocus);
+  auto* arrowIcon = new DecorativeIcon;
+  arrowIcon->setAlignment(Qt::AlignCenter);
+  vbox(arrow_)->addWidget(arrowIcon);
+  onThemeChange(arrowIcon, [arrowIcon] {
+    arrowIcon->setPixmap(iconPixmap(MaterialIcon::arrowForwardIos,
+                                    toQColor(AppConfig::colors().cardText), 20));
   });
-  row->addWidget(arrow);
+  connect(arrow_, &TapArea::tapped, this, &AppointmentCard::selectCard);
+  row->addWidget(arrow_);
 
   actions_ = new FollowupActions(appointment_, windowWidth);
   connect(actions_, &FollowupActions::triggered, this, &AppointmentCard::followupTriggered);
@@ -259,6 +271,7 @@ std::string AppointmentCard::linkReturnLabel() const {
 void AppointmentCard::selectCard() {
   clog.info("Selected location: " + appointment_.location.locationId + ": " +
             appointment_.location.address.locationName.value_or(""));
+  emit appointmentRequested(appointment_);
 }
 
 TapArea* AppointmentCard::doctorLink(QWidget* content) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The card of one appointment in every width class, and the follow-up actions below it.
-// The card opens nothing itself: the doctor and location links, and the actions, report by
-// signals and the screen decides what happens.
+// The card opens nothing itself: the card and its arrow, the doctor and location links, and
+// the actions report by signals and the screen decides what happens.
 
 #include <QWidget>
 #include <optional>
@@ -56,6 +56,8 @@ class AppointmentCard : public QWidget {
   const CardSize& cardSize() const { return size_; }
   const std::string& originLabel() const { return originLabel_; }
   TapArea* tapArea() const { return tap_; }
+  // The forward arrow: opens the appointment, like a tap or Enter on the card.
+  TapArea* openArrow() const { return arrow_; }
   // The links in reading order (the doctor's before the location's; ultraWide adds the
   // avatars as links of their own).
   const std::vector<TapArea*>& doctorLinks() const { return doctorLinks_; }
@@ -65,13 +67,15 @@ class AppointmentCard : public QWidget {
   // "Appointments" in the others.
   std::string linkReturnLabel() const;
 
-  // Logs "Selected location: {locationId}: {location name}".
+  // Logs "Selected location: {locationId}: {location name}" and emits `appointmentRequested`.
   void selectCard();
 
  signals:
   void doctorRequested(const Doctor& doctor, const std::string& returnLabel);
   void locationRequested(const Location& location, const std::string& returnLabel);
   void followupTriggered(FollowupAction action, const PatientAppointment& appointment);
+  // The card (its arrow, a tap beside the links, Enter or Space) asks for its appointment.
+  void appointmentRequested(const PatientAppointment& appointment);
 
  private:
   QWidget* compactDetail();
@@ -88,6 +92,7 @@ class AppointmentCard : public QWidget {
   std::string originLabel_;
   CardSize size_;
   TapArea* tap_;
+  TapArea* arrow_ = nullptr;
   FollowupActions* actions_ = nullptr;
   std::vector<TapArea*> doctorLinks_;
   std::vector<TapArea*> locationLinks_;

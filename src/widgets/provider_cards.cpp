@@ -149,7 +149,7 @@ void cardFace(TapArea* tap, bool bordered = false) {
     if (bordered) {
       tap->setFace(QColor(), 5, toQColor(colors.linkText));
     } else {
-      tap->setFace(toQColor(colors.cardBackground), 8);
+      tap->setFace(toQColor(colors.cardBackground), 8, toQColor(colors.cardBorder));
     }
   });
 }

@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QMenu>
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
 
@@ -26,6 +28,8 @@
 #include "models/appointment_calendar.h"
 #include "models/patient.h"
 #include "screens/appointments/appointment_change_actions.h"
+#include "platform/platform_interfaces.h"
+#include "screens/appointment/appointment_page.h"
 #include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
@@ -33,6 +37,9 @@
 #include "screens/dashboard/side_menu.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "services/patient_service.h"
+#include "screens/search/provider_search_widget.h"
+#include "screens/search/search_matches_page.h"
+#include "screens/search/search_typeahead_widget.h"
 #include "services/app_preferences.h"
 #include "services/session_events.h"
 #include "services/web_context.h"
@@ -48,6 +55,7 @@
 #include "widgets/appointment_card.h"
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
+#include "widgets/links.h"
 #include "widgets/network_image.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/json_code_editor.h"
@@ -214,10 +222,15 @@ class DashboardTest : public QObject {
              card->doctorLinks().front()}) {
       QVERIFY(focusable->focusPolicy() & Qt::TabFocus);
     }
-    // The card's tap only logs its location.
+    // The card's tap logs its location and opens its appointment.
     LogCapture log;
+    card->tapArea()->setFocus();
     QTest::keyClick(card->tapArea(), Qt::Key_Space);
     QVERIFY(log.contains("Selected location: " + card->appointment().location.locationId + ": "));
+    QCOMPARE(app_->navigator()->topName(), AppointmentPage::pageName);
+    app_->navigator()->pop();
+    // Back on the dashboard the keyboard is where it was.
+    QCOMPARE(app_->focusWidget(), static_cast<QWidget*>(card->tapArea()));
     // The card's follow-up buttons are in Tab order after its links.
     card->doctorLinks().front()->setFocus();
     QWidget* next = card->doctorLinks().front();
@@ -245,7 +258,8 @@ class DashboardTest : public QObject {
              QStringLiteral("Version 2.4.6 - Build 81"));
     QStringList texts;
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
-    QCOMPARE(texts, (QStringList{"Home", "Settings", "Dark Mode (Current)", "Light Mode",
+    QCOMPARE(texts, (QStringList{"Home", "Search for more providers (Ctrl+F)", "Settings",
+                                 "Dark Mode (Current)", "Light Mode",
                                  "High Contrast Mode", "Watched times",
                                  "Keyboard Shortcuts (F1)", "About Provider Search", "Logout"}));
     QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
@@ -614,13 +628,19 @@ class DashboardTest : public QObject {
         QCOMPARE(button->size(), QSize(240, 18));
       }
     }
-    // The actions without a service say so.
+    // The summary is a section of the appointment's page.
     AppointmentCard* past = visibleCards(history).last();
     LogCapture log;
     past->followupActions()->buttons().front()->click();
     QVERIFY(log.contains("View After Visit Summary clicked for " +
                          past->appointment().appointmentId.value() + " with "));
-    QCOMPARE(visibleBarText(), QStringLiteral("After visit summaries are not offered by the service yet"));
+    auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QCOMPARE(page->appointment().appointmentId, past->appointment().appointmentId);
+    QTRY_COMPARE(app_->focusWidget(),
+                 page->sectionHeading(AppointmentSection::afterVisitSummary));
+    app_->navigator()->pop();
+    QCOMPARE(app_->navigator()->topName(), PageNames::patientAppointments);
   }
 
   // The service writes appointment times as the PST wall clock marked "Z". On machines in
@@ -965,13 +985,271 @@ class DashboardTest : public QObject {
     popTo(PageNames::patientDashboard);
   }
 
-  void newPatientHasNoSectionsAndNoSearchButton() {
+  // The card's arrow (with the mouse) and Enter on the card (with the keyboard) open the
+  // appointment's page; Back returns to the dashboard.
+  void appointmentCardOpensItsPage_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("arrow clicked") << false;
+    QTest::newRow("Enter on the card") << true;
+  }
+  void appointmentCardOpensItsPage() {
+    QFETCH(bool, keyboard);
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    AppointmentCard* card = visibleCards(dashboard).first();
+    if (keyboard) {
+      QTest::keyClick(card->tapArea(), Qt::Key_Return);
+    } else {
+      QVERIFY(card->openArrow()->isVisible());
+      QTest::mouseClick(card->openArrow(), Qt::LeftButton);
+    }
+    QCOMPARE(app_->navigator()->topName(), AppointmentPage::pageName);
+    auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QCOMPARE(page->appointment().appointmentId, card->appointment().appointmentId);
+    QCOMPARE(page->appBar()->title(),
+             QString::fromStdString("Appointment with " + *card->appointment().providerName));
+    app_->navigator()->pop();
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("PatientDashboard"));
+  }
+
+  // Every field of a fixture appointment in words, its links through the launcher and the
+  // detail page, its summary and notes, and screenshots at both window sizes.
+  void appointmentPageShowsEachField() {
+    auto launcher = std::make_shared<RecordingUrlLauncher>();
+    UrlLauncher::setInstance(launcher);
+    PatientAppointment a;
+    a.appointmentId = "A-77";
+    a.providerId = "P-1001";
+    a.epicProviderId = "E-1001";
+    a.providerName = "Dr. Ana Ruiz";
+    a.appointmentDateTime = DateTime::utc(2026, 1, 6, 9, 30);  // the PST wall clock
+    a.epicDepartmentId = "D-9";
+    a.departmentAddress1 = "100 Ocean Blvd";
+    a.departmentCity = "Long Beach";
+    a.departmentState = "CA";
+    a.departmentZip = "90802";
+    a.locationId = "L-9";
+    a.specialtyName = "Cardiology";
+    a.appointmentType = "Follow Up";
+    a.appointmentReason = "Blood pressure check";
+    a.appointmentStatus = "Completed";
+    a.doctor.wholeName = "Ana Ruiz";
+    a.doctor.providerId = "P-1001";
+    a.doctor.contactInfo.phoneNumber = "5625550123";
+    a.location.name = "Harbor Heart Clinic";
+    a.location.locationId = "L-9";
+    a.location.address.addressLine1 = "100 Ocean Blvd";
+    a.location.address.city = "Long Beach";
+    a.location.address.stateCode = "CA";
+    a.location.address.zipCode = "90802";
+    a.location.contactInfo.phoneNumber = "5625550199";
+    openAppointment(app_->navigator()->top(), a);
+    auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    const QList<std::pair<QString, QString>> fields{
+        {"Date and time", "Tuesday, January 6, 2026 at 9:30 AM PST"},
+        {"Visit type", "Follow Up"},
+        {"Status", "Completed"},
+        {"Reason", "Blood pressure check"},
+        {"Specialty", "Cardiology"}};
+    for (const auto& [label, value] : fields) {
+      QLabel* shown = page->field(label);
+      QVERIFY2(shown && shown->isVisibleTo(page), qPrintable(label));
+      QCOMPARE(shown->text(), value);
+      QCOMPARE(accessibleName(shown), label + QStringLiteral(": ") + value);
+    }
+    // The visit is past: its summary and notes say what there is, and the row holds the
+    // card's actions.
+    QVERIFY(page->sectionHeading(AppointmentSection::afterVisitSummary));
+    QVERIFY(page->findChild<QLabel*>(QStringLiteral("summaryRecord"))
+                ->text().contains(QStringLiteral("Blood pressure check")));
+    QVERIFY(page->sectionHeading(AppointmentSection::notes));
+    QStringList actions;
+    for (QPushButton* button : page->followupActions()->buttons()) actions << button->text();
+    QCOMPARE(actions, (QStringList{"View After Visit Summary", "View Notes"}));
+    QVERIFY(page->actionsRow()->isAncestorOf(page->followupActions()));
+    // Both phone numbers open the dialer.
+    QStringList dialed;
+    for (ClickableContact* contact : page->findChildren<ClickableContact*>()) {
+      QTest::keyClick(contact->row(), Qt::Key_Return);
+    }
+    for (const QUrl& url : launcher->launched) dialed << url.toString();
+    QCOMPARE(dialed, (QStringList{"tel:+15625550123", "tel:+15625550199"}));
+    // The address opens its directions.
+    auto* address = page->findChild<ClickableAddress*>();
+    QVERIFY(address && address->shownText().contains(QStringLiteral("100 Ocean Blvd")));
+    // "View Notes" on the page moves to its notes.
+    page->followupActions()->press(FollowupAction::viewNotes);
+    QCOMPARE(app_->focusWidget(), page->sectionHeading(AppointmentSection::notes));
+    for (QSize size : {QSize(1024, 768), QSize(1280, 900)}) {
+      app_->resize(size);
+      QApplication::processEvents();
+      QVERIFY2(ui_test::unreachable(app_.get(), page).isEmpty(),
+               qPrintable(ui_test::unreachable(app_.get(), page).join(QStringLiteral("; "))));
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        QApplication::processEvents();
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("appointment_page_%1x%2_%3")
+                                                .arg(size.width()).arg(size.height())
+                                                .arg(ui_test::themeName()));
+      }
+    }
+    app_->resize(800, 900);
+    switchTheme(ColorTheme::dark);
+    // The doctor's link opens the doctor's detail.
+    QTest::keyClick(page->doctorLink(), Qt::Key_Return);
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("SearchDetail"));
+    app_->navigator()->pop();
+    QTest::keyClick(page->locationLink(), Qt::Key_Return);
+    QCOMPARE(app_->navigator()->topName(), QStringLiteral("SearchDetail"));
+    app_->navigator()->pop();
+    app_->navigator()->pop();
+    UrlLauncher::setInstance(nullptr);
+  }
+
+  // A real appointment's page shows the instructions the doctor's schedule gives.
+  void appointmentPageShowsTheScheduleInstructions() {
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    AppointmentCard* card = visibleCards(dashboard).first();
+    QTest::keyClick(card->tapArea(), Qt::Key_Return);
+    auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->instructionsSettled(), 20000);
+    QVERIFY(page->instructions()->isVisibleTo(page));
+    QVERIFY(!page->instructions()->text().isEmpty());
+    app_->navigator()->pop();
+  }
+
+  // Each of these either acts (the screen changes as named) or is disabled and says why.
+  void everyControlActsOrSaysWhyNot_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("View After Visit Summary") << "View After Visit Summary" << "summary";
+    QTest::newRow("View Notes") << "View Notes" << "notes";
+    QTest::newRow("Settings") << "settingsEntry" << "settings";
+    QTest::newRow("menu search") << "searchEntry" << "search";
+    QTest::newRow("Forgot Password") << "forgotPassword" << "disabled";
+    QTest::newRow("Sign Up") << "signUp" << "disabled";
+  }
+  void everyControlActsOrSaysWhyNot() {
+    QFETCH(QString, control);
+    QFETCH(QString, outcome);
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QAbstractButton* button = nullptr;
+    if (control.startsWith(QStringLiteral("View "))) {
+      for (AppointmentCard* card : visibleCards(dashboard)) {
+        for (QPushButton* b : card->followupActions()->buttons()) {
+          if (b->text() == control && !button) button = b;
+        }
+      }
+    } else if (control.endsWith(QStringLiteral("Entry"))) {
+      dashboard->menuButton()->click();
+      button = dashboard->sideMenu()->entry(control);
+    } else {
+      button = app_->navigator()->pageAt(0)->findChild<QPushButton*>(control);
+    }
+    QVERIFY2(button, qPrintable(control));
+    if (outcome == QStringLiteral("disabled")) {
+      QVERIFY(!button->isEnabled());
+      QVERIFY(!accessibleDescription(button).isEmpty());
+      QCOMPARE(button->toolTip(), accessibleDescription(button));
+      return;
+    }
+    QVERIFY(button->isEnabled());
+    QTest::keyClick(button, Qt::Key_Space);
+    if (outcome == QStringLiteral("summary") || outcome == QStringLiteral("notes")) {
+      auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+      QVERIFY(page);
+      const AppointmentSection section = outcome == QStringLiteral("notes")
+                                             ? AppointmentSection::notes
+                                             : AppointmentSection::afterVisitSummary;
+      QTRY_COMPARE(app_->focusWidget(), page->sectionHeading(section));
+      app_->navigator()->pop();
+    } else if (outcome == QStringLiteral("settings")) {
+      QDialog* dialog = nullptr;
+      QTRY_VERIFY((dialog = app_->findChild<QDialog*>(QStringLiteral("settingsDialog"))));
+      QVERIFY(dialog->isVisible());
+      auto* host = dialog->findChild<QLineEdit*>(QStringLiteral("serviceHost"));
+      QVERIFY(host && host->isReadOnly());
+      QCOMPARE(host->text(), service_.baseUrl());
+      // The theme chosen here is the one the menu marks.
+      dialog->findChild<QRadioButton*>(QStringLiteral("theme:Light"))->click();
+      QVERIFY(currentTheme() == ColorTheme::light);
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        QApplication::processEvents();
+        ui_test::saveScreenshot(dialog, QStringLiteral("settings_") + ui_test::themeName());
+      }
+      dialog->findChild<QRadioButton*>(QStringLiteral("theme:Dark"))->click();
+      QVERIFY(currentTheme() == ColorTheme::dark);
+      dialog->reject();
+    } else if (outcome == QStringLiteral("search")) {
+      auto* search = qobject_cast<SearchMatches*>(app_->navigator()->top());
+      QVERIFY(search);
+      returnToDashboard(search);
+    }
+    if (dashboard->sideMenu()->isOpen()) dashboard->sideMenu()->closeDrawer();
+  }
+
+  // A new patient without care team and appointments reads so, and still finds the search
+  // where the care team would be and in the menu.
+  void newPatientIsOfferedTheSearch() {
     PatientDashboard* dashboard = signIn("sam.lee@example.com", "Demo-Patient-2");
     QVERIFY(dashboard);
-    QVERIFY(!dashboard->findChild<QPushButton*>(QStringLiteral("searchButton")));
     QVERIFY(!dashboard->viewAllLink());
     QVERIFY(visibleCards(dashboard).isEmpty());
     QVERIFY(dashboard->findChildren<DoctorCard*>().isEmpty());
+    for (const char* name : {"noCareTeam", "noAppointments"}) {
+      QLabel* sentence = nullptr;
+      for (QLabel* label : dashboard->findChildren<QLabel*>(QString::fromLatin1(name))) {
+        if (label->isVisibleTo(dashboard)) sentence = label;
+      }
+      QVERIFY2(sentence, name);
+      QCOMPARE(accessibleName(sentence), sentence->text());
+    }
+    // A resize builds the sections again: the button is looked up each time.
+    const auto searchButton = [dashboard]() -> QPushButton* {
+      for (QPushButton* b : dashboard->findChildren<QPushButton*>(QStringLiteral("searchButton"))) {
+        if (b->isVisibleTo(dashboard)) return b;
+      }
+      return nullptr;
+    };
+    QVERIFY(searchButton());
+    for (QSize size : {QSize(1024, 768), QSize(1280, 900)}) {
+      const int measured = dashboard->measurements();
+      app_->resize(size);
+      QTRY_VERIFY(dashboard->measurements() > measured && dashboard->isShowingRealPass());
+      QPushButton* search = searchButton();
+      QVERIFY(search);
+      const QRect at(search->mapTo(app_.get(), QPoint(0, 0)), search->size());
+      QVERIFY(app_->rect().contains(at));
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        QApplication::processEvents();
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_new_patient_%1x%2_%3")
+                                                .arg(size.width()).arg(size.height())
+                                                .arg(ui_test::themeName()));
+      }
+    }
+    const int measured = dashboard->measurements();
+    app_->resize(800, 900);
+    switchTheme(ColorTheme::dark);
+    QTRY_VERIFY(dashboard->measurements() > measured && dashboard->isShowingRealPass());
+    // With the keyboard: the button takes Space and the search starts in its field.
+    QPushButton* search = searchButton();
+    QVERIFY(search);
+    QTest::keyClick(search, Qt::Key_Space);
+    auto* page = qobject_cast<SearchMatches*>(app_->navigator()->top());
+    QVERIFY(page);
+    QTRY_COMPARE(app_->focusWidget(),
+                 static_cast<QWidget*>(page->doctorSearch()->typeahead()->lineEdit()));
+    returnToDashboard(page);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
     // Logout from the menu returns to the login screen.
     dashboard->menuButton()->click();
     dashboard->sideMenu()->entry(QStringLiteral("logoutEntry"))->click();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/my_app.h"
 #include "app/screen_router.h"
@@ -108,10 +109,36 @@ class FailureTest : public QObject {
   void init() { testing_support::isolateContext(); }
   void cleanup() { switchTheme(ColorTheme::light); }
 
-  void patientRecordFailureStaysOnTheLoginScreen() {
+  // Each load of the sign-in names itself when it fails, on the screen and in the log.
+  void signInLoadFailureStaysOnTheLoginScreen_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("notLogged");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("patient record")
+        << "/api/v1/patient/info=500:1" << "Your patient record could not be loaded."
+        << "Patient record could not be loaded" << "Failed to load search options"
+        << "failure_patient_record";
+    QTest::newRow("doctor options")
+        << "/api/v1/provider-search/doctors/options=500:1"
+        << "The search options could not be loaded." << "Failed to load search options"
+        << "Patient record could not be loaded" << "failure_search_options";
+    QTest::newRow("location options")
+        << "/api/v1/provider-search/locations/options=500:1"
+        << "The search options could not be loaded." << "Failed to load search options"
+        << "Patient record could not be loaded" << "";
+  }
+  void signInLoadFailureStaysOnTheLoginScreen() {
+    QFETCH(QString, fault);
+    QFETCH(QString, sentence);
+    QFETCH(QString, logLine);
+    QFETCH(QString, notLogged);
+    QFETCH(QString, screenshot);
     ReferenceService service;
-    REQUIRE_REFERENCE_SERVICE(service, "--fail", "/api/v1/patient/info=500:1");
+    REQUIRE_REFERENCE_SERVICE(service, QStringLiteral("--fail"), fault);
     serviceBaseUrl = service.baseUrl().toStdString();
+    LogCapture log;
     std::unique_ptr<MyApp> client = signInThroughTheForm(service.baseUrl().toStdString());
     QVERIFY(client);
     MyApp& app = *client;
@@ -120,16 +147,18 @@ class FailureTest : public QObject {
     QTRY_VERIFY(!login->isLoggingIn());
     // No dead-end page: the patient is still on the login screen.
     QCOMPARE(app.navigator()->pageCount(), 1);
-    auto* sentence = login->findChild<QLabel*>(QStringLiteral("loginNoticeSentence"));
+    auto* noticeSentence = login->findChild<QLabel*>(QStringLiteral("loginNoticeSentence"));
     auto* detail = login->findChild<QLabel*>(QStringLiteral("loginNoticeDetail"));
     auto* retry = login->findChild<QPushButton*>(QStringLiteral("loginNoticeRetry"));
-    QCOMPARE(sentence->text(), QStringLiteral("Your patient record could not be loaded."));
-    QCOMPARE(accessibleName(sentence), sentence->text());
+    QCOMPARE(noticeSentence->text(), sentence);
+    QCOMPARE(accessibleName(noticeSentence), noticeSentence->text());
     QVERIFY2(detail->text().contains(QStringLiteral("500")), qPrintable(detail->text()));
+    QVERIFY(log.contains(logLine.toStdString()));
+    QVERIFY(!log.contains(notLogged.toStdString()));
     QVERIFY(retry->isVisible());
     QCOMPARE(accessibleName(retry), QStringLiteral("Try again"));
     checkPlainWords(login);
-    screenshotsInBothThemes(&app, QStringLiteral("failure_patient_record"));
+    if (!screenshot.isEmpty()) screenshotsInBothThemes(&app, screenshot);
     // The fault is gone: the same sign-in goes on to the dashboard.
     QTest::keyClick(retry, Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(app.navigator()->topName(), QStringLiteral("PatientDashboard"), 20000);
@@ -153,6 +182,16 @@ class FailureTest : public QObject {
     QVERIFY(login->findChild<QPushButton*>(QStringLiteral("loginNoticeRetry"))->isVisible());
     QCOMPARE(app.navigator()->pageCount(), 1);
     checkPlainWords(login);
+    // Said once: the notice, not a message bar repeating it.
+    const QStringList shown = shownTexts(&app);
+    const int times = static_cast<int>(std::count_if(shown.begin(), shown.end(), [&](const QString& text) {
+      return text.contains(sentence->text());
+    }));
+    QVERIFY2(times == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+    const int refused = static_cast<int>(std::count_if(shown.begin(), shown.end(), [](const QString& text) {
+      return text.contains(QStringLiteral("refused"), Qt::CaseInsensitive);
+    }));
+    QVERIFY2(refused <= 1, qPrintable(shown.join(QStringLiteral(" | "))));
     screenshotsInBothThemes(&app, QStringLiteral("failure_service_not_running"));
   }
 

@@ -20,6 +20,9 @@
 
 #include "app/app_shortcuts.h"
 #include "app/my_app.h"
+#include "json_viewer/code_find_panel_view.h"
+#include "json_viewer/json_code_editor.h"
+#include "json_viewer/json_viewer.h"
 #include "models/doctor.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
@@ -80,12 +83,17 @@ std::vector<TextOnFill> textsOf(const AppColors& c) {
       {"mutedText (version line) on screen", c.mutedText, c.screenBackground, true},
       {"calendar disabled day", c.calendarDisabledStyle().color, c.screenBackground, true},
       {"calendar day", c.calendarDefaultStyle().color, c.screenBackground, true},
-      {"calendar picked day", c.calendarSelectedStyle().color, c.accentBackground, false},
+      {"calendar picked day", c.calendarSelectedStyle().color, c.accentBackground, true},
       {"calendar header", c.calendarHeaderStyle().color, c.screenBackground, true},
       {"section heading", c.sectionHeadingText, c.sectionHeadingBackground, true},
       {"link on section heading", c.linkText, c.sectionHeadingBackground, true},
       {"app bar text", c.appBarTextStyle().color, c.appBarBackground, false},
-      {"action button label", NamedColors::white, c.actionButtonBackground, false},
+      {"action button label", NamedColors::white, c.actionButtonBackground, true},
+      {"red message bar", NamedColors::white, c.messageBarBackground(NamedColors::red800), true},
+      {"notice on the action color", NamedColors::white,
+       c.messageBarBackground(c.actionButtonBackground), true},
+      {"notice on the brand blue", NamedColors::white,
+       c.messageBarBackground(NamedColors::brandBlue), true},
       {"bullet text", c.bulletText, c.screenBackground, true},
       {"chip text", c.chipText, c.chipBackground, true},
       {"typed text", c.textFieldStyle().color, c.screenBackground, true},
@@ -329,6 +337,41 @@ class KeyboardAccessTest : public QObject {
     }
   }
 
+  // "Edit JSON" puts the focus in the editor; there Ctrl+F and Ctrl+H open the editor's
+  // find bar, and the window's search, history and reload do not act.
+  void editorKeepsItsKeys() {
+    QMainWindow window;
+    window.resize(1024, 768);
+    auto* navigator = new Navigator;
+    window.setCentralWidget(navigator);
+    new AppShortcuts(&window, navigator);
+    navigator->push(new QWidget, QStringLiteral("AppLogin"));
+    auto* dashboard = new QWidget;
+    int found = 0, history = 0;
+    setPageAction(dashboard, PageActionKind::find, [&found] { ++found; });
+    setPageAction(dashboard, PageActionKind::history, [&history] { ++history; });
+    navigator->push(dashboard, QStringLiteral("PatientDashboard"));
+    auto* viewer = new JsonViewer(Json::parse(R"({"name": "Maria", "visits": [1, 2]})"),
+                                  QStringLiteral("Scheduling Data for Maria"));
+    navigator->push(viewer, QStringLiteral("JSONViewer"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    auto* edit = viewer->findChild<QToolButton*>(QStringLiteral("editJson"));
+    QVERIFY(edit);
+    QTest::keyClick(edit, Qt::Key_Space);
+    QVERIFY(viewer->editor());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(viewer->editor()));
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_H}) {
+      QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+      QVERIFY(viewer->findPanel()->isVisible());
+      QCOMPARE(navigator->pageCount(), 3);
+      QCOMPARE(navigator->top(), viewer);
+    }
+    QCOMPARE(found, 0);
+    QCOMPARE(history, 0);
+  }
+
   // Back stops at the dashboard; a task page reloads its content on the window's F5.
   void backStopsAtTheDashboardAndTaskPagesReload() {
     QMainWindow window;
@@ -379,7 +422,12 @@ class KeyboardAccessTest : public QObject {
       const double ratio = contrast(text.text, text.fill);
       QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1: %2:1").arg(text.name).arg(ratio)));
     }
+    // The main buttons keep the theme's accent: blue, not a grey that reads as disabled.
+    const QColor button = toQColor(colors.actionButtonBackground);
+    QVERIFY2(button.hslSaturation() > 100, qPrintable(button.name()));
     if (allTexts) {
+      // Every card keeps a visible edge on the black screen.
+      QVERIFY(contrast(colors.cardBorder, colors.screenBackground) >= 3.0);
       // Borders and the focus ring: 3:1.
       QVERIFY(contrast(colors.textFieldBorder, colors.screenBackground) >= 3.0);
       QVERIFY(contrast(colors.chipBorder, colors.chipBackground) >= 3.0);

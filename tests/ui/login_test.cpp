@@ -99,6 +99,60 @@ class LoginTest : public QObject {
     QCOMPARE(login_->passwordController()->echoMode(), QLineEdit::Password);
   }
 
+  // A fresh window starts where the patient starts: the e-mail field, or the password
+  // field when the e-mail is filled in; the first key typed lands there.
+  void startFocus_data() {
+    QTest::addColumn<QByteArray>("email");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("nothing filled") << QByteArray() << QByteArray() << "email";
+    QTest::newRow("e-mail filled") << QByteArray("sam.lee@example.com") << QByteArray() << "password";
+    QTest::newRow("both filled") << QByteArray("sam.lee@example.com") << QByteArray("x") << "password";
+  }
+  void startFocus() {
+    QFETCH(QByteArray, email);
+    QFETCH(QByteArray, password);
+    QFETCH(QString, field);
+    qputenv("PS_DEFAULT_LOGIN_EMAIL", email);
+    qputenv("PS_DEFAULT_LOGIN_PASSWORD", password);
+    MyApp fresh(PackageInfo{"Provider Search", "provider-search", "1.2.3", "45"},
+                service_.baseUrl().toStdString());
+    fresh.resize(1024, 768);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.activateWindow();
+    AppLogin* login = fresh.loginScreen();
+    QLineEdit* expected =
+        field == QStringLiteral("email") ? login->emailController() : login->passwordController();
+    QTRY_COMPARE(fresh.focusWidget(), static_cast<QWidget*>(expected));
+    const QString before = expected->text();
+    QTest::keyClicks(fresh.focusWidget(), QStringLiteral("q"));
+    QCOMPARE(expected->text(), before + QStringLiteral("q"));
+    qputenv("PS_DEFAULT_LOGIN_EMAIL", "default@example.com");
+    qputenv("PS_DEFAULT_LOGIN_PASSWORD", "");
+  }
+
+  // Tab follows the screen from the top: the fields, Login, then the links below it; the
+  // two links the service cannot serve are disabled and say why.
+  void tabOrderFollowsTheScreen() {
+    const QList<QWidget*> order{login_->emailController(), login_->passwordController(),
+                                login_->loginButton(),
+                                login_->findChild<QPushButton*>(QStringLiteral("forgotPassword")),
+                                login_->findChild<QPushButton*>(QStringLiteral("signUp"))};
+    for (QWidget* widget : order) QVERIFY(widget);
+    QList<QWidget*> chain;
+    QWidget* at = login_->emailController();
+    for (int i = 0; i < 200 && chain.size() < order.size(); ++i) {
+      if (order.contains(at) && !chain.contains(at)) chain << at;
+      at = at->nextInFocusChain();
+    }
+    QCOMPARE(chain, order);
+    for (QWidget* link : order.mid(3)) {
+      QVERIFY(!link->isEnabled());
+      QVERIFY(!link->accessibleDescription().isEmpty());
+    }
+  }
+
   void validationMessages_data() {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
@@ -349,7 +403,10 @@ class LoginTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!login_->isLoggingIn(), 10000);
     HttpClient::setDefaultTimeoutMs(30000);
     serviceBaseUrl = reference;
-    QCOMPARE(snackbarText(), QStringLiteral("The service did not answer within 1.5 seconds"));
+    // Said once, by the notice with its "Try again"; no message bar repeats it.
+    QCOMPARE(login_->findChild<QLabel*>(QStringLiteral("loginNoticeSentence"))->text(),
+             QStringLiteral("The service did not answer within 1.5 seconds"));
+    QCOMPARE(snackbarText(), QString());
     QCOMPARE(slow.requestsTo("/api/v1/authenticate").size(), 1);
     QVERIFY(!busy->isVisible());
     QVERIFY(login_->loginButton()->isEnabled());

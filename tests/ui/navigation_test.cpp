@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
+#include <QElapsedTimer>
+#include <QEnterEvent>
 #include <qcoro/qcorotimer.h>
 
 #include "app/screen_router.h"
@@ -180,14 +182,83 @@ class NavigationTest : public QObject {
     showSnackbar(child, "Unable to call 555");
     QCOMPARE(visibleBar(&window), QStringLiteral("Unable to call 555"));
     auto* bar = window.findChild<QLabel*>(QStringLiteral("snackbar"));
-    QCOMPARE(bar->palette().color(QPalette::Window), toQColor(NamedColors::red500));
+    QCOMPARE(bar->palette().color(QPalette::Window), toQColor(NamedColors::red800));
     QCOMPARE(bar->font().weight(), QFont::Bold);
     QCOMPARE(bar->font().pixelSize(), 16);
     QCOMPARE(bar->geometry().bottom(), window.height() - 1);
     // A newer message replaces the shown one; each goes away by itself.
     showNotice(child, "Saving JSON", 50, 0xFF333333);
     QCOMPARE(visibleBar(&window), QStringLiteral("Saving JSON"));
-    QTRY_COMPARE(visibleBar(&window), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(visibleBar(&window), QString(), 5000);
+  }
+
+  // A bar stays as long as its words take to read (2 s and 60 ms a word, whatever the
+  // caller asked), and while the pointer is on it or it has the focus; the same message
+  // again keeps the one bar; white text reads at 4.5:1 on any background asked for.
+  void messageBarsCanBeRead_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("short notice") << "Editing JSON" << 500 << 2120;
+    QTest::newRow("ten words") << "one two three four five six seven eight nine ten" << 2000 << 2600;
+    QTest::newRow("asked longer") << "Saved" << 4000 << 4000;
+  }
+  void messageBarsCanBeRead() {
+    QFETCH(QString, message);
+    QFETCH(int, asked);
+    QFETCH(int, expected);
+    QCOMPARE(std::max(asked, readingMilliseconds(message.toStdString())), expected);
+    QWidget window;
+    window.resize(400, 300);
+    auto* child = new QLabel(&window);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    showNotice(child, message.toStdString(), asked, NamedColors::brandBlue);
+    auto* bar = window.findChild<QLabel*>(QStringLiteral("snackbar"));
+    QVERIFY(bar);
+    QVERIFY(contrastRatio(NamedColors::white, bar->palette().color(QPalette::Window).rgba()) >= 4.5);
+    QTest::qWait(expected - 300);
+    QCOMPARE(visibleBar(&window), message);
+    // Said again while shown: still one bar.
+    showNotice(child, message.toStdString(), asked, NamedColors::brandBlue);
+    QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("snackbar")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleBar(&window), QString(), expected + 2000);
+    QVERIFY(clock.elapsed() >= expected);
+  }
+
+  void hoverOrFocusKeepsTheBar_data() {
+    QTest::addColumn<bool>("focus");
+    QTest::newRow("pointer on it") << false;
+    QTest::newRow("focus in it") << true;
+  }
+  void hoverOrFocusKeepsTheBar() {
+    QFETCH(bool, focus);
+    QWidget window;
+    window.resize(400, 300);
+    auto* child = new QLabel(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showSnackbar(child, "Unable to call 555");
+    auto* bar = window.findChild<QLabel*>(QStringLiteral("snackbar"));
+    if (focus) {
+      window.activateWindow();
+      bar->setFocus();
+      QTRY_VERIFY(bar->hasFocus());
+    } else {
+      QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+      QApplication::sendEvent(bar, &enter);
+    }
+    QTest::qWait(readingMilliseconds("Unable to call 555") + 500);
+    QCOMPARE(visibleBar(&window), QStringLiteral("Unable to call 555"));
+    if (focus) {
+      child->setFocusPolicy(Qt::StrongFocus);
+      child->setFocus();
+    } else {
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(bar, &leave);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(visibleBar(&window), QString(), 5000);
   }
 
   void launchDetailAgainstTheService_data() {

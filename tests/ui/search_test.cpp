@@ -719,9 +719,10 @@ class SearchTest : public QObject {
             accessibleName(page->findChild<QWidget*>(QStringLiteral("AppBarTitle"))) ==
                 QStringLiteral("Provider Search by Lorvath"));
 
-    // Doctors, by keyboard: type, Enter, wait for the list.
+    // Doctors, by keyboard: the page starts in the field; type, Enter, wait for the list.
     ProviderSearchWidget* doctors = page->doctorSearch();
-    doctors->typeahead()->lineEdit()->setFocus();
+    navigator.activateWindow();
+    QTRY_COMPARE(navigator.focusWidget(), static_cast<QWidget*>(doctors->typeahead()->lineEdit()));
     QTest::keyClicks(doctors->typeahead()->lineEdit(), QStringLiteral("cardiology"));
     QTest::keyClick(doctors->typeahead()->lineEdit(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(doctors->searchResponse() && !doctors->loadingData(), 15000);

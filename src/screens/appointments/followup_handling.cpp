@@ -31,17 +31,6 @@ QString askWithDialog(QWidget* screenContext, const QString& suggestedPath) {
                                       QStringLiteral("iCalendar files (*.ics);;All files (*)"));
 }
 
-std::string unavailableText(FollowupAction action) {
-  switch (action) {
-    case FollowupAction::viewAfterVisitSummary:
-      return "After visit summaries are not offered by the service yet";
-    case FollowupAction::viewNotes: return "Visit notes are not offered by the service yet";
-    case FollowupAction::manageAppointment: break;
-    case FollowupAction::addToCalendar: break;
-  }
-  return "";
-}
-
 void addToCalendar(QWidget* screenContext, const PatientAppointment& appointment) {
   const QString suggested = QDir(defaultCalendarFolder())
                                 .filePath(QString::fromStdString(calendarFileName(appointment)));
@@ -105,8 +94,10 @@ void handleFollowupAction(QWidget* screenContext, FollowupAction action,
     showManageAppointmentMenu(screenContext, appointment);
     return;
   }
-  showNotice(screenContext, unavailableText(action), 2000,
-             AppConfig::colors().actionButtonBackground);
+  // The summary and the notes are sections of the appointment's page.
+  openAppointment(screenContext, appointment,
+                  action == FollowupAction::viewNotes ? AppointmentSection::notes
+                                                      : AppointmentSection::afterVisitSummary);
 }
 
 void connectAppointmentCard(AppointmentCard* card) {
@@ -126,5 +117,9 @@ void connectAppointmentCard(AppointmentCard* card) {
   QObject::connect(card, &AppointmentCard::followupTriggered, card,
                    [card](FollowupAction action, const PatientAppointment& appointment) {
                      handleFollowupAction(card, action, appointment);
+                   });
+  QObject::connect(card, &AppointmentCard::appointmentRequested, card,
+                   [card](const PatientAppointment& appointment) {
+                     openAppointment(card, appointment);
                    });
 }

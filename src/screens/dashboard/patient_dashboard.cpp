@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "screens/about/about_dialog.h"
+#include "screens/dashboard/settings_dialog.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/side_menu.h"
 #include "shell/card_navigation.h"
@@ -55,6 +56,16 @@ std::function<QIcon()> menuIcon(MaterialIcon icon) {
 QLabel* styledLabel(const QString& text, std::function<TextStyle()> style) {
   auto* label = new QLabel(text);
   onThemeChange(label, [label, style = std::move(style)] { applyTextStyle(label, style()); });
+  return label;
+}
+
+// A sentence in place of a list that is empty.
+QLabel* emptySentence(const char* text, const char* name) {
+  auto* label = styledLabel(QString::fromUtf8(text), [] { return AppConfig::colors().bodyTextStyle(); });
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  label->setAccessibleName(label->text());
+  label->setContentsMargins(0, 6, 0, 2);
   return label;
 }
 
@@ -180,8 +191,17 @@ void PatientDashboard::buildMenu() {
   // One line per entry; another entry is one more addEntry call.
   menu_->addEntry({QStringLiteral("homeEntry"), menuIcon(kHome),
                    [] { return QStringLiteral("Home"); }, [this] { menu_->closeDrawer(); }});
+  menu_->addEntry({QStringLiteral("searchEntry"), menuIcon(MaterialIcon::search),
+                   [] { return QStringLiteral("Search for more providers (Ctrl+F)"); }, [this] {
+                     menu_->closeDrawer();
+                     clog.info("pressed");
+                     launchSearch(this);
+                   }});
   menu_->addEntry({QStringLiteral("settingsEntry"), menuIcon(kSettings),
-                   [] { return QStringLiteral("Settings"); }, [this] { menu_->closeDrawer(); }});
+                   [] { return QStringLiteral("Settings"); }, [this] {
+                     menu_->closeDrawer();
+                     showSettingsDialog(this);
+                   }});
   menu_->addEntry({QStringLiteral("darkModeEntry"), menuIcon(MaterialIcon::darkMode),
                    themeText(ColorTheme::dark), [this] { chooseTheme(ColorTheme::dark); }});
   menu_->addEntry({QStringLiteral("lightModeEntry"), menuIcon(MaterialIcon::lightMode),
@@ -279,6 +299,11 @@ QWidget* PatientDashboard::careTeamItems() {
   if (offline) disableForOfflineCopy(search);
   searchLayout->addWidget(search);
   searchLayout->addStretch(1);
+  if (!patient().hasCareTeam()) {
+    layout->addWidget(emptySentence("You have no care team yet. Search for a doctor to book "
+                                    "your first appointment.",
+                                    "noCareTeam"));
+  }
   layout->addWidget(searchRow);
   for (const Doctor& doctor : patient().careTeam.careTeam) {
     layout->addWidget(keptRows().take<DoctorCard>(careTeamCardKey(doctor),
@@ -395,21 +420,31 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     sections.push_back(sectionHeader(kAppointments, "Appointments - View All", true, offstage,
                                      viewAll));
   } else {
-    // Appointments that could not be read still get their section, to say so.
-    sections.push_back(sectionHeader(kAppointments, "Appointments", unreadAppointments, offstage));
+    // Every patient reads what the section holds: the cards, that some could not be read,
+    // or that there are none.
+    sections.push_back(sectionHeader(kAppointments, "Appointments", true, offstage));
   }
-  QWidget* items = appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard, windowWidth(),
-                                    &keptRows());
+  QWidget* items = nullptr;
+  if (hasAppointments || unreadAppointments) {
+    items = appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard, windowWidth(),
+                             &keptRows());
+  } else {
+    items = new QWidget;
+    auto* itemsLayout = new QVBoxLayout(items);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    itemsLayout->addWidget(emptySentence(p.appointments.hasAppointments()
+                                             ? "You have no appointments in the coming or the "
+                                               "past few weeks."
+                                             : "You have no appointments yet.",
+                                         "noAppointments"));
+  }
   if (unreadAppointments) items = withUnreadNotice(items);
   items->setObjectName(QString::fromLatin1(kAppointments));
-  sections.push_back(new MultiViewOffstage(items, kAppointments,
-                                           hasAppointments || unreadAppointments, offstage, true,
-                                           view));
+  sections.push_back(new MultiViewOffstage(items, kAppointments, true, offstage, true, view));
 
-  // Care team.
-  const bool careTeam = p.hasCareTeam();
-  sections.push_back(sectionHeader(kCareTeam, "Care Team", careTeam, offstage));
-  sections.push_back(new MultiViewOffstage(careTeamItems(), kCareTeam, careTeam, offstage, true,
+  // Care team; without one, the way into the search stays where it would be.
+  sections.push_back(sectionHeader(kCareTeam, "Care Team", true, offstage));
+  sections.push_back(new MultiViewOffstage(careTeamItems(), kCareTeam, true, offstage, true,
                                            view));
 
   // What the first build did not take of the cards built ahead goes now.

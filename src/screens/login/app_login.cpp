@@ -87,6 +87,12 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
 
   forgotPassword_ = textButton(QStringLiteral("Forgot Password"));
   forgotPassword_->setObjectName(QStringLiteral("forgotPassword"));
+  // The service has no way to reset a password or to create an account: both links stay
+  // visibly disabled and say why.
+  forgotPassword_->setEnabled(false);
+  forgotPassword_->setAccessibleDescription(QStringLiteral(
+      "Unavailable: the health system resets passwords by phone, not in this program"));
+  forgotPassword_->setToolTip(forgotPassword_->accessibleDescription());
   column->addWidget(forgotPassword_, 0, Qt::AlignHCenter);
 
   loginButton_ = new QPushButton(QStringLiteral("Login"));
@@ -135,6 +141,11 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   signUpRow->addWidget(newUser_);
   signUp_ = textButton(QStringLiteral("Sign Up"));
   signUp_->setObjectName(QStringLiteral("signUp"));
+  signUp_->setEnabled(false);
+  signUp_->setAccessibleDescription(QStringLiteral(
+      "Unavailable: the health system creates patient accounts; this program signs in "
+      "existing patients"));
+  signUp_->setToolTip(signUp_->accessibleDescription());
   signUpRow->addWidget(signUp_);
   signUpRow->addStretch(1);
   column->addLayout(signUpRow);
@@ -162,9 +173,13 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   // Enter in either field presses Login.
   connect(email_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
   connect(password_->lineEdit(), &QLineEdit::returnPressed, loginButton_, &QPushButton::click);
+  // Tab follows the screen from the top: the fields, Login, then the links below it.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   setTabOrder(email_->lineEdit(), password_->lineEdit());
   setTabOrder(password_->lineEdit(), loginButton_);
-  setTabOrder(loginButton_, offlineOffer_->button());
+  setTabOrder(loginButton_, forgotPassword_);
+  setTabOrder(forgotPassword_, offlineOffer_->button());
+  setTabOrder(offlineOffer_->button(), signUp_);
 
   onThemeChange(this, [this] { applyColors(); });
   // After a logout the login screen takes the stored theme again.
@@ -186,6 +201,19 @@ void AppLogin::showEvent(QShowEvent* event) {
     setDefaults();  // the colors were applied when built and on every theme change
   }
   QWidget::showEvent(event);
+  focusFirstField();
+}
+
+void AppLogin::focusFirstField() {
+  if (QWidget* inside = window()->focusWidget(); inside && isAncestorOf(inside) &&
+                                                  inside != scroll_ && inside->isVisible()) {
+    return;  // the patient is already somewhere on this screen
+  }
+  // The first key typed lands where the patient starts: the e-mail, or the password when
+  // the e-mail is filled in.
+  QLineEdit* start =
+      email_->lineEdit()->text().isEmpty() ? email_->lineEdit() : password_->lineEdit();
+  start->setFocus(Qt::OtherFocusReason);
 }
 
 void AppLogin::setDefaults() {
@@ -221,8 +249,9 @@ void AppLogin::applyColors() {
   const QString link = QStringLiteral(
                            "QPushButton { color: %1; font-size: 15px; border: none; "
                            "background: transparent; padding: 8px; }"
-                           "QPushButton:focus { text-decoration: underline; }")
-                           .arg(cssColor(colors.linkText));
+                           "QPushButton:focus { text-decoration: underline; }"
+                           "QPushButton:disabled { color: %2; }")
+                           .arg(cssColor(colors.linkText), cssColor(colors.mutedText));
   forgotPassword_->setStyleSheet(link);
   signUp_->setStyleSheet(link);
   applyTextStyle(newUser_, colors.bodyTextStyle());
@@ -279,8 +308,9 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
     const std::string password = screen->passwordController()->text().toStdString();
     const SignInResult result = co_await webContext().signInFromLoginForm(email, password);
     if (!result.ok() && screen) {
-      showSnackbar(screen, result.message());
-      // No answer: the same press may work a moment later.
+      // No answer: the notice says it once, with "Try again"; the same press may work a
+      // moment later. Any other refusal is a message bar.
+      if (!result.withoutAnswer()) showSnackbar(screen, result.message());
       if (result.withoutAnswer()) {
         screen->showNotice(QString::fromStdString(result.message()), QString(), [screen] {
           if (screen) screen->startLogin();
@@ -310,16 +340,22 @@ QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
   screen->setBusy(true);
   warmUpSignedInLook();
   std::optional<ServiceError> failure;
+  std::string sentence;
   try {
     co_await webContext().loadPatientContext();
   } catch (const std::exception& e) {
     failure = serviceErrorOf(e);
-    clog.error("Patient record could not be loaded: " + std::string(failure->what()));
+    sentence = patientContextFailureSentence(e);
+    // A failed options load has logged its own line.
+    const auto* step = dynamic_cast<const PatientContextError*>(&e);
+    if (!step || step->step() == PatientContextError::Step::patientRecord) {
+      clog.error("Patient record could not be loaded: " + std::string(failure->what()));
+    }
   }
   if (!screen) co_return;
   screen->setBusy(false);
   if (failure) {
-    screen->showNotice(QStringLiteral("Your patient record could not be loaded."),
+    screen->showNotice(QString::fromStdString(sentence),
                        QString::fromStdString(failure->detail()), [screen] {
                          if (screen) screen->startOpeningPatientRecord();
                        });

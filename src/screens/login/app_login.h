@@ -57,6 +57,8 @@ class AppLogin : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The e-mail field, or the password field when the e-mail is filled in.
+  void focusFirstField();
 
  private:
   void applyColors();

@@ -1,13 +1,16 @@
 #include "screens/search/search_matches_page.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "screens/search/provider_search_widget.h"
+#include "screens/search/search_typeahead_widget.h"
 #include "shell/router.h"
 #include "style/fonts.h"
 #include "style/theme.h"
@@ -99,6 +102,24 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
 }
 
 void SearchMatches::selectTab(int index) { tabs_->setCurrentIndex(index); }
+
+void SearchMatches::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (startedFocus_) return;
+  startedFocus_ = true;
+  focusSearchField();
+  // Again after the page change settles: the page below loses its focus on this turn.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;  // already left
+    QWidget* now = window()->focusWidget();
+    if (!now || !isAncestorOf(now) || now == close_) focusSearchField();
+  });
+}
+
+void SearchMatches::focusSearchField() {
+  ProviderSearchWidget* search = selectedTab_ == 0 ? doctors_ : locations_;
+  if (search->typeahead()) search->typeahead()->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
 
 void SearchMatches::onTabChange(int index) {
   selectedTab_ = index;

@@ -36,10 +36,16 @@ class SearchMatches : public QWidget {
   ProviderSearchWidget* doctorSearch() const { return doctors_; }
   ProviderSearchWidget* locationSearch() const { return locations_; }
 
+ protected:
+  // The page starts in the search field of the current tab.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void onTabChange(int index);
+  void focusSearchField();
 
   int selectedTab_ = 0;
+  bool startedFocus_ = false;
   AppBar* appBar_;
   QTabBar* tabs_;
   QToolButton* close_;

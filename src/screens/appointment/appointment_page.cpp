@@ -1,0 +1,428 @@
+#include "screens/appointment/appointment_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "json_viewer/keyboard_shortcuts.h"
+#include "screens/appointments/followup_handling.h"
+#include "services/earlier_time_watcher.h"
+#include "services/web_context.h"
+#include "style/fonts.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "utilities/extensions.h"
+#include "widgets/app_bar.h"
+#include "widgets/appointment_card.h"
+#include "widgets/links.h"
+#include "widgets/offline_banner.h"
+#include "widgets/tap_area.h"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+bool hasText(const std::optional<std::string>& value) { return value && !value->empty(); }
+
+QLabel* styledText(const QString& value, std::function<TextStyle()> style,
+                   const QString& name = {}) {
+  auto* label = new QLabel(value);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (!name.isEmpty()) label->setObjectName(name);
+  onThemeChange(label, [label, style = std::move(style)] { applyTextStyle(label, style()); });
+  return label;
+}
+
+std::function<TextStyle()> bodyStyle(double size = 14, int weight = 400) {
+  return [size, weight] {
+    TextStyle style = AppConfig::colors().bodyTextStyle();
+    style.size = size;
+    style.weight = weight;
+    return style;
+  };
+}
+
+// "Tuesday, January 6, 2026 at 9:30 AM PST": an appointment's time is the scheduling zone's
+// wall clock, written as its fields read.
+std::string longDateText(const DateTime& value) {
+  return formatDate(value, "EEEE, MMMM d, yyyy 'at' h:mm a") + " PST";
+}
+
+// The visit type's (or else the department's) instructions in the doctor's schedule.
+std::optional<std::string> instructionsIn(const ProviderSchedule& schedule,
+                                          const PatientAppointment& appointment) {
+  std::optional<std::string> departmentText;
+  for (const ScheduleDepartment& department : schedule.departments) {
+    if (appointment.epicDepartmentId && department.epicDepartmentId != *appointment.epicDepartmentId) {
+      continue;
+    }
+    for (const ScheduleSpecialty& specialty : department.specialties) {
+      for (const ScheduleVisitType& visitType : specialty.visitTypes) {
+        if (visitType.epicVisitTypeId == appointment.epicVisitTypeId.value_or("") &&
+            hasText(visitType.instructions)) {
+          return visitType.instructions;
+        }
+      }
+    }
+    if (!departmentText && hasText(department.instructions)) departmentText = department.instructions;
+  }
+  return departmentText;
+}
+
+}  // namespace
+
+AppointmentPage::AppointmentPage(PatientAppointment appointment, AppointmentSection section,
+                                 QWidget* parent)
+    : QWidget(parent), appointment_(std::move(appointment)), startSection_(section) {
+  setObjectName(pageName);
+  const QString provider = qs(appointment_.providerName.value_or(appointment_.doctor.wholeName));
+  const QString title = QStringLiteral("Appointment with ") + provider;
+  setWindowTitle(title);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  bar_ = new AppBar(title);
+  layout->addWidget(bar_);
+  if (webContext().isShowingOfflineCopy()) layout->addWidget(createOfflineBanner(this));
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("appointmentScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidget(buildBody());
+  // Ctrl+T shows the record as the service sent it.
+  auto* shortcuts = new KeyboardShortcuts(
+      scroll_, QStringLiteral("Appointment Data for ") + provider,
+      [this]() -> std::optional<Json> { return appointment_.toJson(); });
+  layout->addWidget(shortcuts, 1);
+  onThemeChange(this, [this] {
+    const AppColors colors = AppConfig::colors();
+    fillBackground(this, colors.screenBackground);
+    fillBackground(scroll_->viewport(), colors.screenBackground);
+    fillBackground(scroll_->widget(), colors.screenBackground);
+  });
+  loadInstructions();
+}
+
+QWidget* AppointmentPage::heading(const QString& text, const QString& name) {
+  // On the screen's own background (the section heading text is for its pinned strip).
+  auto* label = styledText(text, bodyStyle(16, 700), name);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->setAccessibleName(text);
+  // Reached by Tab, so that a page opened at a section starts there.
+  label->setFocusPolicy(Qt::StrongFocus);
+  label->setContentsMargins(0, 12, 0, 4);
+  onThemeChange(label, [label] {
+    // The style sheet names the colour too: a sheet of its own replaces the palette's.
+    const AppColors colors = AppConfig::colors();
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:focus { border: 2px solid %2; }")
+                             .arg(cssColor(colors.bodyText), cssColor(colors.focusRing)));
+  });
+  return label;
+}
+
+void AppointmentPage::addField(QVBoxLayout* layout, const QString& label,
+                               const std::optional<std::string>& value) {
+  if (!hasText(value)) return;
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("fieldRow"));
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 2, 0, 2);
+  rowLayout->setSpacing(8);
+  auto* name = styledText(label + QStringLiteral(":"), bodyStyle(14, 700));
+  name->setMinimumWidth(120);
+  name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* text = styledText(qs(*value), bodyStyle(), QStringLiteral("fieldValue"));
+  text->setProperty("fieldLabel", label);
+  text->setAccessibleName(label + QStringLiteral(": ") + qs(*value));
+  rowLayout->addWidget(name, 0, Qt::AlignTop);
+  rowLayout->addWidget(text, 1);
+  layout->addWidget(row);
+}
+
+QLabel* AppointmentPage::field(const QString& label) const {
+  for (QLabel* value : findChildren<QLabel*>(QStringLiteral("fieldValue"))) {
+    if (value->property("fieldLabel").toString() == label) return value;
+  }
+  return nullptr;
+}
+
+QWidget* AppointmentPage::sectionHeading(AppointmentSection section) const {
+  switch (section) {
+    case AppointmentSection::top: return topHeading_;
+    case AppointmentSection::afterVisitSummary: return summaryHeading_;
+    case AppointmentSection::notes: return notesHeading_;
+  }
+  return nullptr;
+}
+
+QWidget* AppointmentPage::buildBody() {
+  const PatientAppointment& a = appointment_;
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("appointmentBody"));
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(20, 10, 20, 20);
+  column->setSpacing(4);
+
+  std::string kind = a.whenDescription();
+  if (hasText(a.appointmentType)) kind += (kind.empty() ? "" : " - ") + *a.appointmentType;
+  topHeading_ = heading(qs(kind.empty() ? "Appointment" : kind), QStringLiteral("appointmentHeading"));
+  column->addWidget(topHeading_);
+  if (a.appointmentDateTime) {
+    addField(column, QStringLiteral("Date and time"), longDateText(*a.appointmentDateTime));
+  } else {
+    addField(column, QStringLiteral("Date and time"), std::string("Not set in the record"));
+  }
+  addField(column, QStringLiteral("Visit type"), a.appointmentType);
+  addField(column, QStringLiteral("Status"), a.appointmentStatus);
+  addField(column, QStringLiteral("Reason"), a.appointmentReason);
+  addField(column, QStringLiteral("Specialty"), a.specialtyName);
+
+  instructionsHeading_ = static_cast<QLabel*>(heading(QStringLiteral("Visit instructions"),
+                                                      QStringLiteral("instructionsHeading")));
+  instructionsHeading_->setVisible(false);
+  column->addWidget(instructionsHeading_);
+  instructions_ = styledText(QString(), bodyStyle(), QStringLiteral("instructions"));
+  instructions_->setVisible(false);
+  column->addWidget(instructions_);
+
+  column->addWidget(heading(QStringLiteral("Doctor"), QStringLiteral("doctorHeading")));
+  column->addWidget(doctorBlock());
+  column->addWidget(heading(QStringLiteral("Location"), QStringLiteral("locationHeading")));
+  column->addWidget(locationBlock());
+
+  const bool past = a.hasPassedAt(DateTime::now());
+  if (past) {
+    summaryHeading_ = heading(QStringLiteral("After Visit Summary"), QStringLiteral("summaryHeading"));
+    column->addWidget(summaryHeading_);
+    column->addWidget(summaryBlock());
+    notesHeading_ = heading(QStringLiteral("Notes"), QStringLiteral("notesHeading"));
+    column->addWidget(notesHeading_);
+    column->addWidget(notesBlock());
+  }
+
+  // The follow-up actions row: the card's actions first; later actions join the row.
+  if (a.appointmentDateTime) {
+    column->addWidget(heading(QStringLiteral("Actions"), QStringLiteral("actionsHeading")));
+  }
+  actionsRow_ = new QWidget;
+  actionsRow_->setObjectName(QStringLiteral("followupActionsRow"));
+  actionsLayout_ = new QHBoxLayout(actionsRow_);
+  actionsLayout_->setContentsMargins(0, 0, 0, 0);
+  actionsLayout_->setSpacing(10);
+  // Always side by side: the page is at least as wide as the narrowest window.
+  actions_ = new FollowupActions(appointment_, FollowupActions::sideBySideWidth);
+  connect(actions_, &FollowupActions::triggered, this,
+          [this](FollowupAction action, const PatientAppointment& appointment) {
+            if (action == FollowupAction::viewAfterVisitSummary) {
+              showSection(AppointmentSection::afterVisitSummary);
+            } else if (action == FollowupAction::viewNotes) {
+              showSection(AppointmentSection::notes);
+            } else {
+              handleFollowupAction(this, action, appointment);
+            }
+          });
+  actionsLayout_->addWidget(actions_);
+  actionsLayout_->addStretch(1);
+  column->addWidget(actionsRow_);
+  column->addStretch(1);
+  return body;
+}
+
+void AppointmentPage::addAction(QWidget* action) {
+  actionsLayout_->insertWidget(actionsLayout_->count() - 1, action);
+}
+
+QWidget* AppointmentPage::doctorBlock() {
+  const PatientAppointment& a = appointment_;
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  const QString name = qs(a.providerName.value_or(a.doctor.wholeName));
+  doctorLink_ = new TapArea;
+  doctorLink_->setObjectName(QStringLiteral("doctorLink"));
+  doctorLink_->setAccessibleName(QStringLiteral("Provider ") + name);
+  doctorLink_->setAccessibleDescription(QStringLiteral("Opens the details of ") + name);
+  auto* linkLayout = new QVBoxLayout(doctorLink_);
+  linkLayout->setContentsMargins(0, 2, 0, 2);
+  auto* linkText = styledText(name, [] {
+    return TextStyle{AppConfig::colors().linkText, 15, 700, false, "", false};
+  });
+  linkText->setTextInteractionFlags(Qt::NoTextInteraction);
+  linkLayout->addWidget(linkText);
+  onThemeChange(linkText, [linkText] {
+    QFont font = linkText->font();
+    font.setUnderline(true);
+    linkText->setFont(font);
+  });
+  connect(doctorLink_, &TapArea::tapped, this, [this] {
+    Doctor doctor = appointment_.doctor;
+    if (doctor.providerId.empty()) doctor.providerId = appointment_.providerId.value_or("");
+    launchDetail(this, doctor, "Appointment");
+  });
+  if (webContext().isShowingOfflineCopy()) disableForOfflineCopy(doctorLink_);
+  column->addWidget(doctorLink_, 0, Qt::AlignLeft);
+  std::string specialties;
+  for (const std::string& s : a.doctor.specialties) specialties += (specialties.empty() ? "" : ", ") + s;
+  if (!specialties.empty()) column->addWidget(styledText(qs(specialties), bodyStyle(13)));
+  ClickableContactInfo::Options options;
+  options.includeHeading = false;
+  options.maxContacts = 3;
+  column->addWidget(new ClickableContactInfo(&a.doctor.contactInfo, nullptr, options));
+  return box;
+}
+
+QWidget* AppointmentPage::locationBlock() {
+  const PatientAppointment& a = appointment_;
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  const std::string locationName =
+      !a.location.name.empty() ? a.location.name : a.location.address.locationName.value_or("");
+  if (!locationName.empty()) {
+    const QString name = qs(locationName);
+    locationLink_ = new TapArea;
+    locationLink_->setObjectName(QStringLiteral("locationLink"));
+    locationLink_->setAccessibleName(QStringLiteral("Location ") + name);
+    locationLink_->setAccessibleDescription(QStringLiteral("Opens the details of ") + name);
+    auto* linkLayout = new QVBoxLayout(locationLink_);
+    linkLayout->setContentsMargins(0, 2, 0, 2);
+    auto* linkText = styledText(name, [] {
+      return TextStyle{AppConfig::colors().linkText, 15, 700, false, "", false};
+    });
+    linkText->setTextInteractionFlags(Qt::NoTextInteraction);
+    onThemeChange(linkText, [linkText] {
+      QFont font = linkText->font();
+      font.setUnderline(true);
+      linkText->setFont(font);
+    });
+    linkLayout->addWidget(linkText);
+    connect(locationLink_, &TapArea::tapped, this, [this] {
+      Location location = appointment_.location;
+      if (location.locationId.empty()) location.locationId = appointment_.locationId.value_or("");
+      launchDetail(this, location, "Appointment");
+    });
+    if (webContext().isShowingOfflineCopy()) disableForOfflineCopy(locationLink_);
+    column->addWidget(locationLink_, 0, Qt::AlignLeft);
+  }
+  Address address = a.location.address;
+  // The department of the booking when the record carries no location.
+  if (!address.addressLine1 || address.addressLine1->empty()) {
+    address.addressLine1 = a.departmentAddress1;
+    address.addressLine2 = a.departmentAddress2;
+    address.city = a.departmentCity;
+    address.stateCode = a.departmentState;
+    address.zipCode = a.departmentZip;
+  }
+  ClickableAddressOptions options;
+  options.multiLine = true;
+  options.includeLocationName = false;
+  options.padding = 2;
+  column->addWidget(new ClickableAddress(address, options, "Address for " + locationName));
+  ClickableContactInfo::Options contactOptions;
+  contactOptions.includeHeading = false;
+  contactOptions.maxContacts = 3;
+  column->addWidget(new ClickableContactInfo(nullptr, &a.location.contactInfo, contactOptions));
+  return box;
+}
+
+QWidget* AppointmentPage::summaryBlock() {
+  const PatientAppointment& a = appointment_;
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("summarySection"));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  std::string held = "Your record holds this visit";
+  if (a.appointmentDateTime) held += " on " + longDateText(*a.appointmentDateTime);
+  if (hasText(a.appointmentType)) held += ", a " + *a.appointmentType + " visit";
+  if (hasText(a.appointmentStatus)) held += ", status " + *a.appointmentStatus;
+  if (hasText(a.appointmentReason)) held += ", for " + *a.appointmentReason;
+  held += ".";
+  auto* recordText = styledText(qs(held), bodyStyle(), QStringLiteral("summaryRecord"));
+  recordText->setAccessibleName(recordText->text());
+  column->addWidget(recordText);
+  const QString none = QStringLiteral(
+      "The health system does not offer after visit summaries in this program. For a copy, "
+      "call the doctor's office at a number above.");
+  auto* noneText = styledText(none, bodyStyle(), QStringLiteral("summaryUnavailable"));
+  noneText->setAccessibleName(none);
+  column->addWidget(noneText);
+  return box;
+}
+
+QWidget* AppointmentPage::notesBlock() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("notesSection"));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  const QString text = QStringLiteral(
+      "Your record holds no notes for this visit, and the health system does not offer visit "
+      "notes in this program. The doctor's office can tell you more.");
+  auto* label = styledText(text, bodyStyle(), QStringLiteral("notesUnavailable"));
+  label->setAccessibleName(text);
+  column->addWidget(label);
+  return box;
+}
+
+void AppointmentPage::loadInstructions() {
+  const PatientAppointment& a = appointment_;
+  if (!hasText(a.providerId) || webContext().isShowingOfflineCopy()) {
+    instructionsSettled_ = true;
+    return;
+  }
+  [](QPointer<AppointmentPage> self) -> QCoro::Task<void> {
+    const std::string providerId = self->appointment_.providerId.value_or("");
+    std::optional<std::string> found;
+    try {
+      // The doctor's whole record first: the schedule's departments are read against its
+      // locations.
+      ScheduleFetchResult fetched = co_await fetchWatchedSchedule(providerId);
+      if (!self) co_return;
+      if (fetched.schedule) found = instructionsIn(*fetched.schedule, self->appointment_);
+    } catch (const std::exception& e) {
+      // The instructions are extra: the page is whole without them.
+      clog.warning(std::string("Visit instructions not loaded: ") + e.what());
+    }
+    if (!self) co_return;
+    if (found) {
+      self->instructions_->setText(qs(*found));
+      self->instructions_->setAccessibleName(QStringLiteral("Visit instructions: ") + qs(*found));
+      self->instructions_->setVisible(true);
+      self->instructionsHeading_->setVisible(true);
+    }
+    self->instructionsSettled_ = true;
+    emit self->instructionsLoaded();
+  }(QPointer<AppointmentPage>(this));
+}
+
+void AppointmentPage::showSection(AppointmentSection section) {
+  QWidget* target = sectionHeading(section);
+  if (!target) target = topHeading_;
+  scroll_->widget()->layout()->activate();
+  if (section == AppointmentSection::top) {
+    scroll_->verticalScrollBar()->setValue(0);
+  } else {
+    // The heading at the top of the view, with what follows it below.
+    const int y = target->mapTo(scroll_->widget(), QPoint(0, 0)).y();
+    scroll_->verticalScrollBar()->setValue(y);
+  }
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void AppointmentPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  // After the first layout, so that the section's place is known.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) showSection(startSection_);  // not once the page has been left
+  });
+}

@@ -1,0 +1,163 @@
+#include "screens/dashboard/settings_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "screens/dashboard/patient_dashboard.h"
+#include "screens/watch/watched_times_page.h"
+#include "services/credential_store.h"
+#include "services/web_context.h"
+#include "style/theme.h"
+#include "utilities/app_log.h"
+#include "widgets/snackbar.h"
+#include "widgets/ui_zoom.h"
+
+namespace {
+
+QGroupBox* group(const QString& title, const QString& name) {
+  auto* box = new QGroupBox(title);
+  box->setObjectName(name);
+  box->setAccessibleName(title);
+  return box;
+}
+
+QLabel* sentence(const QString& text, const QString& name) {
+  auto* label = new QLabel(text);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setAccessibleName(text);
+  return label;
+}
+
+void colorDialog(QDialog* dialog) {
+  const AppColors colors = AppConfig::colors();
+  QPalette palette = dialog->palette();
+  palette.setColor(QPalette::Window, toQColor(colors.screenBackground));
+  palette.setColor(QPalette::WindowText, toQColor(colors.bodyText));
+  palette.setColor(QPalette::Text, toQColor(colors.bodyText));
+  palette.setColor(QPalette::Base, toQColor(colors.cardBackground));
+  palette.setColor(QPalette::Button, toQColor(colors.cardBackground));
+  palette.setColor(QPalette::ButtonText, toQColor(colors.bodyText));
+  dialog->setPalette(palette);
+  dialog->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+QDialog* showSettingsDialog(QWidget* page) {
+  auto* dialog = new QDialog(page);
+  dialog->setObjectName(QStringLiteral("settingsDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Settings"));
+  dialog->setAccessibleName(QStringLiteral("Settings"));
+  dialog->setMinimumWidth(420);
+  onThemeChange(dialog, [dialog] { colorDialog(dialog); });
+  auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(20, 20, 20, 12);
+  layout->setSpacing(10);
+
+  // Theme: the same choice as the menu's three entries.
+  auto* themeBox = group(QStringLiteral("Theme"), QStringLiteral("themeGroup"));
+  auto* themeLayout = new QVBoxLayout(themeBox);
+  auto* themes = new QButtonGroup(themeBox);
+  const std::pair<ColorTheme, QString> choices[] = {
+      {ColorTheme::light, QStringLiteral("Light")},
+      {ColorTheme::dark, QStringLiteral("Dark")},
+      {ColorTheme::highContrast, QStringLiteral("High contrast")}};
+  const ColorTheme current = isCurrentThemeSet() ? currentTheme() : ColorTheme::dark;
+  for (const auto& [theme, text] : choices) {
+    auto* radio = new QRadioButton(text);
+    radio->setObjectName(QStringLiteral("theme:") + text);
+    radio->setAccessibleName(text + QStringLiteral(" theme"));
+    radio->setChecked(theme == current);
+    themes->addButton(radio, static_cast<int>(theme));
+    themeLayout->addWidget(radio);
+  }
+  QPointer<QWidget> host(page);
+  QObject::connect(themes, &QButtonGroup::idClicked, dialog, [host](int id) {
+    auto* dashboard = qobject_cast<PatientDashboard*>(host.data());
+    if (dashboard) dashboard->chooseTheme(static_cast<ColorTheme>(id));
+  });
+  layout->addWidget(themeBox);
+
+  auto* zoomBox = group(QStringLiteral("Zoom"), QStringLiteral("zoomGroup"));
+  auto* zoomLayout = new QVBoxLayout(zoomBox);
+  zoomLayout->addWidget(new ZoomControl);
+  layout->addWidget(zoomBox);
+
+  auto* serviceBox = group(QStringLiteral("Service"), QStringLiteral("serviceGroup"));
+  auto* serviceLayout = new QVBoxLayout(serviceBox);
+  auto* host_ = new QLineEdit(QString::fromStdString(serviceBaseUrl));
+  host_->setObjectName(QStringLiteral("serviceHost"));
+  host_->setReadOnly(true);
+  host_->setAccessibleName(QStringLiteral("Service host"));
+  host_->setAccessibleDescription(QStringLiteral(
+      "Read only: the service host is set at installation or with --service-url"));
+  serviceLayout->addWidget(host_);
+  serviceLayout->addWidget(sentence(
+      QStringLiteral("The service host is set at installation or with --service-url."),
+      QStringLiteral("serviceHostNote")));
+  layout->addWidget(serviceBox);
+
+  auto* watchBox = group(QStringLiteral("Earlier times"), QStringLiteral("watchGroup"));
+  auto* watchLayout = new QVBoxLayout(watchBox);
+  auto* watches = new QPushButton(QStringLiteral("Watched times"));
+  watches->setObjectName(QStringLiteral("watchedTimesButton"));
+  watches->setAccessibleDescription(QStringLiteral("Lists the times you watch"));
+  QObject::connect(watches, &QPushButton::clicked, dialog, [dialog, host] {
+    dialog->accept();
+    if (host) launchWatchedTimes(host);
+  });
+  watchLayout->addWidget(watches, 0, Qt::AlignLeft);
+  layout->addWidget(watchBox);
+
+  // The offline copy is kept only where the secret service keeps its key between runs.
+  auto* offlineBox = group(QStringLiteral("Offline copy"), QStringLiteral("offlineGroup"));
+  auto* offlineLayout = new QVBoxLayout(offlineBox);
+  const bool kept = webContext().credentialStore().keepsSecretsAcrossRuns();
+  offlineLayout->addWidget(sentence(
+      kept ? QStringLiteral("An encrypted copy of your record, appointments and care team is "
+                            "kept on this computer for use without a connection. Logout "
+                            "removes it.")
+           : QStringLiteral("No offline copy is kept: this desktop has no secret service to "
+                            "hold its key."),
+      QStringLiteral("offlineState")));
+  auto* remove = new QPushButton(QStringLiteral("Remove the offline copy"));
+  remove->setObjectName(QStringLiteral("removeOfflineCopy"));
+  remove->setEnabled(kept && !webContext().isShowingOfflineCopy());
+  remove->setAccessibleDescription(
+      kept ? QStringLiteral("Deletes the copy now; the next sign-in keeps a new one")
+           : QStringLiteral("Unavailable: no offline copy is kept on this desktop"));
+  QObject::connect(remove, &QPushButton::clicked, dialog, [remove] {
+    remove->setEnabled(false);
+    [](QPointer<QPushButton> button) -> QCoro::Task<void> {
+      try {
+        co_await webContext().removeOfflineCopy();
+        if (button) showNotice(button->window(), "The offline copy was removed.", 3000,
+                               AppConfig::colors().actionButtonBackground);
+      } catch (const std::exception& e) {
+        clog.exceptionError("Error removing the offline copy", e);
+        if (button) button->setEnabled(true);
+      }
+    }(QPointer<QPushButton>(remove));
+  });
+  offlineLayout->addWidget(remove, 0, Qt::AlignLeft);
+  layout->addWidget(offlineBox);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  QPushButton* close = buttons->button(QDialogButtonBox::Close);
+  close->setAccessibleName(QStringLiteral("Close"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog->open();
+  if (QAbstractButton* checked = themes->checkedButton()) checked->setFocus();
+  return dialog;
+}
