@@ -204,6 +204,8 @@ void Navigator::presentTop() {
   if (!frame->isVisible()) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus->window() != frame->window()) return;  // a dialog has it
+  // A window not yet active keeps the focus its page set without reporting it.
+  if (!focus) focus = frame->window()->focusWidget();
   const bool named =
       focus && frame->isAncestorOf(focus) && focus->isVisible() && hasSpokenName(focus);
   if (!named) {
