@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 
 #include "app/my_app.h"
 #include "core/machine_zone.h"
@@ -959,6 +960,38 @@ class DashboardTest : public QObject {
                qPrintable(QString::number(row)));
     }
     popTo(PageNames::patientDashboard);
+  }
+
+  void reloadKeysLoadThePatientAgain() {
+    struct Press {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    };
+    const Press presses[] = {{"F5", Qt::Key_F5, Qt::NoModifier},
+                             {"Ctrl+R", Qt::Key_R, Qt::ControlModifier}};
+    for (const Press& press : presses) {
+      PatientDashboard* before = signIn("maria.garcia@example.com", "Demo-Patient-1");
+      QVERIFY(before);
+      auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+      QVERIFY(page);
+      // A patient in memory that the service does not have: only a fetch brings the
+      // appointments back.
+      auto stale = std::make_shared<Patient>(webContext().patient());
+      stale->appointments = PatientAppointments{};
+      webContext().setPatient(stale);
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app_.get();
+      QTest::keyClick(target, press.key, press.modifiers);
+      QVERIFY2(page->isLoading(), press.name);
+      testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
+      QVERIFY2(!page->isLoading(), press.name);
+      auto* after = qobject_cast<PatientDashboard*>(page->content());
+      QVERIFY2(after && after != before, press.name);
+      QVERIFY2(webContext().patient().hasAppointments(), press.name);
+      testing_support::waitUntil([after] { return after->isShowingRealPass(); }, 10000);
+      QVERIFY2(after->isShowingRealPass(), press.name);
+      QCOMPARE(visibleCards(after).size(), 5);
+    }
   }
 
   void newPatientHasNoSectionsAndNoSearchButton() {
