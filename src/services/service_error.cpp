@@ -70,6 +70,10 @@ ServiceError ServiceError::fromHttpError(const HttpError& error) {
                           "there.");
     case HttpFailure::invalidUrl:
       return ServiceError(ServiceErrorKind::unreachable, "The service address is not valid.");
+    case HttpFailure::tooLarge:
+      return ServiceError(ServiceErrorKind::unreadable, jsonx::kTooLargeText);
+    case HttpFailure::tooManyRedirects:
+      return ServiceError(ServiceErrorKind::unreachable, kTooManyRedirectsText);
     case HttpFailure::noAnswer: break;
   }
   const std::string reason = withoutUrl(error.reason());
@@ -81,6 +85,10 @@ ServiceError ServiceError::fromHttpError(const HttpError& error) {
 ServiceError ServiceError::unreadable(const std::string& what) {
   return ServiceError(ServiceErrorKind::unreadable,
                       "The answer could not be read" + (what.empty() ? "." : ": " + what));
+}
+
+ServiceError ServiceError::overBound(const jsonx::JsonLimitError& error) {
+  return ServiceError(ServiceErrorKind::unreadable, error.what());
 }
 
 ServiceError ServiceError::signInEnded() {
@@ -103,6 +111,9 @@ ServiceError serviceErrorOf(const std::exception& error) {
   if (const auto* service = dynamic_cast<const ServiceError*>(&error)) return *service;
   if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
     return ServiceError::fromHttpError(*http);
+  }
+  if (const auto* bound = dynamic_cast<const jsonx::JsonLimitError*>(&error)) {
+    return ServiceError::overBound(*bound);
   }
   return ServiceError::unreadable(error.what());
 }
