@@ -971,7 +971,9 @@ class DashboardTest : public QObject {
     const Press presses[] = {{"F5", Qt::Key_F5, Qt::NoModifier},
                              {"Ctrl+R", Qt::Key_R, Qt::ControlModifier}};
     for (const Press& press : presses) {
-      PatientDashboard* before = signIn("maria.garcia@example.com", "Demo-Patient-1");
+      // As the login screen opens it: with the patient already loaded.
+      PatientDashboard* before =
+          signIn("maria.garcia@example.com", "Demo-Patient-1", /*contextLoaded=*/true);
       QVERIFY(before);
       auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
       QVERIFY(page);
@@ -1239,10 +1241,11 @@ class DashboardTest : public QObject {
   }
 
  private:
-  PatientDashboard* signIn(const char* email, const char* password) {
+  PatientDashboard* signIn(const char* email, const char* password, bool contextLoaded = false) {
     app_->navigator()->popToFirst();
     if (!testing_support::runTask(webContext().login(email, password))) return nullptr;
-    launchDashboard(app_->navigator()->top());
+    if (contextLoaded) testing_support::runTask(webContext().loadPatientContext());
+    launchDashboard(app_->navigator()->top(), contextLoaded);
     auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
     if (!page) return nullptr;
     testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
