@@ -3,9 +3,9 @@
 // One HTTP client per service call. Interceptors get a step before each request and
 // a step after each failure; a status outside 200-299 or no answer is a failure
 // (HttpError). An answer is read as it arrives and dropped once it (decompressed) grows
-// past jsonx::maxAnswerBytes(). TLS errors are never ignored. Every client sends through the one network
-// session of the program (services/network_session.h), so connections and TLS sessions
-// are reused between calls.
+// past jsonx::maxAnswerBytes(). TLS errors are never ignored. Every client sends through
+// the one network session of the program (services/network_session.h), so connections and
+// TLS sessions are reused between calls.
 
 #include <QByteArray>
 #include <QList>
