@@ -29,13 +29,15 @@ std::string withoutUrl(const std::string& reason) {
 std::string sentenceOf(const QByteArray& body) {
   constexpr std::size_t kLongest = 500;
   if (body.isEmpty() || body.size() > 16 * 1024) return {};
-  const Json json = Json::parse(body.toStdString(), nullptr, false);
+  const std::string text = body.toStdString();
+  if (jsonx::nestingDepth(text) > jsonx::kMaxNestingDepth) return {};
+  const Json json = Json::parse(text, nullptr, false);
   if (!json.is_object()) return {};
   const auto it = json.find("error");
   if (it == json.end() || !it->is_string()) return {};
-  std::string text = it->get<std::string>();
-  if (text.size() > kLongest || text.find("://") != std::string::npos) return {};
-  return text;
+  std::string error = it->get<std::string>();
+  if (error.size() > kLongest || error.find("://") != std::string::npos) return {};
+  return error;
 }
 
 }  // namespace
