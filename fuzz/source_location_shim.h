@@ -1,8 +1,8 @@
 #pragma once
 
 // clang 14 lacks the builtin that libstdc++'s std::source_location needs, so the header
-// defines nothing there. The fuzz build is the only clang 14 build; it gets this stand-in,
-// made from the builtins clang 14 does have. Force-included before every source.
+// defines nothing there. Every clang 14 build (the fuzz build) gets this stand-in, made from
+// the builtins clang 14 does have, force-included before every C++ source.
 
 #include <version>
 

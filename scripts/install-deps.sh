@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libgumbo-dev
-  libboost-stacktrace-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
+  libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring xvfb xauth at-spi2-core

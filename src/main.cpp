@@ -14,6 +14,7 @@
 #include "services/offline_copy_file.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
+#include "utilities/json_bounds.h"
 #include "utilities/process_clock.h"
 #include "widgets/after_first_paint.h"
 #include "widgets/ui_zoom.h"
@@ -53,7 +54,11 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   // The shell applies the host: every request is built on it.
   shell = std::make_unique<MyApp>(info, webContext().preferences.serviceHost());
   // The cards' stand-in pictures; the login screen does not show them.
-  afterFirstPaint(shell->firstPage(), [] { loadDefaultProfileImagesOnce(); });
+  afterFirstPaint(shell->firstPage(), [] {
+    loadDefaultProfileImagesOnce();
+    // The first error entry's trace then does not stall the window.
+    prepareStackTraces();
+  });
   if (firstPaint != FirstPaint::quiet) {
     // The milliseconds from process start to the login screen's first frame (for the
     // start-up benchmark), then quits when asked to.
@@ -146,6 +151,7 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(serviceUrl)) {
     overrideDefaultServiceHost(parser.value(serviceUrl).toStdString());
   }
+  jsonx::setMaxAnswerBytes(maxAnswerBytesSetting());
   const FirstPaint firstPaint = parser.isSet(exitAfterFirstPaint) ? FirstPaint::reportAndExit
                                 : parser.isSet(reportFirstPaint)  ? FirstPaint::report
                                                                   : FirstPaint::quiet;

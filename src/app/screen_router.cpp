@@ -53,17 +53,19 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
   QPointer<Navigator> host(navigator);
   auto* page = new TaskPage(
       QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
-      [loaded = contextLoaded, host]() mutable -> QCoro::Task<QWidget*> {
+      // Shared by every copy of the task: the page runs a copy on each try, and a reload
+      // must see that the caller's load has been used.
+      [loaded = std::make_shared<bool>(contextLoaded), host]() -> QCoro::Task<QWidget*> {
         WebContext& context = webContext();
-        // Loaded once by the caller; "Try again" loads it afresh.
-        if (!loaded || !context.hasPatient() || !context.hasSearchOptions()) {
+        // Loaded once by the caller; "Try again" and a reload load it afresh.
+        if (!*loaded || !context.hasPatient() || !context.hasSearchOptions()) {
           co_await context.loadPatientContext();
         } else {
           // The sign-in's end and the dashboard's first build fall on two turns, so the
           // patient sees the page change at once and neither turn is a long stall.
           co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
-        loaded = false;
+        *loaded = false;
         // Earlier-time watches and appointment reminders run while the patient is signed in.
         if (host) startDesktopAlerts(host);
         auto* dashboard = new PatientDashboard(context.packageInfo());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "utilities/app_log.h"
+#include "utilities/json_bounds.h"
 
 namespace {
 
@@ -31,6 +32,17 @@ std::string defaultLoginPassword() {
   return fromEnvironment("PS_DEFAULT_LOGIN_PASSWORD", PS_DEFAULT_LOGIN_PASSWORD);
 }
 void overrideDefaultServiceHost(std::string host) { hostOverride() = std::move(host); }
+
+std::size_t maxAnswerBytesSetting() {
+  const std::string text = fromEnvironment("PS_MAX_ANSWER_MB", PS_MAX_ANSWER_MB);
+  char* end = nullptr;
+  const long megabytes = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || megabytes < 1 || megabytes > 1024) {
+    clog.warning("PS_MAX_ANSWER_MB takes a whole number from 1 to 1024; 32 is used");
+    return jsonx::kDefaultMaxAnswerBytes;
+  }
+  return std::size_t(megabytes) * 1024 * 1024;
+}
 
 namespace {
 std::optional<int>& watchPeriod() {

@@ -2,6 +2,7 @@
 
 // The preferences kept between runs: the color theme, the zoom and the service host.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,6 +19,9 @@ std::string defaultServiceHost();
 std::string defaultLoginEmail();
 std::string defaultLoginPassword();
 void overrideDefaultServiceHost(std::string host);
+// The size bound of one service answer, decompressed, in bytes (the installation setting
+// PS_MAX_ANSWER_MB, 1 to 1024 MB; 32 by default). main() hands it to jsonx::setMaxAnswerBytes.
+std::size_t maxAnswerBytesSetting();
 // The period of the earlier-time watch for this run (--watch-period; tests and demos).
 void overrideWatchPeriodSeconds(int seconds);
 std::optional<int> watchPeriodOverride();

@@ -17,6 +17,7 @@
 #include "services/network_session.h"
 #include "services/sign_in_result.h"
 #include "utilities/app_log.h"
+#include "utilities/json_bounds.h"
 
 namespace {
 
@@ -90,6 +91,12 @@ std::string requestText(const HttpRequest& request) {
          request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
 }
 
+HttpError tooManyRedirectsError(const HttpRequest& request) {
+  return HttpError(0, {}, requestText(request) + ": more than " + std::to_string(kMaxRedirects) +
+                              " redirects",
+                   HttpFailure::tooManyRedirects, {}, "too many redirects");
+}
+
 }  // namespace
 
 QNetworkAccessManager& sharedNetworkAccessManager() {
@@ -138,9 +145,7 @@ QByteArray HttpError::header(const QByteArray& name) const {
 }
 
 Json HttpResponse::json() const {
-  Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (value.is_discarded()) throw JsonFormatError("Response body is not valid JSON");
-  return value;
+  return jsonx::parseBounded(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
 QCoro::Task<HttpResponse> HttpInterceptor::onError(HttpClient& client, HttpRequest request,
@@ -239,7 +244,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request) {
-  co_return co_await sendHop(std::move(request), 5);
+  co_return co_await sendHop(std::move(request), kMaxRedirects);
 }
 
 QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirectsLeft) {
@@ -249,10 +254,17 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
   }
   QNetworkRequest networkRequest(request.url);
   const bool credentials = request.carriesCredentials();
-  // With credentials every hop is checked here; without, no redirect may downgrade.
+  // With credentials every hop is followed here, after its origin is checked (the network
+  // stack, asked before each hop, ends some loops with a redirect or an interim status as
+  // the answer); without, the stack follows them, never to a less safe scheme.
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                              credentials ? QNetworkRequest::UserVerifiedRedirectPolicy
+                              credentials ? QNetworkRequest::ManualRedirectPolicy
                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+  networkRequest.setMaximumRedirectsAllowed(kMaxRedirects);
+  // A compressed answer counts by its decompressed size, read below as it arrives. The
+  // network stack's own check would stop a bomb with a failure that names no cause.
+  const qint64 maxBytes = qint64(jsonx::maxAnswerBytes());
+  networkRequest.setDecompressedSafetyCheckThreshold(-1);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
   QNetworkReply* reply = nullptr;
   if (request.method == "GET") {
@@ -266,18 +278,24 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
   }
   std::unique_ptr<QNetworkReply> owned(reply);
   std::optional<QUrl> refusedRedirect;
-  if (credentials) {
-    const QString origin = originOf(request.url);
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, origin, &refusedRedirect](const QUrl& target) {
-                       if (originOf(target) == origin) {
-                         emit reply->redirectAllowed();
-                         return;
-                       }
-                       refusedRedirect = target;
-                       reply->abort();
-                     });
-  }
+  // Read as it arrives, so that an answer past the bound is never held whole.
+  QByteArray received;
+  bool tooLarge = false;
+  auto dropAnswer = [reply, &tooLarge, &received] {
+    tooLarge = true;
+    received.clear();
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, dropAnswer] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBytes) dropAnswer();
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                   [reply, maxBytes, dropAnswer, &tooLarge, &received] {
+                     if (tooLarge) return;
+                     received += reply->readAll();
+                     if (received.size() > maxBytes) dropAnswer();
+                   });
   bool timedOut = false;
   QTimer timer;
   timer.setSingleShot(true);
@@ -290,11 +308,15 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
   timer.stop();
 
   // A body that can be read once is not re-sent by the network stack on a 307 or 308:
-  // those are followed here, under the same rules.
+  // those are followed here, under the same rules, as is every redirect of a request with
+  // credentials.
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QByteArray location = reply->rawHeader("Location");
-  if ((status == 307 || status == 308) && request.method != "GET" && !location.isEmpty() &&
-      !refusedRedirect && !timedOut) {
+  const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 ||
+                        status == 308;
+  const bool followHere =
+      redirect && (credentials || ((status == 307 || status == 308) && request.method != "GET"));
+  if (followHere && !location.isEmpty() && !tooLarge && !timedOut) {
     const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
     const bool downgrade = request.url.scheme() == QLatin1String("https") &&
                            target.scheme() != QLatin1String("https");
@@ -303,7 +325,14 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
     } else if (target.isValid() && !downgrade && redirectsLeft > 0) {
       owned.reset();
       request.url = target;
+      // 303, and 301 or 302 after a POST, continue as a GET without the body (as browsers do).
+      if (status == 303 || ((status == 301 || status == 302) && request.method != "GET")) {
+        request.method = "GET";
+        request.body.clear();
+      }
       co_return co_await sendHop(std::move(request), redirectsLeft - 1);
+    } else if (target.isValid() && !downgrade) {
+      throw tooManyRedirectsError(request);
     }
   }
   if (refusedRedirect) {
@@ -320,16 +349,25 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
                                std::to_string(timeoutMs_) + " ms",
                     HttpFailure::timedOut, {}, "time-out");
   }
+  if (tooLarge) {
+    throw HttpError(0, {}, requestText(request) + ": answer larger than " +
+                               std::to_string(maxBytes) + " bytes",
+                    HttpFailure::tooLarge, {}, "too large");
+  }
+  if (reply->error() == QNetworkReply::TooManyRedirectsError) throw tooManyRedirectsError(request);
   HttpResponse response;
   response.url = request.url;
   response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  response.body = reply->readAll();
+  response.body = std::move(received) + reply->readAll();
   for (const auto& [name, value] : reply->rawHeaderPairs()) response.headers.append({name, value});
   // A 2xx whose body was cut off (connection dropped mid-answer) is no answer either.
   const bool incomplete = response.status >= 200 && response.status <= 299 &&
                           reply->error() != QNetworkReply::NoError;
-  if (response.status == 0 || incomplete) {
-    const std::string reason = reply->errorString().toStdString();
+  // An interim status (100 Continue, 101, 103) is never the answer.
+  const bool interim = response.status >= 100 && response.status <= 199;
+  if (response.status == 0 || incomplete || interim) {
+    const std::string reason =
+        interim ? std::string("no final answer") : reply->errorString().toStdString();
     throw HttpError(0, {}, requestText(request) + ": no answer (" + reason + ")",
                     isTlsFailure(reply->error()) ? HttpFailure::tls : HttpFailure::noAnswer, {},
                     reason);

@@ -2,9 +2,10 @@
 
 // One HTTP client per service call. Interceptors get a step before each request and
 // a step after each failure; a status outside 200-299 or no answer is a failure
-// (HttpError). TLS errors are never ignored. Every client sends through the one network
-// session of the program (services/network_session.h), so connections and TLS sessions
-// are reused between calls.
+// (HttpError). An answer is read as it arrives and dropped once it (decompressed) grows
+// past jsonx::maxAnswerBytes(). TLS errors are never ignored. Every client sends through
+// the one network session of the program (services/network_session.h), so connections and
+// TLS sessions are reused between calls.
 
 #include <QByteArray>
 #include <QList>
@@ -54,7 +55,13 @@ enum class HttpFailure {
   tls,              // the secure connection could not be made
   redirectRefused,  // credentials would have followed a redirect to another origin
   invalidUrl,
+  tooLarge,          // the answer (decompressed) grew past the answer size bound
+  tooManyRedirects,  // more redirects than kMaxRedirects: a loop, most likely
 };
+
+// The redirects one request follows at most.
+inline constexpr int kMaxRedirects = 10;
+inline constexpr const char* kTooManyRedirectsText = "The service redirected too many times.";
 
 // A failed request: no answer (status 0) or a status outside 200-299.
 class HttpError : public std::runtime_error {

@@ -2,19 +2,21 @@
 
 // Reading a service answer away from the UI thread. A body of more than a few KB is decoded
 // and turned into records on a worker of the global thread pool; only the finished value
-// crosses back to the awaiting coroutine on the UI thread. Small bodies are read in place,
-// where a thread hop would cost more than the read.
+// crosses back to the awaiting coroutine on the UI thread, moved, never copied. Small bodies
+// are read in place, where a thread hop would cost more than the read (a body of a few KB
+// decodes in microseconds and cannot nest deeper than its size).
 
 #include <QByteArray>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
-#include "utilities/json_access.h"
+#include "utilities/json_bounds.h"
 
 namespace offthread {
 
@@ -30,25 +32,27 @@ QCoro::Task<T> read(QByteArray body, std::function<T(const QByteArray&)> read) {
     std::optional<T> value;
     std::exception_ptr error;
   };
-  QFuture<Outcome> future = QtConcurrent::run([body = std::move(body), read = std::move(read)] {
-    Outcome outcome;
-    try {
-      outcome.value.emplace(read(body));
-    } catch (...) {
-      outcome.error = std::current_exception();
-    }
-    return outcome;
-  });
-  Outcome outcome = co_await future;
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  co_return std::move(*outcome.value);
+  // The future hands over a pointer: a copy of the value would walk a large record on the
+  // UI thread.
+  QFuture<std::shared_ptr<Outcome>> future =
+      QtConcurrent::run([body = std::move(body), read = std::move(read)] {
+        auto outcome = std::make_shared<Outcome>();
+        try {
+          outcome->value.emplace(read(body));
+        } catch (...) {
+          outcome->error = std::current_exception();
+        }
+        return outcome;
+      });
+  std::shared_ptr<Outcome> outcome = co_await future;
+  if (outcome->error) std::rethrow_exception(outcome->error);
+  co_return std::move(*outcome->value);
 }
 
-// The decoded body; JsonFormatError when it is not JSON.
+// The decoded body; JsonLimitError over the size or depth bound, JsonFormatError when it is
+// not JSON.
 inline Json decode(const QByteArray& body) {
-  Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (value.is_discarded()) throw JsonFormatError("Response body is not valid JSON");
-  return value;
+  return jsonx::parseBounded(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
 }  // namespace offthread

@@ -29,13 +29,15 @@ std::string withoutUrl(const std::string& reason) {
 std::string sentenceOf(const QByteArray& body) {
   constexpr std::size_t kLongest = 500;
   if (body.isEmpty() || body.size() > 16 * 1024) return {};
-  const Json json = Json::parse(body.toStdString(), nullptr, false);
+  const std::string text = body.toStdString();
+  if (jsonx::nestingDepth(text) > jsonx::kMaxNestingDepth) return {};
+  const Json json = Json::parse(text, nullptr, false);
   if (!json.is_object()) return {};
   const auto it = json.find("error");
   if (it == json.end() || !it->is_string()) return {};
-  std::string text = it->get<std::string>();
-  if (text.size() > kLongest || text.find("://") != std::string::npos) return {};
-  return text;
+  std::string error = it->get<std::string>();
+  if (error.size() > kLongest || error.find("://") != std::string::npos) return {};
+  return error;
 }
 
 }  // namespace
@@ -70,6 +72,10 @@ ServiceError ServiceError::fromHttpError(const HttpError& error) {
                           "there.");
     case HttpFailure::invalidUrl:
       return ServiceError(ServiceErrorKind::unreachable, "The service address is not valid.");
+    case HttpFailure::tooLarge:
+      return ServiceError(ServiceErrorKind::unreadable, jsonx::kTooLargeText);
+    case HttpFailure::tooManyRedirects:
+      return ServiceError(ServiceErrorKind::unreachable, kTooManyRedirectsText);
     case HttpFailure::noAnswer: break;
   }
   const std::string reason = withoutUrl(error.reason());
@@ -81,6 +87,10 @@ ServiceError ServiceError::fromHttpError(const HttpError& error) {
 ServiceError ServiceError::unreadable(const std::string& what) {
   return ServiceError(ServiceErrorKind::unreadable,
                       "The answer could not be read" + (what.empty() ? "." : ": " + what));
+}
+
+ServiceError ServiceError::overBound(const jsonx::JsonLimitError& error) {
+  return ServiceError(ServiceErrorKind::unreadable, error.what());
 }
 
 ServiceError ServiceError::signInEnded() {
@@ -103,6 +113,9 @@ ServiceError serviceErrorOf(const std::exception& error) {
   if (const auto* service = dynamic_cast<const ServiceError*>(&error)) return *service;
   if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
     return ServiceError::fromHttpError(*http);
+  }
+  if (const auto* bound = dynamic_cast<const jsonx::JsonLimitError*>(&error)) {
+    return ServiceError::overBound(*bound);
   }
   return ServiceError::unreadable(error.what());
 }

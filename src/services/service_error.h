@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "utilities/json_bounds.h"
+
 class HttpError;
 
 enum class ServiceErrorKind {
@@ -37,6 +39,8 @@ class ServiceError : public std::runtime_error {
   // Classifies a failed request of the HTTP client.
   static ServiceError fromHttpError(const HttpError& error);
   static ServiceError unreadable(const std::string& what);
+  // An answer over the size or depth bound: unreadable, its sentence as the detail.
+  static ServiceError overBound(const jsonx::JsonLimitError& error);
   static ServiceError signInEnded();
 
  private:
@@ -61,6 +65,8 @@ auto readAnswer(Read&& read) -> decltype(read()) {
     return read();
   } catch (const ServiceError&) {
     throw;
+  } catch (const jsonx::JsonLimitError& e) {
+    throw ServiceError::overBound(e);
   } catch (const std::exception& e) {
     throw ServiceError::unreadable(e.what());
   }

@@ -8,6 +8,7 @@
 #include "services/http_client.h"
 #include "utilities/date_time.h"
 #include "utilities/json_access.h"
+#include "utilities/json_bounds.h"
 
 std::optional<int> parseRetryAfter(const std::string& value) {
   const QString text = QString::fromStdString(value).trimmed();
@@ -45,6 +46,11 @@ SignInResult SignInResult::fromHttpError(const HttpError& error, int timeoutMs) 
     case HttpFailure::timedOut: result.outcome = Outcome::timedOut; break;
     case HttpFailure::tls: result.outcome = Outcome::tlsFailed; break;
     case HttpFailure::redirectRefused: result.outcome = Outcome::redirectRefused; break;
+    case HttpFailure::tooManyRedirects: result.outcome = Outcome::tooManyRedirects; break;
+    case HttpFailure::tooLarge:
+      result.outcome = Outcome::answerOverBound;
+      result.reason = jsonx::kTooLargeText;
+      break;
     case HttpFailure::noAnswer:
     case HttpFailure::invalidUrl: result.outcome = Outcome::unreachable; break;
   }
@@ -76,6 +82,8 @@ std::string SignInResult::message() const {
     case Outcome::insecure: return "The connection to the service is not secure; nothing was sent";
     case Outcome::redirectRefused:
       return "The service sent the sign-in to another address; nothing was sent there";
+    case Outcome::tooManyRedirects: return kTooManyRedirectsText;
+    case Outcome::answerOverBound: return reason;
   }
   return {};
 }

@@ -22,12 +22,14 @@ struct SignInResult {
     tlsFailed,
     insecure,            // not HTTPS and not a loopback host: nothing sent
     redirectRefused,     // the service sent the credentials' request to another origin
+    tooManyRedirects,    // a redirect loop
+    answerOverBound,     // an answer over the size or depth bound (`reason` says which)
   };
 
   Outcome outcome = Outcome::signedIn;
   int status = 0;
   std::optional<int> retryAfterSeconds;
-  std::string reason;  // the transport's words, for failures without answer
+  std::string reason;  // the transport's words, for failures without answer; the bound's sentence
   int timeoutMs = 0;
 
   bool ok() const { return outcome == Outcome::signedIn; }

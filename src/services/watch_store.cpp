@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "utilities/app_log.h"
+#include "utilities/json_bounds.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ std::vector<EarlierTimeWatch> load(const std::string& key) {
   std::vector<EarlierTimeWatch> out;
   const QString text = settings().value(QString::fromStdString(key)).toString();
   if (text.isEmpty()) return out;
-  const Json list = Json::parse(text.toStdString(), nullptr, false);
+  const std::string stored = text.toStdString();
+  // A nesting past the bound is damage as well; it is never decoded.
+  const Json list = jsonx::nestingDepth(stored) > jsonx::kMaxNestingDepth
+                        ? Json(nullptr)
+                        : Json::parse(stored, nullptr, false);
   if (!list.is_array()) {
     clog.warning("Stored watches are not a list; they are ignored");
     return out;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "services/http_client.h"
+#include "services/off_thread_read.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 
@@ -38,10 +39,32 @@ std::string expirationText(const std::optional<DateTime>& expiration) {
   return expiration ? expiration->toDisplayString() : "null";
 }
 
-// An undecodable body reaches initializeTokens as null, which it reports as a failure.
-Json bodyOrNull(const HttpResponse& response) {
-  Json value = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-  return value.is_discarded() ? Json(nullptr) : value;
+// A sign-in answer decoded: null when it is not JSON (initializeTokens reports that as a
+// failure); over a bound, the bound's sentence.
+struct SignInAnswer {
+  Json body;
+  std::optional<std::string> overBound;
+};
+
+// Decoded on a worker like every other answer: a sign-in answer may run to megabytes.
+QCoro::Task<SignInAnswer> decodeSignInAnswer(QByteArray body) {
+  std::function<SignInAnswer(const QByteArray&)> decode = [](const QByteArray& bytes) {
+    try {
+      return SignInAnswer{offthread::decode(bytes), std::nullopt};
+    } catch (const jsonx::JsonLimitError& e) {
+      return SignInAnswer{nullptr, std::string(e.what())};
+    } catch (const JsonFormatError&) {
+      return SignInAnswer{nullptr, std::nullopt};
+    }
+  };
+  co_return co_await offthread::read<SignInAnswer>(std::move(body), std::move(decode));
+}
+
+SignInResult overBoundFailure(const std::string& sentence) {
+  clog.warning("Sign-in answer refused: " + sentence);
+  SignInResult result = SignInResult::of(SignInResult::Outcome::answerOverBound);
+  result.reason = sentence;
+  return result;
 }
 
 bool tokenIsValid(const OAuthToken& token) {
@@ -176,9 +199,11 @@ QCoro::Task<SignInResult> WebContext::signIn(std::string email, std::string pass
     clearPatient();
     co_return statusFailure(response.status);
   }
+  const SignInAnswer answer = co_await decodeSignInAnswer(std::move(response.body));
+  if (answer.overBound) co_return overBoundFailure(*answer.overBound);
   std::optional<std::string> previousAccount = tokenAccount;
   tokenAccount = trimmed(email);
-  const bool initialized = co_await initializeTokens(bodyOrNull(response));
+  const bool initialized = co_await initializeTokens(answer.body);
   if (!initialized) {
     tokenAccount = std::move(previousAccount);
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
@@ -217,7 +242,9 @@ QCoro::Task<SignInResult> WebContext::renewSignIn() {
     clearPatient();
     co_return statusFailure(response.status);
   }
-  const bool initialized = co_await initializeTokens(bodyOrNull(response));
+  const SignInAnswer answer = co_await decodeSignInAnswer(std::move(response.body));
+  if (answer.overBound) co_return overBoundFailure(*answer.overBound);
+  const bool initialized = co_await initializeTokens(answer.body);
   if (!initialized) {
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
   }
@@ -324,6 +351,10 @@ std::optional<ServiceError> WebContext::lastRenewalFailure() const {
     case SignInResult::Outcome::redirectRefused:
       return ServiceError(ServiceErrorKind::unreachable,
                           "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+    case SignInResult::Outcome::tooManyRedirects:
+      return ServiceError(ServiceErrorKind::unreachable,
+                          "The sign-in could not be renewed: the service redirected too many "
+                          "times.");
     case SignInResult::Outcome::timedOut:
       return ServiceError(ServiceErrorKind::timedOut,
                           "The sign-in could not be renewed: " + lastRenewal_.message() + ".");

@@ -1,9 +1,17 @@
 #include "utilities/app_log.h"
 
-#include <boost/stacktrace.hpp>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <mutex>
-#include <sstream>
+#include <thread>
+#include <vector>
+
+#ifndef PS_NO_STACK_TRACES
+#include <backtrace.h>
+#endif
 
 namespace applog {
 CustomLogger clog;
@@ -63,10 +71,100 @@ std::string colorized(bool value) {
   return value ? colorize("true", LogColor::green) : colorize("false", LogColor::red);
 }
 
+namespace {
+
+std::atomic<int> symbolizerStates{0};
+
+#ifndef PS_NO_STACK_TRACES
+
+struct TraceFrame {
+  std::uintptr_t pc = 0;
+  std::string function;
+  std::string file;
+  int line = 0;
+};
+
+void onTraceError(void*, const char*, int) {
+  // A frame without debug information is written with what is known of it.
+}
+
+// One symbolizer state for the whole process, shared by every thread (libbacktrace's
+// threaded mode). A state holds the program's parsed debug information and is never freed,
+// so one per thread would keep tens of MB for each thread that ever logged an error.
+backtrace_state* sharedSymbolizer() {
+  static backtrace_state* const state = [] {
+    symbolizerStates.fetch_add(1, std::memory_order_relaxed);
+    return backtrace_create_state(nullptr, 1, onTraceError, nullptr);
+  }();
+  return state;
+}
+
+int onTraceFrame(void* data, std::uintptr_t pc, const char* file, int line, const char* function) {
+  auto* frames = static_cast<std::vector<TraceFrame>*>(data);
+  if (pc == std::uintptr_t(-1)) return 0;
+  frames->push_back({pc, function ? function : "", file ? file : "", line});
+  return frames->size() >= 128 ? 1 : 0;
+}
+
+void onSymbol(void* data, std::uintptr_t, const char* symbol, std::uintptr_t, std::uintptr_t) {
+  if (symbol) *static_cast<std::string*>(data) = symbol;
+}
+
+std::string demangled(const std::string& name) {
+  int status = 0;
+  char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+  if (status != 0 || !plain) return name;
+  std::string out(plain);
+  std::free(plain);
+  return out;
+}
+
+#endif
+
+}  // namespace
+
 std::string currentStackTrace() {
-  std::ostringstream out;
-  out << boost::stacktrace::stacktrace();
-  return out.str();
+#ifdef PS_NO_STACK_TRACES
+  return {};
+#else
+  backtrace_state* state = sharedSymbolizer();
+  if (!state) return {};
+  std::vector<TraceFrame> frames;
+  // Skips this function's own frame.
+  backtrace_full(state, 1, onTraceFrame, onTraceError, &frames);
+  std::string out;
+  int number = 0;
+  for (TraceFrame& frame : frames) {
+    // Code without debug information (the system's libraries) still has its symbol table.
+    if (frame.function.empty()) backtrace_syminfo(state, frame.pc, onSymbol, onTraceError, &frame.function);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%2d# ", number++);
+    out += prefix;
+    if (frame.function.empty()) {
+      char address[32];
+      std::snprintf(address, sizeof address, "0x%zx", std::size_t(frame.pc));
+      out += address;
+    } else {
+      out += demangled(frame.function);
+    }
+    if (!frame.file.empty()) out += " at " + frame.file + ":" + std::to_string(frame.line);
+    out += '\n';
+  }
+  return out;
+#endif
+}
+
+int symbolizerStateCount() { return symbolizerStates.load(std::memory_order_relaxed); }
+
+void prepareStackTraces() {
+#ifndef PS_NO_STACK_TRACES
+  static std::once_flag started;
+  std::call_once(started, [] {
+    // Reading the program's debug information takes a few hundred ms once; done here, the
+    // first error entry does not stall the thread that logs it.
+    std::thread([] { (void)currentStackTrace(); }).detach();
+  });
+#endif
 }
 
 std::string relativeSourcePath(std::string_view file) {
@@ -160,15 +258,15 @@ void CustomLogger::log(std::string_view message, LogColor color, const std::stri
                          ":" + std::to_string(loc.column()) + ")";
     std::string line = colorize(message, color) + colorize(caller, LogColor::black54);
     if (error) line += "\n" + colorize("  error: " + *error, color);
+    // Taken before the entry is written, so that a thread resolving its trace never holds
+    // up the others' entries.
+    if (level == LogLevel::error && !stackTrace) stackTrace = currentStackTrace();
     // Records are also read on worker threads: one entry at a time reaches the sink.
     static std::mutex writing;
     const std::lock_guard<std::mutex> lock(writing);
     const Sink& out = sink_ ? sink_ : Sink(writeToStderr);
     out(line);
-    if (level == LogLevel::error) {
-      if (!stackTrace) stackTrace = currentStackTrace();
-      out(colorize(*stackTrace, color));
-    }
+    if (level == LogLevel::error) out(colorize(*stackTrace, color));
   } catch (...) {
     // Logging never fails the caller.
   }

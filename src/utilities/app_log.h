@@ -23,8 +23,14 @@ std::string colorize(std::string_view text, LogColor color);
 std::string colorized(bool value);
 inline std::string toStringColorized(bool value) { return colorized(value); }
 
-// The full current stack trace as text, one frame per line.
+// The full current stack trace as text, one frame per line (" 3# member at file:line"),
+// resolved with the one symbolizer state of the process.
 std::string currentStackTrace();
+// Symbolizer states made so far (1 once any trace was taken, whatever the threads).
+int symbolizerStateCount();
+// Reads the program's debug information on a thread of its own, once, so that the first
+// error entry does not pay for it.
+void prepareStackTraces();
 
 // Path of a source file as "./src/..." relative to the repository root.
 std::string relativeSourcePath(std::string_view file);

@@ -629,18 +629,22 @@ bool LineIndex::scan(std::uint64_t maxLines) {
   while (!ended_ && done < maxLines) {
     const bool closer = nextIsCloser_;
     if (scanned_ % kPathStride == 0) takePathSnapshot();
-    if (scanned_ % kCheckpointStride == 0) {
-      const auto level = static_cast<std::uint32_t>(stack_.size() - (closer ? 1 : 0));
-      batch.push_back({pos_, level});
+    // A line's checkpoint is kept only once the line is valid: readers start from it.
+    const bool checkpointDue = scanned_ % kCheckpointStride == 0;
+    const Checkpoint lineStart{pos_, static_cast<std::uint32_t>(stack_.size() - (closer ? 1 : 0))};
+    auto lineValidated = [&] {
+      ++scanned_;
+      if (!checkpointDue) return;
+      batch.push_back(lineStart);
       if (batch.size() >= kPublishBatch) publish(batch);
-    }
+    };
     ++done;
     if (closer) {
       nextIsCloser_ = false;
       stack_.pop_back();
       frames_.pop_back();
       ++pos_;
-      ++scanned_;
+      lineValidated();
       afterValue();
       continue;
     }
@@ -664,7 +668,7 @@ bool LineIndex::scan(std::uint64_t maxLines) {
       if (byteAt(text_, r) == closing) {
         if (!frames_.empty()) ++frames_.back().children;
         pos_ = r + 1;
-        ++scanned_;
+        lineValidated();
         afterValue();
       } else if (r >= text_.size()) {
         fail("unexpected end of input", r);
@@ -676,13 +680,13 @@ bool LineIndex::scan(std::uint64_t maxLines) {
         if (stack_.size() > maxDepth_.load(std::memory_order_relaxed))
           maxDepth_.store(static_cast<std::uint32_t>(stack_.size()), std::memory_order_relaxed);
         pos_ = r;
-        ++scanned_;
+        lineValidated();
       }
       continue;
     }
     if (!skipValueToken()) break;
     if (!frames_.empty()) ++frames_.back().children;
-    ++scanned_;
+    lineValidated();
     afterValue();
   }
   publish(batch);

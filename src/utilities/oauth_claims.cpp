@@ -2,6 +2,7 @@
 
 #include "utilities/app_log.h"
 #include "utilities/base64url.h"
+#include "utilities/json_bounds.h"
 
 std::string toString(OAuthTokenType type) {
   return type == OAuthTokenType::bearerToken ? "OAuthTokenType.bearerToken"
@@ -19,6 +20,9 @@ Json decodeTokenPayload(const std::string& token) {
   while (payload.size() % 4 != 0) payload.push_back('=');
   auto bytes = decodeBase64Url(payload);
   if (!bytes) throw JsonFormatError("Invalid token payload encoding");
+  if (jsonx::nestingDepth(*bytes) > jsonx::kMaxNestingDepth) {
+    throw JsonFormatError("Invalid token payload: nested too deeply");
+  }
   Json value = Json::parse(*bytes, nullptr, false);
   if (value.is_discarded()) throw JsonFormatError("Invalid token payload JSON");
   if (!value.is_object()) throw JsonFormatError("Invalid token payload: not an object");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "utilities/json_access.h"
+#include "utilities/json_bounds.h"
 
 namespace {
 
@@ -47,6 +48,62 @@ TEST(JsonAccess, ShortestNumberReadsBackTheSameDouble) {
   EXPECT_EQ(jsonx::shortestNumber(33.78091), "33.78091");
   EXPECT_EQ(jsonx::shortestNumber(25), "25");
   EXPECT_EQ(jsonx::shortestNumber(0.1 + 0.2), "0.30000000000000004");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonBounds, NestingDepthCountsBracketsOutsideStrings) {
+  const struct {
+    const char* text;
+    std::size_t depth;
+  } cases[] = {
+      {R"(1)", 0},
+      {R"({"a":1})", 1},
+      {R"([[1],[2,[3]]])", 3},
+      {R"({"a":"[[[{{{"})", 1},             // brackets inside a string
+      {R"({"a":"say \"[[\" ok","b":[1]})", 2},  // escaped quotes keep the string open
+      {R"({"a":"ends in a backslash\\","b":[[1]]})", 3},  // an escaped backslash does not
+      {R"([[["unterminated)", 3},
+      {R"(]]][)", 1},  // stray closers never go below zero
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonx::nestingDepth(c.text), c.depth) << c.text;
+}
+
+TEST(JsonBounds, TextsOverABoundAreRefusedWithTheirSentence) {
+  const std::string deepest = std::string(jsonx::kMaxNestingDepth, '[') +
+                              std::string(jsonx::kMaxNestingDepth, ']');
+  EXPECT_TRUE(jsonx::parseBounded(deepest).is_array());
+  const struct {
+    std::string text;
+    std::size_t maxBytes;
+    const char* sentence;
+  } refused[] = {
+      {"[" + deepest + "]", 1 << 20, jsonx::kTooDeepText},
+      // Far deeper than a recursive copy or destruction of the value could take.
+      {std::string(200000, '[') + std::string(200000, ']'), 1 << 20, jsonx::kTooDeepText},
+      {R"({"a":"0123456789"})", 17, jsonx::kTooLargeText},
+  };
+  for (const auto& c : refused) {
+    try {
+      jsonx::parseBounded(c.text, c.maxBytes);
+      ADD_FAILURE() << "accepted " << c.text.substr(0, 40);
+    } catch (const jsonx::JsonLimitError& e) {
+      EXPECT_STREQ(e.what(), c.sentence);
+    }
+  }
+  EXPECT_EQ(jsonx::parseBounded(R"({"a":"0123456789"})", 18)["a"], "0123456789");
+  // Not JSON is a format error, not a bound.
+  EXPECT_THROW(
+      {
+        try {
+          jsonx::parseBounded("{\"a\":", 100);
+        } catch (const jsonx::JsonLimitError&) {
+          ADD_FAILURE() << "a bound named for invalid text";
+        }
+      },
+      JsonFormatError);
 }
 
 }  // namespace

@@ -57,6 +57,33 @@ TEST(JsonPath, OffsetsGiveThePathOfTheValueThere) {
   }
 }
 
+// An array whose elements are one line each, until line `badLine` holds no value.
+std::string invalidAtLine(std::uint64_t badLine) {
+  std::string text = "[\n";
+  for (std::uint64_t line = 1; line < badLine; ++line) text += std::to_string(line) + ",\n";
+  return text + "oops\n]";
+}
+
+TEST(JsonPath, AScanThatFailsAnswersOnlyValidatedLines) {
+  // Lines whose number is a multiple of the checkpoint stride (and of a publishing batch)
+  // once kept their checkpoint before the line was validated.
+  const std::uint64_t stride = jsonlines::LineIndex::kCheckpointStride;
+  for (std::uint64_t badLine : {stride - 1, stride, stride + 1, 2 * stride, 4096 * stride}) {
+    const std::string text = invalidAtLine(badLine);
+    jsonlines::LineIndex index(text);
+    index.scan();
+    ASSERT_TRUE(index.error()) << badLine;
+    ASSERT_EQ(index.lineCount(), badLine);
+    const std::uint64_t inBadLine = text.rfind("oops") + 1;
+    const auto line = index.lineAtOffset(inBadLine);
+    ASSERT_TRUE(line) << badLine;
+    EXPECT_EQ(*line, badLine - 1) << badLine;
+    std::vector<jsonpath::Segment> segments;
+    for (const auto& step : index.pathOf(*line)) segments.push_back({step.isIndex, step.key, step.index});
+    EXPECT_EQ(jsonpath::pathText(segments), "$[" + std::to_string(badLine - 2) + "]") << badLine;
+  }
+}
+
 // The path of every line, in the order the view shows lines.
 void expectedPaths(const Json& value, std::vector<jsonpath::Segment>& at,
                    std::vector<std::string>& out) {

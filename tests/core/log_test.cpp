@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "utilities/app_log.h"
@@ -52,6 +53,30 @@ TEST(CustomLogger, ErrorWritesMessageThenStackTraceInItsColor) {
   EXPECT_TRUE(capture.lines[1].starts_with(kEsc + "[91m"));
   EXPECT_TRUE(capture.lines[2].starts_with(kEsc + "[34mcustom" + kEsc + "[0m"));
   EXPECT_EQ(capture.lines[3], kEsc + "[34mframe 1\nframe 2" + kEsc + "[0m");
+}
+
+// Named so that its frame can be found in the trace a worker writes.
+__attribute__((noinline)) void logErrorFromWorker(int worker) {
+  clog.error("worker " + std::to_string(worker) + " failed");
+}
+
+TEST(CustomLogger, ErrorsFromManyThreadsShareOneSymbolizerState) {
+  Capture capture;
+  constexpr int kThreads = 12;
+  // Two rounds of fresh threads: a state per thread would grow with every round.
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) threads.emplace_back(logErrorFromWorker, i);
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(symbolizerStateCount(), 1);
+  ASSERT_EQ(capture.lines.size(), std::size_t(4 * kThreads));
+  // Entries arrive whole, each message followed by its own trace, resolved to names.
+  for (std::size_t i = 0; i < capture.lines.size(); i += 2) {
+    EXPECT_NE(capture.lines[i].find(" failed"), std::string::npos) << capture.lines[i];
+    EXPECT_NE(capture.lines[i + 1].find("logErrorFromWorker"), std::string::npos)
+        << capture.lines[i + 1];
+  }
 }
 
 TEST(CustomLogger, ExceptionEntryAttachesTheErrorAndIsAnError) {

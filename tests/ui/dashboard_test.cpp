@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 
 #include "app/my_app.h"
 #include "core/machine_zone.h"
@@ -1196,6 +1197,40 @@ class DashboardTest : public QObject {
     if (dashboard->sideMenu()->isOpen()) dashboard->sideMenu()->closeDrawer();
   }
 
+  void reloadKeysLoadThePatientAgain() {
+    struct Press {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    };
+    const Press presses[] = {{"F5", Qt::Key_F5, Qt::NoModifier},
+                             {"Ctrl+R", Qt::Key_R, Qt::ControlModifier}};
+    for (const Press& press : presses) {
+      // As the login screen opens it: with the patient already loaded.
+      PatientDashboard* before =
+          signIn("maria.garcia@example.com", "Demo-Patient-1", /*contextLoaded=*/true);
+      QVERIFY(before);
+      auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
+      QVERIFY(page);
+      // A patient in memory that the service does not have: only a fetch brings the
+      // appointments back.
+      auto stale = std::make_shared<Patient>(webContext().patient());
+      stale->appointments = PatientAppointments{};
+      webContext().setPatient(stale);
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app_.get();
+      QTest::keyClick(target, press.key, press.modifiers);
+      QVERIFY2(page->isLoading(), press.name);
+      testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
+      QVERIFY2(!page->isLoading(), press.name);
+      auto* after = qobject_cast<PatientDashboard*>(page->content());
+      QVERIFY2(after && after != before, press.name);
+      QVERIFY2(webContext().patient().hasAppointments(), press.name);
+      testing_support::waitUntil([after] { return after->isShowingRealPass(); }, 10000);
+      QVERIFY2(after->isShowingRealPass(), press.name);
+      QCOMPARE(visibleCards(after).size(), 5);
+    }
+  }
+
   // A new patient without care team and appointments reads so, and still finds the search
   // where the care team would be and in the menu.
   void newPatientIsOfferedTheSearch() {
@@ -1489,10 +1524,11 @@ class DashboardTest : public QObject {
   }
 
  private:
-  PatientDashboard* signIn(const char* email, const char* password) {
+  PatientDashboard* signIn(const char* email, const char* password, bool contextLoaded = false) {
     app_->navigator()->popToFirst();
     if (!testing_support::runTask(webContext().login(email, password))) return nullptr;
-    launchDashboard(app_->navigator()->top());
+    if (contextLoaded) testing_support::runTask(webContext().loadPatientContext());
+    launchDashboard(app_->navigator()->top(), contextLoaded);
     auto* page = qobject_cast<TaskPage*>(app_->navigator()->top());
     if (!page) return nullptr;
     testing_support::waitUntil([page] { return !page->isLoading(); }, 20000);
