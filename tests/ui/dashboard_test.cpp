@@ -1025,6 +1025,13 @@ class DashboardTest : public QObject {
       QCOMPARE(card->originLabel(), std::string("Home"));
     }
 
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(100);
+      ui_test::saveScreenshot(app_.get(),
+                              QStringLiteral("dashboard_ten_thousand_") + ui_test::themeName());
+    }
+
     // The end of the list: the last cards are built, the care team below them.
     QScrollBar* bar = dashboard->scrollView()->verticalScrollBar();
     QWidget* column = dashboard->scrollView()->widget();
@@ -1045,6 +1052,19 @@ class DashboardTest : public QObject {
       teamShown = teamShown || card->isVisibleTo(dashboard);
     }
     QVERIFY(teamShown);
+
+    // Tab from the last card of the first view reaches the card after it.
+    const int lastFirst = *std::max_element(firstView.begin(), firstView.end());
+    AppointmentCard* from = list->slotAt(lastFirst)->findChild<AppointmentCard*>();
+    QVERIFY(from);
+    from->tapArea()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(from->isAncestorOf(QApplication::focusWidget()));
+    bool reached = false;
+    for (int i = 0; i < 40 && !reached; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached = list->slotAt(lastFirst + 1)->isAncestorOf(QApplication::focusWidget());
+    }
+    QVERIFY(reached);
 
     webContext().setPatient(std::make_shared<Patient>(original));
     QTRY_VERIFY_WITH_TIMEOUT(dashboard->patient().toJson() == original.toJson(), 20000);
