@@ -2,9 +2,12 @@
 // page's creation to its first cards on screen, the longest stall of the event loop while it
 // opens and while it is scrolled (200 pages down, then jumps to the middle and the end), and
 // the resident memory it adds, beside the size of the same appointments as JSON.
+// With "dashboard", the same for the dashboard of a patient whose appointments are all past
+// (so the dashboard shows every one): from the dashboard's creation, its cards built ahead as
+// after a sign-in, to its first cards on screen.
 //
 //   cmake --build <release build> --target history_bench
-//   QT_QPA_PLATFORM=offscreen <release build>/bench/history/history_bench [appointments]
+//   QT_QPA_PLATFORM=offscreen <release build>/bench/history/history_bench [appointments] [dashboard]
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 #include "models/patient.h"
 #include "screens/appointments/appointment_history_list.h"
 #include "screens/appointments/patient_appointments_view.h"
+#include "screens/dashboard/patient_dashboard.h"
 #include "services/default_profile_images.h"
 #include "services/web_context.h"
 #include "shell/navigator.h"
@@ -72,6 +76,7 @@ void runUntil(const std::function<bool()>& done, int timeoutMs) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+  const bool dashboard = argc > 2 && std::string(argv[2]) == "dashboard";
   QCoro::waitFor(defaultProfileImages().loadDefaultProfileImages());
 
   auto patient = std::make_shared<Patient>();
@@ -80,7 +85,9 @@ int main(int argc, char** argv) {
   patient->name = PatientName{};
   patient->name->wholeName = "Bench Patient";
   PatientAppointments many;
-  const DateTime start = DateTime::now().addDays(-3 * 365);
+  // The dashboard's patient: every appointment more than a week past.
+  const DateTime start = dashboard ? DateTime::now().addDays(-10).addHours(-9LL * count)
+                                   : DateTime::now().addDays(-3 * 365);
   for (int i = 0; i < count; ++i) {
     PatientAppointment a;
     a.appointmentId = "a" + std::to_string(i);
@@ -104,6 +111,7 @@ int main(int argc, char** argv) {
   const std::size_t jsonBytes = many.toJson().dump().size();
   patient->appointments = many;
   webContext().setPatient(patient);
+  webContext().packageInfoValue = PackageInfo{"Provider Search", "provider-search", "0", "0"};
 
   Navigator navigator;
   navigator.resize(1024, 768);
@@ -114,14 +122,25 @@ int main(int argc, char** argv) {
   StallMeter stalls;
   QElapsedTimer clock;
   clock.start();
-  auto* history = new PatientAppointmentsView(std::move(many));
-  const qint64 constructed = clock.elapsed();
-  navigator.push(history, PageNames::patientAppointments);
+  PatientBodyScreen* screen = nullptr;
+  qint64 constructed = 0;
+  if (dashboard) {
+    // As the sign-in does: created, its cards built ahead while hidden, then pushed.
+    auto* page = new PatientDashboard(webContext().packageInfo());
+    constructed = clock.elapsed();
+    QCoro::waitFor(page->buildCardsAhead(navigator.width()));
+    screen = page;
+    navigator.push(page, PageNames::patientDashboard);
+  } else {
+    screen = new PatientAppointmentsView(std::move(many));
+    constructed = clock.elapsed();
+    navigator.push(screen, PageNames::patientAppointments);
+  }
   const qint64 pushed = clock.elapsed();
   AppointmentHistoryList* list = nullptr;
   runUntil([&] {
-    if (!history->isShowingRealPass()) return false;
-    list = history->findChild<AppointmentHistoryList*>();
+    if (!screen->isShowingRealPass()) return false;
+    list = screen->findChild<AppointmentHistoryList*>();
     return list && list->builtCards() > 0;
   }, 120000);
   const qint64 firstCards = clock.elapsed();
@@ -129,7 +148,11 @@ int main(int argc, char** argv) {
   const qint64 openStall = stalls.takeWorst();
   const long opened = residentKb();
 
-  QScrollBar* bar = history->scrollView()->verticalScrollBar();
+  if (!list) {
+    std::printf("no list of appointments on screen\n");
+    return 1;
+  }
+  QScrollBar* bar = screen->scrollView()->verticalScrollBar();
   int pages = 0;
   clock.restart();
   // A page at a time for 200 pages, then jumps to the middle and the end and a page there.
@@ -149,7 +172,8 @@ int main(int argc, char** argv) {
   const qint64 scrollStall = stalls.takeWorst();
   const long scrolled = residentKb();
 
-  std::printf("appointments %d, as JSON %.1f MB\n", count, double(jsonBytes) / 1e6);
+  std::printf("%s: appointments %d, as JSON %.1f MB\n", dashboard ? "dashboard" : "history",
+              count, double(jsonBytes) / 1e6);
   std::printf("page constructed %lld ms, pushed %lld ms\n", static_cast<long long>(constructed),
               static_cast<long long>(pushed));
   std::printf("first cards on screen      %8lld ms\n", static_cast<long long>(firstCards));

@@ -68,8 +68,9 @@ JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
   }
   QPointer<KeyboardShortcuts> self(this);
   recordShown();
+  settle();
   auto* viewer = new JsonViewer(
-      shown_ ? *shown_ : data(), title, showLoadingScreen, JsonViewerToUse::internal, JsonEditorToUse::codeEditor,
+      !noted_.empty() && noted_.back().json ? *noted_.back().json : data(), title, showLoadingScreen, JsonViewerToUse::internal, JsonEditorToUse::codeEditor,
       JsonViewEditMode::view,
       [self](const Json& map) {
         if (self) self->notifyDataChanged(map);
@@ -80,7 +81,22 @@ JsonViewer* KeyboardShortcuts::showDebugJSON(QWidget* screenContext) {
   return viewer;
 }
 
+namespace {
+
+// Unconverted notes kept at most: each holds a screen's data alive.
+constexpr std::size_t kUnsettledNotes = 3;
+
+}  // namespace
+
 void KeyboardShortcuts::recordShown() {
+  if (dataVersion_) {
+    const std::uint64_t version = dataVersion_();
+    if (notedVersion_ == version) return;
+    notedVersion_ = version;
+    noted_.push_back({[this] { return data(); }, std::nullopt});
+    if (noted_.size() > kUnsettledNotes) settle();
+    return;
+  }
   Json now;
   try {
     now = data();
@@ -89,9 +105,46 @@ void KeyboardShortcuts::recordShown() {
     clog.warning(std::string("KeyboardShortcuts: the screen's data could not be noted: ") + e.what());
     return;
   }
-  if (shown_ && *shown_ == now) return;
-  if (shown_) previous_ = std::move(shown_);
-  shown_ = std::move(now);
+  noted_.push_back({{}, std::move(now)});
+  settle();
+}
+
+void KeyboardShortcuts::keepReplacedData(std::function<Json()> replaced) {
+  if (noted_.empty() || noted_.back().json || !dataVersion_ || notedVersion_ != dataVersion_()) {
+    return;
+  }
+  noted_.back().make = std::move(replaced);
+}
+
+const std::optional<Json>& KeyboardShortcuts::previousData() const {
+  settle();
+  return previous_;
+}
+
+void KeyboardShortcuts::settle() const {
+  // Notes that cannot be converted are left out.
+  const auto made = [](Noted& noted) -> bool {
+    if (noted.json) return true;
+    try {
+      noted.json = noted.make ? noted.make() : Json::object();
+      noted.make = {};
+      return true;
+    } catch (const std::exception& e) {
+      clog.warning(std::string("KeyboardShortcuts: the screen's data could not be noted: ") +
+                   e.what());
+      return false;
+    }
+  };
+  while (!noted_.empty() && !made(noted_.back())) noted_.pop_back();
+  if (noted_.empty()) return;
+  const Json& shown = *noted_.back().json;
+  for (std::size_t i = noted_.size() - 1; i-- > 0;) {
+    if (made(noted_[i]) && *noted_[i].json != shown) {
+      previous_ = std::move(noted_[i].json);
+      break;
+    }
+  }
+  noted_.erase(noted_.begin(), noted_.end() - 1);
 }
 
 void KeyboardShortcuts::notifyDataChanged(const Json& map) {

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "utilities/json_access.h"
 #include "json_viewer/json_viewer.h"
@@ -43,14 +45,33 @@ class KeyboardShortcuts : public QWidget {
   // screen is shown and when the viewer opens; a screen may call it when a new answer
   // arrives. Memory only.
   void recordShown();
-  const std::optional<Json>& previousData() const { return previous_; }
+  const std::optional<Json>& previousData() const;
+
+  // A number that changes whenever the data may have changed. With it, noting the data on
+  // show costs nothing while the number stays, and the data is converted only when the
+  // viewer or its comparison needs it (a large record takes long to convert).
+  void setDataVersion(std::function<std::uint64_t()> version) { dataVersion_ = std::move(version); }
+  // Called by a screen with a data version just before its data is replaced: `replaced`
+  // gives the data being replaced, in case it was noted and not converted yet.
+  void keepReplacedData(std::function<Json()> replaced);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void bind(QKeyCombination keys, const char* logLine);
+  // Converts what is noted: the last noted data that differs from the shown one becomes
+  // the previous data, and only the shown one stays noted.
+  void settle() const;
+
+  struct Noted {
+    std::function<Json()> make;  // gives the data while `json` is not made yet
+    std::optional<Json> json;
+  };
   QWidget* child_;
-  std::optional<Json> shown_;
-  std::optional<Json> previous_;
+  std::function<std::uint64_t()> dataVersion_;
+  std::optional<std::uint64_t> notedVersion_;
+  // Oldest first; the last is the data shown.
+  mutable std::vector<Noted> noted_;
+  mutable std::optional<Json> previous_;
 };

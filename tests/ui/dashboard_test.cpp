@@ -122,6 +122,26 @@ QMap<QString, QString> calendarProperties(const QByteArray& bytes) {
   return properties;
 }
 
+// The appointment rows of `list` whose slots lie in `viewport` now.
+QSet<int> slotsInView(AppointmentHistoryList* list, QWidget* viewport) {
+  QSet<int> shown;
+  const QRect view = viewport->rect();
+  for (int i = 0; i < list->appointmentRows(); ++i) {
+    QWidget* slot = list->slotAt(i);
+    if (QRect(slot->mapTo(viewport, QPoint(0, 0)), slot->size()).intersects(view)) shown.insert(i);
+  }
+  return shown;
+}
+
+// The appointment rows of `list` that hold a card.
+QSet<int> builtRows(AppointmentHistoryList* list) {
+  QSet<int> built;
+  for (int i = 0; i < list->appointmentRows(); ++i) {
+    if (list->slotAt(i)->findChild<AppointmentCard*>()) built.insert(i);
+  }
+  return built;
+}
+
 }  // namespace
 
 class DashboardTest : public QObject {
@@ -1229,6 +1249,97 @@ class DashboardTest : public QObject {
       QVERIFY2(after->isShowingRealPass(), press.name);
       QCOMPARE(visibleCards(after).size(), 5);
     }
+  }
+
+  // Ten thousand past appointments: the dashboard selects them all, under "Past", and builds
+  // only the cards in view; scrolling to the end builds the last ones, the care team follows.
+  void dashboardOfTenThousandBuildsOnlyTheShownCards() {
+    popTo(PageNames::patientDashboard);
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    const Patient original = webContext().patient();
+    const auto& models = original.appointments.appointments;
+    QVERIFY(!models.empty());
+    QVERIFY(original.hasCareTeam());
+    auto many = std::make_shared<Patient>(original);
+    many->appointments.appointments.clear();
+    // One every two hours, the last of them ten days ago.
+    const DateTime start = DateTime::now().addDays(-10).addHours(-2LL * 10000);
+    for (int i = 0; i < 10000; ++i) {
+      PatientAppointment appointment = models[static_cast<std::size_t>(i) % models.size()];
+      appointment.appointmentId = "generated-" + std::to_string(i);
+      appointment.appointmentDateTime = start.addHours(2LL * i);
+      many->appointments.appointments.push_back(std::move(appointment));
+    }
+    many->appointments.sort();
+    const int measured = dashboard->measurements();
+    webContext().setPatient(many);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->measurements() > measured && dashboard->isShowingRealPass(),
+                             60000);
+    auto* list = dashboard->findChild<AppointmentHistoryList*>();
+    QVERIFY(list);
+    QCOMPARE(list->appointmentRows(), 10000);
+    QCOMPARE(headingTexts(dashboard), QStringList{QStringLiteral("Past")});
+    auto* gap = list->findChild<QWidget*>(QStringLiteral("gap"));
+    QVERIFY(gap);
+    QCOMPARE(gap->height(), AppointmentHistoryModel::gapHeight);
+    QWidget* viewport = dashboard->scrollView()->viewport();
+    QTRY_VERIFY(list->builtCards() > 0);
+    QTest::qWait(300);
+    const QSet<int> firstView = slotsInView(list, viewport);
+    QVERIFY(!firstView.isEmpty());
+    QCOMPARE(builtRows(list), firstView);
+    for (AppointmentCard* card : list->cards()) {
+      QVERIFY(card->cardSize().size == AppointmentCardSize::dashboard);
+      QCOMPARE(card->originLabel(), std::string("Home"));
+    }
+
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      QTest::qWait(100);
+      ui_test::saveScreenshot(app_.get(),
+                              QStringLiteral("dashboard_ten_thousand_") + ui_test::themeName());
+    }
+
+    // The end of the list: the last cards are built, the care team below them.
+    QScrollBar* bar = dashboard->scrollView()->verticalScrollBar();
+    QWidget* column = dashboard->scrollView()->widget();
+    bar->setValue(list->slotAt(9999)->mapTo(column, QPoint(0, 0)).y() - viewport->height() / 2);
+    QCOMPARE(bar->value() < bar->maximum(), true);
+    QTest::qWait(300);
+    const QSet<int> endView = slotsInView(list, viewport);
+    QVERIFY(endView.contains(9999));
+    QTRY_VERIFY(builtRows(list).contains(endView));
+    const QSet<int> built = builtRows(list);
+    QVERIFY2(built.size() <= firstView.size() + endView.size(),
+             qPrintable(QString::number(built.size())));
+    for (int row : built) {
+      QVERIFY2(firstView.contains(row) || endView.contains(row), qPrintable(QString::number(row)));
+    }
+    bool teamShown = false;
+    for (auto* card : dashboard->findChildren<DoctorCard*>()) {
+      teamShown = teamShown || card->isVisibleTo(dashboard);
+    }
+    QVERIFY(teamShown);
+
+    // Tab from the last card of the first view reaches the card after it.
+    const int lastFirst = *std::max_element(firstView.begin(), firstView.end());
+    AppointmentCard* from = list->slotAt(lastFirst)->findChild<AppointmentCard*>();
+    QVERIFY(from);
+    from->tapArea()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(from->isAncestorOf(QApplication::focusWidget()));
+    bool reached = false;
+    for (int i = 0; i < 40 && !reached; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached = list->slotAt(lastFirst + 1)->isAncestorOf(QApplication::focusWidget());
+    }
+    QVERIFY(reached);
+
+    webContext().setPatient(std::make_shared<Patient>(original));
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->patient().toJson() == original.toJson(), 20000);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QVERIFY(!dashboard->findChild<AppointmentHistoryList*>());
   }
 
   // A new patient without care team and appointments reads so, and still finds the search

@@ -287,6 +287,60 @@ class JsonInspectorTest : public QObject {
     QVERIFY(shortcuts->showDebugJSON(shortcuts)->previousData().has_value());
   }
 
+  // With a data version, showing the screen converts nothing; the data is converted when the
+  // viewer opens, and "Compare with Previous" still gets the last data that differed.
+  void versionedDataIsNotedWithoutConverting() {
+    Navigator navigator;
+    Json data = Json::parse(R"({"v":1})");
+    std::uint64_t version = 1;
+    int conversions = 0;
+    auto* field = new QLabel(QStringLiteral("screen"));
+    auto* shortcuts = new KeyboardShortcuts(field, QStringLiteral("Data"),
+                                            [&]() -> std::optional<Json> {
+                                              ++conversions;
+                                              return data;
+                                            });
+    shortcuts->setDataVersion([&] { return version; });
+    // What a screen does when it replaces its data.
+    const auto replace = [&](const char* text) {
+      const Json replaced = data;
+      shortcuts->keepReplacedData([&conversions, replaced] {
+        ++conversions;
+        return replaced;
+      });
+      data = Json::parse(text);
+      ++version;
+    };
+    navigator.push(shortcuts, QStringLiteral("Screen"));
+    navigator.resize(600, 400);
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    shortcuts->hide();
+    shortcuts->show();
+    replace(R"({"v":2})");
+    shortcuts->recordShown();
+    QCOMPARE(conversions, 0);
+    QCOMPARE_JSON(shortcuts->previousData().value(), Json::parse(R"({"v":1})"));
+    QCOMPARE(conversions, 2);
+    // New data equal to the shown one keeps the previous; the viewer gets the shown data.
+    replace(R"({"v":2})");
+    shortcuts->recordShown();
+    replace(R"({"v":3})");
+    shortcuts->recordShown();
+    replace(R"({"v":3})");
+    shortcuts->recordShown();
+    JsonViewer* viewer = shortcuts->showDebugJSON(shortcuts);
+    QVERIFY(viewer);
+    QCOMPARE_JSON(viewer->jsonData(), Json::parse(R"({"v":3})"));
+    QCOMPARE_JSON(viewer->previousData().value(), Json::parse(R"({"v":2})"));
+    // Shown again with the same version: nothing converted.
+    navigator.pop();
+    const int converted = conversions;
+    shortcuts->recordShown();
+    QCOMPARE(conversions, converted);
+    QCOMPARE_JSON(shortcuts->previousData().value(), Json::parse(R"({"v":2})"));
+  }
+
   void refusedEditStaysInEditMode() {
     std::vector<Json> applied;
     auto apply = [&](const Json& map) {

@@ -50,10 +50,13 @@ QWidget* appointmentGroupGap() {
 
 AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& model,
                                                std::string originLabel, double windowWidth,
-                                               bool measuring, QWidget* parent)
+                                               bool measuring,
+                                               std::optional<AppointmentCardSize> cardSize,
+                                               QWidget* parent)
     : QWidget(parent),
       appointments_(model.sharedAppointments()),
       originLabel_(std::move(originLabel)),
+      cardSize_(cardSize),
       windowWidth_(windowWidth),
       measuring_(measuring),
       estimate_(kFirstEstimate) {
@@ -206,6 +209,15 @@ void AppointmentHistoryList::queueBuild() {
 void AppointmentHistoryList::buildNextCard() {
   queued_ = false;
   if (measuring_ || !isVisible() || rows_.empty()) return;
+  // A height the enclosing layouts have not applied yet leaves the list where the old one
+  // put it (a column centres a fixed-height row in its old room): apply it first.
+  if (appliedTotal_ != tops_.back()) {
+    appliedTotal_ = tops_.back();
+    // One pass per enclosing layout.
+    for (int pass = 0; pass < 4; ++pass) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+  }
   // The rows in view, found by their tops: the rows lie in list order.
   int top = 0;
   int bottom = height();
@@ -241,7 +253,7 @@ void AppointmentHistoryList::onFocusChanged(QWidget* now) {
 
 void AppointmentHistoryList::build(Slot& slot) {
   const std::size_t index = static_cast<std::size_t>(&slot - slots_.data());
-  auto* card = new AppointmentCard((*appointments_)[slot.appointment], originLabel_, std::nullopt,
+  auto* card = new AppointmentCard((*appointments_)[slot.appointment], originLabel_, cardSize_,
                                    windowWidth_);
   connectAppointmentCard(card);
   card->setParent(slot.holder);

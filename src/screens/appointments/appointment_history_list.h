@@ -10,6 +10,7 @@
 // Tab and Shift+Tab reach every card (the scroll area then brings it into view); the slots
 // are created in list order, so the focus chain follows the list. The measuring pass builds
 // no card and no slot. Of a long list only the cards near the last one built are kept.
+// The history's cards take their size from the window; the dashboard's are of its own size.
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "models/appointment.h"
+#include "widgets/card_size.h"
 
 class AppointmentCard;
 class AppointmentHistoryModel;
@@ -27,7 +29,9 @@ class AppointmentHistoryList : public QWidget {
   Q_OBJECT
  public:
   AppointmentHistoryList(const AppointmentHistoryModel& model, std::string originLabel,
-                         double windowWidth, bool measuring, QWidget* parent = nullptr);
+                         double windowWidth, bool measuring,
+                         std::optional<AppointmentCardSize> cardSize = std::nullopt,
+                         QWidget* parent = nullptr);
 
   int appointmentRows() const { return static_cast<int>(slots_.size()); }
   int builtCards() const { return static_cast<int>(built_.size()); }
@@ -72,12 +76,14 @@ class AppointmentHistoryList : public QWidget {
   std::vector<Slot> slots_;
   std::vector<std::size_t> built_;  // slots holding a card
   std::string originLabel_;
+  std::optional<AppointmentCardSize> cardSize_;
   double windowWidth_;
   bool measuring_;
   bool queued_ = false;
   bool placingQueued_ = false;
   bool estimated_ = false;
   int estimate_;
+  int appliedTotal_ = -1;  // the total height the enclosing layouts were last given
   QPointer<QAbstractScrollArea> area_;
 };
 

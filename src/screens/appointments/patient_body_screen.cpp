@@ -65,6 +65,8 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
         clog.debug("Patient set from JSON");
       },
       {}, true);
+  // Showing the screen notes the patient without converting it (a large one takes long).
+  shortcuts_->setDataVersion([this] { return patientVersion_; });
   column->addWidget(shortcuts_, 1);
   onThemeChange(this, [this] { fillBackground(this, AppConfig::colors().screenBackground); });
 }
@@ -83,8 +85,18 @@ Patient PatientBodyScreen::patientFromEditedJson(const Json& map) const {
   return edited;
 }
 
-void PatientBodyScreen::setPatient(Patient patient) {
+void PatientBodyScreen::replacePatient(Patient patient) {
+  if (shortcuts_) {
+    // The replaced patient is kept for the JSON binding in case it was noted unconverted.
+    auto replaced = std::make_shared<const Patient>(std::move(patient_));
+    shortcuts_->keepReplacedData([replaced] { return replaced->toJson(); });
+  }
   patient_ = std::move(patient);
+  ++patientVersion_;
+}
+
+void PatientBodyScreen::setPatient(Patient patient) {
+  replacePatient(std::move(patient));
   refreshDisplay();
 }
 

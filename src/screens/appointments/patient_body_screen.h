@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class PatientBodyScreen : public QWidget {
   // The patient of a JSON viewer save (lists left unchanged keep their shown records).
   Patient patientFromEditedJson(const Json& map) const;
   // Replaces the shown patient for the next redraw.
-  void replacePatient(Patient patient) { patient_ = std::move(patient); }
+  void replacePatient(Patient patient);
   // Measures again and redraws.
   void refreshDisplay();
 
@@ -89,6 +90,8 @@ class PatientBodyScreen : public QWidget {
   void rebuildBody();
 
   Patient patient_;
+  // Changes with every replaced patient: the JSON binding notes the data by it.
+  std::uint64_t patientVersion_ = 0;
   QVBoxLayout* bannerColumn_ = nullptr;
   std::unique_ptr<PatientSectionsHeightsCalculator> bodyHeights_;
   std::unique_ptr<MeasuringCycle> cycle_;

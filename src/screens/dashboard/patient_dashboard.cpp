@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "screens/about/about_dialog.h"
+#include "screens/appointments/appointment_history_list.h"
 #include "screens/dashboard/settings_dialog.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/side_menu.h"
@@ -46,6 +47,9 @@ const char* const kAppointments = "body.patient.appointments";
 const char* const kCareTeam = "body.patient.careteam";
 // The return label of the dashboard's cards.
 const char* const kOrigin = "Home";
+// Up to this many appointment cards are built with the body (and handed on between builds);
+// a longer selection is a list that builds its cards as they come into view.
+constexpr std::size_t kCardsBuiltWithTheBody = 40;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -338,7 +342,10 @@ QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
   }
   // The first build's cards (it takes them by key, in any order).
   std::vector<std::function<void()>> builds;
-  for (const PatientAppointment& appointment : patient().appointments.dashboardAppointments()) {
+  std::vector<PatientAppointment> appointments = patient().appointments.dashboardAppointments();
+  // A long selection builds its cards as they come into view, none ahead.
+  if (appointments.size() > kCardsBuiltWithTheBody) appointments.clear();
+  for (const PatientAppointment& appointment : appointments) {
     builds.push_back([this, appointment, windowWidth] {
       keptRows().keepAhead(
           appointmentCardKey(appointment, kOrigin, AppointmentCardSize::dashboard, windowWidth),
@@ -426,8 +433,11 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   }
   QWidget* items = nullptr;
   if (hasAppointments || unreadAppointments) {
-    items = appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard, windowWidth(),
-                             &keptRows());
+    items = model_.appointments().size() > kCardsBuiltWithTheBody
+                ? new AppointmentHistoryList(model_, kOrigin, windowWidth(), offstage,
+                                             AppointmentCardSize::dashboard)
+                : appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard,
+                                   windowWidth(), &keptRows());
   } else {
     items = new QWidget;
     auto* itemsLayout = new QVBoxLayout(items);
