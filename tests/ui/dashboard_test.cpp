@@ -1327,6 +1327,9 @@ class DashboardTest : public QObject {
     const int lastFirst = *std::max_element(firstView.begin(), firstView.end());
     AppointmentCard* from = list->slotAt(lastFirst)->findChild<AppointmentCard*>();
     QVERIFY(from);
+    // A dialog closed by an earlier case leaves the offscreen window inactive.
+    app_->activateWindow();
+    QTRY_VERIFY(app_->isActiveWindow());
     from->tapArea()->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(from->isAncestorOf(QApplication::focusWidget()));
     bool reached = false;
