@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 
 #include "style/fonts.h"
 #include "style/theme.h"
@@ -243,6 +244,47 @@ inline int emptyBandAtEnd(QScrollArea* view, QWidget* filler) {
   const int allowed = std::max(0, view->viewport()->height() - content);
   bar->setValue(was);  // the screen is left as it was found
   return std::max(0, fillerHeight - allowed);
+}
+
+// The sizes every screen is checked at: the widths 480, 800, 1024 and 1600 at 100%, 150% and
+// 200% zoom (the window keeps its size on the desktop). Adds the "width" and "zoom" columns.
+inline void addSizeAndZoomRows() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("zoom");
+  for (int zoom : {100, 150, 200}) {
+    for (int width : {480, 800, 1024, 1600}) {
+      QTest::addRow("%d at %d%%", width, zoom) << width << zoom;
+    }
+  }
+}
+
+// The one check of a settled screen: text its box cuts, controls outside the window, and
+// controls inside a scroll view that scrolling to them does not bring whole into the window
+// (the scroll positions are restored). Empty when none.
+inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr) {
+  QStringList found = cutText(page);
+  found << unreachable(window, page);
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = control->parentWidget(); up && !area; up = up->parentWidget()) {
+      area = qobject_cast<QScrollArea*>(up);
+    }
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) continue;
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    const int x = across->value();
+    const int y = down->value();
+    area->ensureWidgetVisible(control, 0, 0);
+    QString where = notInView(window, control, pinnedHeader);
+    across->setValue(x);
+    down->setValue(y);
+    if (!where.isEmpty()) {
+      found << QStringLiteral("%1 \"%2\": %3")
+                   .arg(control->metaObject()->className(), control->accessibleName(), where);
+    }
+  }
+  return found;
 }
 
 }  // namespace ui_test
