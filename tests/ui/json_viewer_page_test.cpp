@@ -336,7 +336,7 @@ class JsonViewerPageTest : public QObject {
         const QString shown = (edit ? QStringLiteral("Editing ") : QString()) + title;
         if (page.appBar()->title() != shown) faults << mode + QStringLiteral(": title ") + page.appBar()->title();
         if (page.appBar()->accessibleName() != shown) faults << mode + QStringLiteral(": bar named ") + page.appBar()->accessibleName();
-        for (const QString& fault : ui_test::layoutFaults(&page, &page)) faults << mode + QStringLiteral(": ") + fault;
+        for (const QString& fault : ui_test::settledLayoutFaults(&page, &page)) faults << mode + QStringLiteral(": ") + fault;
         ui_test::saveScreenshot(&page, QStringLiteral("json_viewer_%1_w%2_z%3_%4").arg(mode).arg(width).arg(zoom).arg(ui_test::themeName()));
       }
       if (zoom != 100) QVERIFY(changeZoom(&page, 100));

@@ -424,7 +424,7 @@ class LoginTest : public QObject {
       if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
       for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
       QTest::qWait(100);
-      const QStringList faults = ui_test::layoutFaults(app_.get(), login_);
+      const QStringList faults = ui_test::settledLayoutFaults(app_.get(), login_);
       ui_test::saveScreenshot(app_.get(), QStringLiteral("login_w%1_z%2_%3").arg(width).arg(zoom).arg(ui_test::themeName()));
       if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));

@@ -847,7 +847,7 @@ class SearchTest : public QObject {
         const QString kind = tab == 0 ? QStringLiteral("doctors") : QStringLiteral("locations");
         for (QLabel* bar : navigator.findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
         QTest::qWait(300);  // the list measures its rows again in the new theme
-        for (const QString& fault : ui_test::layoutFaults(&navigator, page) +
+        for (const QString& fault : ui_test::settledLayoutFaults(&navigator, page) +
                                         cutTextOnCardsInView(search->resultsView())) {
           faults << kind + QStringLiteral(": ") + fault;
         }
@@ -857,7 +857,7 @@ class SearchTest : public QObject {
         QVERIFY(panel);
         QTRY_VERIFY(panel->isVisible());
         QTest::qWait(100);
-        for (const QString& fault : ui_test::layoutFaults(panel, panel)) {
+        for (const QString& fault : ui_test::settledLayoutFaults(panel, panel)) {
           faults << kind + QStringLiteral(" filters: ") + fault;
         }
         ui_test::saveScreenshot(panel, QStringLiteral("search_%1_filters_%2_%3").arg(kind, size, ui_test::themeName()));

@@ -200,8 +200,9 @@ inline QString notInView(QWidget* window, QWidget* control, QWidget* pinnedHeade
   if (!control->isVisible()) return control->objectName() + QStringLiteral(" hidden");
   const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
   if (!window->rect().contains(inWindow)) {
-    return QStringLiteral("%1 at y %2..%3, window %4 high")
-        .arg(control->objectName()).arg(inWindow.top()).arg(inWindow.bottom()).arg(window->height());
+    return QStringLiteral("%1 at %2..%3, y %4..%5, window %6x%7")
+        .arg(control->objectName()).arg(inWindow.left()).arg(inWindow.right()).arg(inWindow.top())
+        .arg(inWindow.bottom()).arg(window->width()).arg(window->height());
   }
   for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
     auto* area = qobject_cast<QAbstractScrollArea*>(up);
@@ -209,8 +210,9 @@ inline QString notInView(QWidget* window, QWidget* control, QWidget* pinnedHeade
     QWidget* view = area->viewport();
     const QRect inView(control->mapTo(view, QPoint(0, 0)), control->size());
     if (!view->rect().contains(inView)) {
-      return QStringLiteral("%1 at y %2..%3 of a view %4 high")
-          .arg(control->objectName()).arg(inView.top()).arg(inView.bottom()).arg(view->height());
+      return QStringLiteral("%1 at %2..%3, y %4..%5 of a view %6x%7")
+          .arg(control->objectName()).arg(inView.left()).arg(inView.right()).arg(inView.top())
+          .arg(inView.bottom()).arg(view->width()).arg(view->height());
     }
     if (pinnedHeader && pinnedHeader->isVisible() && view->isAncestorOf(pinnedHeader) &&
         !pinnedHeader->isAncestorOf(control)) {
@@ -264,6 +266,15 @@ inline void addSizeAndZoomRows() {
 inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr) {
   QStringList found = cutText(page);
   found << unreachable(window, page);
+  // A page that scrolls sideways hides part of every row: only a list scrolls, and downwards.
+  for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+    if (area->isVisible() && area->widgetResizable() && area->horizontalScrollBar()->isVisible()) {
+      found << QStringLiteral("%1 scrolls sideways: needs %2 px in %3")
+                   .arg(area->objectName())
+                   .arg(area->widget() ? area->widget()->minimumSizeHint().width() : 0)
+                   .arg(area->viewport()->width());
+    }
+  }
   for (QWidget* control : page->findChildren<QWidget*>()) {
     if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
     QScrollArea* area = nullptr;
@@ -283,6 +294,18 @@ inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedH
       found << QStringLiteral("%1 \"%2\": %3")
                    .arg(control->metaObject()->className(), control->accessibleName(), where);
     }
+  }
+  return found;
+}
+
+// The check once the screen has settled: a resize or zoom lays the screen out over a few
+// event-loop turns, so a fault counts when it is still there after `settleMs`.
+inline QStringList settledLayoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr,
+                                       int settleMs = 1000) {
+  QStringList found = layoutFaults(window, page, pinnedHeader);
+  for (int waited = 0; !found.isEmpty() && waited < settleMs; waited += 50) {
+    QTest::qWait(50);
+    found = layoutFaults(window, page, pinnedHeader);
   }
   return found;
 }

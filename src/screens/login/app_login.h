@@ -57,9 +57,12 @@ class AppLogin : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyColors();
+  // The notice's wrapped labels take their height at the notice's width.
+  void fitNoticeLabels();
   void updateLogo();
   void setBusy(bool busy);
   void startLogin();
