@@ -7,11 +7,12 @@
 
 #include "style/fonts.h"
 #include "style/theme.h"
+#include "widgets/elided_label.h"
 #include "widgets/page_host.h"
 
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent),
-      title_(new QLabel(title)),
+      title_(new ElidedLabel(title)),
       back_(appBarIconButton(MaterialIcon::arrowBack, QStringLiteral("backButton"),
                              QStringLiteral("Back"))) {
   setObjectName(QStringLiteral("appBar"));
@@ -29,8 +30,11 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     if (PageHost* host = PageHost::of(this)) host->popPageOf(this);
   });
   title_->setObjectName(QStringLiteral("appBarTitle"));
-  title_->setTextFormat(Qt::PlainText);
-  title_->setMinimumWidth(0);
+  title_->setMaxLines(1);
+  title_->setElide(true);
+  title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  title_->setToolTip(title);
+  title_->setAccessibleName(title);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row_->addWidget(back_);
   row_->addWidget(title_, 1);
@@ -65,7 +69,10 @@ QToolButton* appBarIconButton(MaterialIcon icon, const QString& objectName,
 }
 
 void AppBar::setTitle(const QString& title) {
+  // A name the page gave the label itself is kept.
+  if (title_->accessibleName() == title_->text()) title_->setAccessibleName(title);
   title_->setText(title);
+  title_->setToolTip(title);
   setAccessibleName(title);
 }
 
@@ -73,6 +80,7 @@ QString AppBar::title() const { return title_->text(); }
 
 void AppBar::setTitleWidget(QWidget* widget) {
   title_->hide();
+  title_->setObjectName(QString());  // the page's own title widget is the bar's title
   row_->insertWidget(row_->indexOf(title_), widget, 1);
 }
 

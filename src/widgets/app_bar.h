@@ -2,14 +2,15 @@
 
 // The title bar of a page: an automatic back button (shown when its page is not the first
 // page of its navigator), the title in appBarTextStyle, action widgets at the end and an
-// optional bottom strip (tabs). Colors follow the theme.
+// optional bottom strip (tabs). Colors follow the theme. A title wider than the bar ends in
+// "…"; its tooltip and accessible name keep the whole title.
 
 #include <QString>
 #include <QWidget>
 
 #include "style/fonts.h"
 
-class QLabel;
+class ElidedLabel;
 class QHBoxLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -42,7 +43,8 @@ class AppBar : public QWidget {
  private:
   void applyColors();
   void updateBackButton();
-  QLabel* title_;
+  // One line, ending in "…" when the bar is too narrow; the tooltip holds the whole title.
+  ElidedLabel* title_;
   QToolButton* back_;
   QHBoxLayout* row_;
   QVBoxLayout* column_;

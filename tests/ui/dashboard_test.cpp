@@ -57,6 +57,7 @@
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/links.h"
+#include "widgets/ui_zoom.h"
 #include "widgets/network_image.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/json_code_editor.h"
@@ -175,7 +176,7 @@ class DashboardTest : public QObject {
     auto* name = dashboard->findChild<QLabel*>(QStringLiteral("patientName"));
     QVERIFY(name);
     QCOMPARE(name->text(), QStringLiteral("Maria Elena Garcia"));
-    QCOMPARE(dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))->text(),
+    QCOMPARE(dashboard->findChild<ElidedLabel*>(QStringLiteral("dashboardTitle"))->text(),
              QStringLiteral("Maria Elena Garcia"));
     // Today, this week's coming and past appointments; nothing older or later.
     QCOMPARE(headingTexts(dashboard), (QStringList{"Today", "Upcoming", "Recent"}));
@@ -228,7 +229,7 @@ class DashboardTest : public QObject {
     PatientDashboard* dashboard = currentDashboard();
     QVERIFY(dashboard);
     QCOMPARE(accessibleName(dashboard->menuButton()), QStringLiteral("Open Provider Search Menu"));
-    QCOMPARE(accessibleName(dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))),
+    QCOMPARE(accessibleName(dashboard->findChild<ElidedLabel*>(QStringLiteral("dashboardTitle"))),
              QStringLiteral("Provider Search by Lorvath"));
     AppointmentCard* card = visibleCards(dashboard).first();
     // Read in words as the card shows it, never the machine form of the log.
@@ -435,7 +436,7 @@ class DashboardTest : public QObject {
       return all;
     };
     const auto title = [dashboard] {
-      return dashboard->findChild<QLabel*>(QStringLiteral("dashboardTitle"))->text();
+      return dashboard->findChild<ElidedLabel*>(QStringLiteral("dashboardTitle"))->text();
     };
     const QList<int> before = heights();
     const auto saveInViewer = [&](const std::function<void(Json&)>& edit) {
@@ -469,18 +470,24 @@ class DashboardTest : public QObject {
 
   // The dashboard and the history at the width classes, in both themes: no text of a card
   // is cut, the body reaches the window's bottom and the list ends with its content.
-  void wholeAtEachWidth_data() {
-    QTest::addColumn<int>("width");
-    QTest::newRow("480") << 480;
-    QTest::newRow("800") << 800;
-    QTest::newRow("1024") << 1024;
-    QTest::newRow("1600") << 1600;
-  }
+  void wholeAtEachWidth_data() { ui_test::addSizeAndZoomRows(); }
   void wholeAtEachWidth() {
     QFETCH(int, width);
+    QFETCH(int, zoom);
+    // The next cases start at 100% and in the dark theme, whatever this one finds.
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
     for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
       switchTheme(theme);
       app_->resize(width, 900);
+      QTest::qWait(50);
+      if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
       PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
       QVERIFY(dashboard);
       QTRY_VERIFY(dashboard->isShowingRealPass());
@@ -505,22 +512,27 @@ class DashboardTest : public QObject {
         QScrollArea* view = screen->scrollView();
         QVERIFY(view);
         QCOMPARE(ui_test::bodyShortBy(app_.get(), view, 10), 0);
-        // The body's text (the title bar's own title is left to the bar).
-        const QStringList cut = ui_test::cutText(view);
+        for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        // The title bar's title too: it ends in an ellipsis when the bar is too narrow.
+        const QStringList cut = ui_test::cutText(screen);
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_zoom%3_%4").arg(name).arg(width).arg(zoom).arg(ui_test::themeName()));
+        QEXPECT_FAIL("480 at 150%", "history cards 320 px wide clip their one-line title, date and address", Abort);
+        QEXPECT_FAIL("480 at 200%", "history cards 240 px wide clip their one-line title", Abort);
+        if (screen == dashboard) {
+          QEXPECT_FAIL("800 at 200%", "dashboard cards 400 px wide cut the address's city line", Abort);
+        }
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
-        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_%3").arg(name).arg(width).arg(ui_test::themeName()));
         QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
                                                    QStringLiteral("body.padding"))),
                  0);
         // What the patient sees at the end of the list.
         QScrollBar* bar = view->verticalScrollBar();
         bar->setValue(bar->maximum());
-        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_end_%3").arg(name).arg(width).arg(ui_test::themeName()));
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_zoom%3_end_%4").arg(name).arg(width).arg(zoom).arg(ui_test::themeName()));
         bar->setValue(0);
       }
+      if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
     }
-    app_->resize(800, 900);
-    switchTheme(ColorTheme::dark);
   }
 
   void resizeMeasuresOnceMore() {

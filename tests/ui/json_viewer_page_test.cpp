@@ -17,6 +17,9 @@
 #include "json_viewer/json_document.h"
 #include "json_viewer/json_viewer.h"
 #include "widgets/loading_screen.h"
+#include "widgets/ui_zoom.h"
+#include "style/theme.h"
+#include "ui_test_helpers.h"
 
 using testing_support::LogCapture;
 
@@ -296,6 +299,50 @@ class JsonViewerPageTest : public QObject {
     testing_support::runTask(page.refresh());
     QCOMPARE(page.jsonData(), Json::parse("{\"v\":1}"));
     QCOMPARE(snackbarTexts(&page), QStringList{"Could not refresh the JSON: service down"});
+  }
+
+  // The page in view and edit mode at every width and zoom in both themes: the title fits or
+  // ends in an ellipsis, no text is cut, every action and the text are whole in the window.
+  void wholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void wholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    Json data = Json::object();
+    data["name"] = Json::object();
+    data["name"]["wholeName"] = "Maria Elena Garcia";
+    data["appointments"] = Json::array();
+    for (int i = 0; i < 30; ++i) {
+      Json appointment = Json::object();
+      appointment["id"] = "appointment-" + std::to_string(i);
+      appointment["visitType"] = "Follow-up visit with a long description of its reason";
+      data["appointments"].push_back(appointment);
+    }
+    const QString title = QStringLiteral("Patient Dashboard for Maria Elena Garcia");
+    QStringList faults;
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      JsonViewer page(data, title, JsonViewerUsingLoadingScreen::no,
+                      JsonViewerToUse::internal, JsonEditorToUse::codeEditor,
+                      JsonViewEditMode::view, {}, []() -> QCoro::Task<Json> { co_return Json::object(); });
+      page.resize(width, 800);
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      if (zoom != 100) QVERIFY(changeZoom(&page, zoom));
+      for (bool edit : {false, true}) {
+        if (edit) page.editJson();
+        for (QLabel* bar : page.findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        QTest::qWait(100);
+        const QString mode = edit ? QStringLiteral("edit") : QStringLiteral("view");
+        const QString shown = (edit ? QStringLiteral("Editing ") : QString()) + title;
+        if (page.appBar()->title() != shown) faults << mode + QStringLiteral(": title ") + page.appBar()->title();
+        if (page.appBar()->accessibleName() != shown) faults << mode + QStringLiteral(": bar named ") + page.appBar()->accessibleName();
+        for (const QString& fault : ui_test::settledLayoutFaults(&page, &page)) faults << mode + QStringLiteral(": ") + fault;
+        ui_test::saveScreenshot(&page, QStringLiteral("json_viewer_%1_w%2_z%3_%4").arg(mode).arg(width).arg(zoom).arg(ui_test::themeName()));
+      }
+      if (zoom != 100) QVERIFY(changeZoom(&page, 100));
+    }
+    switchTheme(ColorTheme::light);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   void standaloneFileIsReadOnlyUntilSavedToANewFile() {

@@ -29,6 +29,7 @@
 #include "shell/task_page.h"
 #include "widgets/provider_cards.h"
 #include "widgets/appointment_card.h"
+#include "widgets/ui_zoom.h"
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -465,6 +466,30 @@ class LoginTest : public QObject {
     QCOMPARE(drawn, expected.convertToFormat(drawn.format()));
     ui_test::saveScreenshot(app_.get(), QStringLiteral("login_") + ui_test::themeName());
     PS_VERIFY_ACCESSIBLE(app_.get());
+  }
+
+  // The sign-in screen at every width and zoom in both themes: no text cut, every field and
+  // button brought whole into the window.
+  void wholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void wholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      login_->setTheme(theme);
+      login_->setDefaults();
+      app_->resize(width, 800);
+      QTest::qWait(50);
+      if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+      for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+      QTest::qWait(100);
+      const QStringList faults = ui_test::settledLayoutFaults(app_.get(), login_);
+      ui_test::saveScreenshot(app_.get(), QStringLiteral("login_w%1_z%2_%3").arg(width).arg(zoom).arg(ui_test::themeName()));
+      if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+    for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+    app_->resize(480, 800);
+    login_->setTheme(ColorTheme::light);
   }
 
   void cleanupTestCase() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSvgWidget>
@@ -42,6 +43,7 @@
 #include "widgets/small_components.h"
 #include "widgets/tap_area.h"
 #include "widgets/tiles.h"
+#include "widgets/ui_zoom.h"
 
 using testing_support::LogCapture;
 using testing_support::runTask;
@@ -119,6 +121,21 @@ QList<T*> visibleChildren(QWidget* root) {
     if (child->isVisible()) out << child;
   }
   return out;
+}
+
+// Cut text on the painted cards of the rows in view: each is the kept card widget the list
+// renders at its row's width.
+QStringList cutTextOnCardsInView(SearchResultsView* view) {
+  QStringList found;
+  const QRect shown = view->viewport()->rect();
+  for (int row = 0; row < view->resultsModel()->rowCount(); ++row) {
+    const QRect rect = view->visualRect(view->resultsModel()->index(row));
+    if (!rect.intersects(shown)) continue;
+    QWidget* card = view->cardDelegate()->cardFor(row, rect.width());
+    if (!card) continue;
+    for (const QString& cut : ui_test::cutText(card)) found << QStringLiteral("row %1: %2").arg(row).arg(cut);
+  }
+  return found;
 }
 
 }  // namespace
@@ -798,6 +815,68 @@ class SearchTest : public QObject {
     page->closeButton()->click();
     QTRY_COMPARE(navigator.topName(), PageNames::patientDashboard);
     Navigator::setRoot(nullptr);
+  }
+
+  // Both tabs with their results and the filter panel, at every width and zoom in both
+  // themes: no text cut on the page or the cards in view, every control brought whole into
+  // the window.
+  void wholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void wholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    useReference();
+    Navigator navigator;
+    Navigator::setRoot(&navigator);
+    navigator.push(new QLabel(QStringLiteral("dashboard")), PageNames::patientDashboard);
+    navigator.resize(width, 800);
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    if (zoom != 100) QVERIFY(changeZoom(&navigator, zoom));
+    launchSearch(navigator.top());
+    auto* page = qobject_cast<SearchMatches*>(navigator.top());
+    QVERIFY(page);
+    const QStringList keywords{QStringLiteral("cardiology"), QStringLiteral("urgent")};
+    for (int tab : {0, 1}) {
+      page->selectTab(tab);
+      ProviderSearchWidget* search = tab == 0 ? page->doctorSearch() : page->locationSearch();
+      search->typeahead()->lineEdit()->setFocus();
+      QTest::keyClicks(search->typeahead()->lineEdit(), keywords[tab]);
+      QTest::keyClick(search->typeahead()->lineEdit(), Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(search->searchResponse() && !search->loadingData(), 15000);
+      QVERIFY(search->resultsModel()->rowCount() > 0);
+    }
+    const QString size = QStringLiteral("w%1_z%2").arg(width).arg(zoom);
+    QStringList faults;
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      for (int tab : {0, 1}) {
+        page->selectTab(tab);
+        ProviderSearchWidget* search = tab == 0 ? page->doctorSearch() : page->locationSearch();
+        const QString kind = tab == 0 ? QStringLiteral("doctors") : QStringLiteral("locations");
+        for (QLabel* bar : navigator.findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        QTest::qWait(300);  // the list measures its rows again in the new theme
+        for (const QString& fault : ui_test::settledLayoutFaults(&navigator, page) +
+                                        cutTextOnCardsInView(search->resultsView())) {
+          faults << kind + QStringLiteral(": ") + fault;
+        }
+        ui_test::saveScreenshot(&navigator, QStringLiteral("search_%1_%2_%3").arg(kind, size, ui_test::themeName()));
+        search->openFilterPanel();
+        QPointer<QDialog> panel = search->openDialog();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QTest::qWait(100);
+        for (const QString& fault : ui_test::settledLayoutFaults(panel, panel)) {
+          faults << kind + QStringLiteral(" filters: ") + fault;
+        }
+        ui_test::saveScreenshot(panel, QStringLiteral("search_%1_filters_%2_%3").arg(kind, size, ui_test::themeName()));
+        panel->close();
+        QTRY_VERIFY(!panel);
+      }
+    }
+    switchTheme(ColorTheme::light);
+    if (zoom != 100) QVERIFY(changeZoom(&navigator, 100));
+    Navigator::setRoot(nullptr);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   void aLongListBuildsFewCards() {

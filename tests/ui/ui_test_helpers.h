@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 
 #include "style/fonts.h"
 #include "style/theme.h"
@@ -200,8 +201,9 @@ inline QString notInView(QWidget* window, QWidget* control, QWidget* pinnedHeade
   if (!control->isVisible()) return control->objectName() + QStringLiteral(" hidden");
   const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
   if (!window->rect().contains(inWindow)) {
-    return QStringLiteral("%1 at y %2..%3, window %4 high")
-        .arg(control->objectName()).arg(inWindow.top()).arg(inWindow.bottom()).arg(window->height());
+    return QStringLiteral("%1 at %2..%3, y %4..%5, window %6x%7")
+        .arg(control->objectName()).arg(inWindow.left()).arg(inWindow.right()).arg(inWindow.top())
+        .arg(inWindow.bottom()).arg(window->width()).arg(window->height());
   }
   for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
     auto* area = qobject_cast<QAbstractScrollArea*>(up);
@@ -209,8 +211,9 @@ inline QString notInView(QWidget* window, QWidget* control, QWidget* pinnedHeade
     QWidget* view = area->viewport();
     const QRect inView(control->mapTo(view, QPoint(0, 0)), control->size());
     if (!view->rect().contains(inView)) {
-      return QStringLiteral("%1 at y %2..%3 of a view %4 high")
-          .arg(control->objectName()).arg(inView.top()).arg(inView.bottom()).arg(view->height());
+      return QStringLiteral("%1 at %2..%3, y %4..%5 of a view %6x%7")
+          .arg(control->objectName()).arg(inView.left()).arg(inView.right()).arg(inView.top())
+          .arg(inView.bottom()).arg(view->width()).arg(view->height());
     }
     if (pinnedHeader && pinnedHeader->isVisible() && view->isAncestorOf(pinnedHeader) &&
         !pinnedHeader->isAncestorOf(control)) {
@@ -244,6 +247,68 @@ inline int emptyBandAtEnd(QScrollArea* view, QWidget* filler) {
   const int allowed = std::max(0, view->viewport()->height() - content);
   bar->setValue(was);  // the screen is left as it was found
   return std::max(0, fillerHeight - allowed);
+}
+
+// The sizes every screen is checked at: the widths 480, 800, 1024 and 1600 at 100%, 150% and
+// 200% zoom (the window keeps its size on the desktop). Adds the "width" and "zoom" columns.
+inline void addSizeAndZoomRows() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("zoom");
+  for (int zoom : {100, 150, 200}) {
+    for (int width : {480, 800, 1024, 1600}) {
+      QTest::addRow("%d at %d%%", width, zoom) << width << zoom;
+    }
+  }
+}
+
+// The one check of a settled screen: text its box cuts, controls outside the window, and
+// controls inside a scroll view that scrolling to them does not bring whole into the window
+// (the scroll positions are restored). Empty when none.
+inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr) {
+  QStringList found = cutText(page);
+  found << unreachable(window, page);
+  // A page that scrolls sideways hides part of every row: only a list scrolls, and downwards.
+  for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+    if (area->isVisible() && area->widgetResizable() && area->horizontalScrollBar()->isVisible()) {
+      found << QStringLiteral("%1 scrolls sideways: needs %2 px in %3")
+                   .arg(area->objectName())
+                   .arg(area->widget() ? area->widget()->minimumSizeHint().width() : 0)
+                   .arg(area->viewport()->width());
+    }
+  }
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = control->parentWidget(); up && !area; up = up->parentWidget()) {
+      area = qobject_cast<QScrollArea*>(up);
+    }
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) continue;
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    const int x = across->value();
+    const int y = down->value();
+    area->ensureWidgetVisible(control, 0, 0);
+    QString where = notInView(window, control, pinnedHeader);
+    across->setValue(x);
+    down->setValue(y);
+    if (!where.isEmpty()) {
+      found << QStringLiteral("%1 \"%2\": %3")
+                   .arg(control->metaObject()->className(), control->accessibleName(), where);
+    }
+  }
+  return found;
+}
+
+// The check once the screen has settled: a resize or zoom lays the screen out over a few
+// event-loop turns, so a fault counts when it is still there after `settleMs`.
+inline QStringList settledLayoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr,
+                                       int settleMs = 1000) {
+  QStringList found = layoutFaults(window, page, pinnedHeader);
+  for (int waited = 0; !found.isEmpty() && waited < settleMs; waited += 50) {
+    QTest::qWait(50);
+    found = layoutFaults(window, page, pinnedHeader);
+  }
+  return found;
 }
 
 }  // namespace ui_test

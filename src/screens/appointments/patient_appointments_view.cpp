@@ -31,7 +31,7 @@ Patient contextPatientWith(PatientAppointments appointments) {
 // "Appointment History for {wholeName}" with the close button that returns to the dashboard.
 AppBar* historyAppBar(const std::string& wholeName, QWidget* screen) {
   auto* bar = new AppBar(QString::fromStdString("Appointment History for " + wholeName));
-  if (auto* title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"))) {
+  if (auto* title = bar->findChild<ElidedLabel*>(QStringLiteral("appBarTitle"))) {
     title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
     title->setAccessibleDescription(title->text());
     onThemeChange(title, [title] {

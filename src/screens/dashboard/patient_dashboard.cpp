@@ -93,10 +93,14 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   const Patient& contextPatient = webContext().patient();
   const std::string name =
       contextPatient.name ? contextPatient.name->wholeName.value_or("") : std::string();
-  auto* title = styledLabel(qs(name), [] {
+  // One line ending in "…" when the bar is narrow; the tooltip keeps the whole name.
+  auto* title = new ElidedLabel(qs(name));
+  title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  title->setToolTip(title->text());
+  onThemeChange(title, [title] {
     TextStyle style = AppConfig::colors().appBarTextStyle();
     style.size = 20;
-    return style;
+    applyTextStyle(title, style);
   });
   title->setObjectName(QStringLiteral("dashboardTitle"));
   title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
@@ -374,6 +378,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     const QString name = qs(*p.name->wholeName);
     if (title_->text() != name) {
       title_->setText(name);
+      title_->setToolTip(name);
       title_->setAccessibleDescription(name);
       appBar()->setAccessibleName(name);
     }

@@ -16,6 +16,7 @@
 #include "widgets/failure_view.h"
 
 class DoctorCard;
+class ElidedLabel;
 class QLabel;
 class QToolButton;
 class SideMenu;
@@ -64,7 +65,7 @@ class PatientDashboard : public PatientBodyScreen {
   PackageInfo packageInfo_;
   SideMenu* menu_ = nullptr;
   QToolButton* menuButton_ = nullptr;
-  QPointer<QLabel> title_;
+  QPointer<ElidedLabel> title_;
   QPointer<TapArea> viewAll_;
   AppointmentHistoryModel model_;
   QPointer<FailureView> staleNotice_;

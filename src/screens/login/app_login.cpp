@@ -1,5 +1,6 @@
 #include "screens/login/app_login.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +99,11 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   loginButton_ = new QPushButton(QStringLiteral("Login"));
   loginButton_->setObjectName(QStringLiteral("loginButton"));
   loginButton_->setAccessibleName(QStringLiteral("Login"));
-  loginButton_->setFixedSize(250, 50);
+  // 250 wide where the window has room; narrower in a narrow window at a large zoom.
+  loginButton_->setFixedHeight(50);
+  loginButton_->setMinimumWidth(120);
+  loginButton_->setMaximumWidth(250);
+  loginButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   loginButton_->setCursor(Qt::PointingHandCursor);
   loginButton_->setFont(robotoFont(25));
   const QColor brand = toQColor(NamedColors::brandBlue);
@@ -118,10 +123,12 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   busy_->setObjectName(QStringLiteral("signInProgress"));
   busy_->setRange(0, 0);
   busy_->setTextVisible(false);
-  busy_->setFixedSize(250, 6);
+  busy_->setFixedHeight(6);
+  busy_->setMinimumWidth(120);
+  busy_->setMaximumWidth(250);
   busy_->setAccessibleName(QStringLiteral("Signing in"));
   busy_->setAccessibleDescription(QStringLiteral("Waiting for the service to answer"));
-  QSizePolicy keepPlace = busy_->sizePolicy();
+  QSizePolicy keepPlace(QSizePolicy::Expanding, QSizePolicy::Fixed);
   keepPlace.setRetainSizeWhenHidden(true);
   busy_->setSizePolicy(keepPlace);
   busy_->hide();
@@ -377,8 +384,11 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
   if (!notice_) {
     notice_ = new QWidget;
     notice_->setObjectName(QStringLiteral("loginNotice"));
-    // A fixed width: wrapped labels in a centred column would otherwise shrink to a word.
-    notice_->setFixedWidth(340);
+    // Up to 340 wide and as wide as that when there is room: wrapped labels in a centred
+    // column would otherwise shrink to a word; narrower in a narrow window.
+    notice_->setMaximumWidth(340);
+    notice_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    notice_->installEventFilter(this);
     auto* layout = new QVBoxLayout(notice_);
     layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(6);
@@ -416,15 +426,25 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
   noticeDetail_->setText(detail);
   noticeDetail_->setAccessibleName(detail);
   noticeDetail_->setVisible(!detail.isEmpty());
-  // The form's column does not ask wrapped labels for their height at a width: set it.
-  for (QLabel* label : {noticeSentence_, noticeDetail_}) {
-    label->setMinimumHeight(label->heightForWidth(notice_->width()));
-  }
+  fitNoticeLabels();
   noticeRetry_->setVisible(bool(noticeAction_));
   noticeRetry_->setAccessibleDescription(sentence);
   notice_->setAccessibleName(sentence);
   notice_->show();
   announce(this, detail.isEmpty() ? sentence : sentence + QStringLiteral(" ") + detail);
+}
+
+void AppLogin::fitNoticeLabels() {
+  // The form's column does not ask wrapped labels for their height at a width: set it.
+  const int width = std::min(notice_->width(), notice_->maximumWidth());
+  for (QLabel* label : {noticeSentence_, noticeDetail_}) {
+    label->setMinimumHeight(label->heightForWidth(width));
+  }
+}
+
+bool AppLogin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == notice_ && event->type() == QEvent::Resize) fitNoticeLabels();
+  return QWidget::eventFilter(watched, event);
 }
 
 void AppLogin::clearNotice() {

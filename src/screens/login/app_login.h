@@ -59,9 +59,12 @@ class AppLogin : public QWidget {
   void showEvent(QShowEvent* event) override;
   // The e-mail field, or the password field when the e-mail is filled in.
   void focusFirstField();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyColors();
+  // The notice's wrapped labels take their height at the notice's width.
+  void fitNoticeLabels();
   void updateLogo();
   void setBusy(bool busy);
   void startLogin();
