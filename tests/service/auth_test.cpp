@@ -320,11 +320,17 @@ TEST(SignInThrottleTest, FiveFailuresInAMinuteHoldTheAccountForAGrowingDelay) {
   // Other accounts are not held.
   EXPECT_EQ(post(c, "/api/v1/authenticate", rightSignIn(kNewEmail, kNewPassword))->status, 200);
 
-  clock.advance(firstDelay - 1);
+  // A little before its end the hold still holds. The service's clock is the real one plus
+  // the test's offset, so a real second may pass between two requests: what is left is read,
+  // not assumed.
+  ASSERT_GT(firstDelay, 3);
+  clock.advance(firstDelay - 3);
   auto stillHeld = post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword));
   EXPECT_EQ(stillHeld->status, 429);
-  EXPECT_EQ(retryAfter(stillHeld), 1);
-  clock.advance(1);
+  const long long left = retryAfter(stillHeld);
+  EXPECT_GE(left, 1);
+  EXPECT_LE(left, 3);
+  clock.advance(std::max(left, 0LL));
   // Five more failures hold it again, for longer.
   for (int i = 0; i < 5; ++i) EXPECT_EQ(post(c, "/api/v1/authenticate", wrongSignIn(kRichEmail))->status, 401);
   auto heldLonger = post(c, "/api/v1/authenticate", rightSignIn(kRichEmail, kRichPassword));
