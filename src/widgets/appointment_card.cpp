@@ -197,27 +197,29 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   card->addWidget(rowBox);
 
   // The date badge, read out as the card's label.
+  // In a window too narrow for a column beside the texts, the badge goes above them.
+  const bool badgeAbove = windowWidth < kBadgeAboveBelow;
   auto* badgeColumn = new QWidget;
   badgeColumn->setObjectName(QStringLiteral("badgeColumn"));
-  badgeColumn->setFixedWidth(100);
-  auto* badgeLayout = vbox(badgeColumn, {0, 10, 5, 5});
-  badgeLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  if (!badgeAbove) badgeColumn->setFixedWidth(100);
+  auto* badgeLayout = vbox(badgeColumn, badgeAbove ? QMargins(0, 10, 5, 0) : QMargins(0, 10, 5, 5));
+  badgeLayout->setAlignment(Qt::AlignTop | (badgeAbove ? Qt::AlignLeft : Qt::AlignHCenter));
   if (a.appointmentDateTime) {
     auto* badge = squareAvatar(*a.appointmentDateTime);
     badge->setObjectName(QStringLiteral("dateBadge"));
     badge->setAccessibleName(qs(toSpokenSchedulingFormat(*a.appointmentDateTime)));
-    badgeLayout->addWidget(badge, 0, Qt::AlignHCenter);
+    badgeLayout->addWidget(badge, 0, badgeAbove ? Qt::AlignLeft : Qt::AlignHCenter);
   }
-  row->addWidget(badgeColumn, 0, Qt::AlignTop);
+  if (!badgeAbove) row->addWidget(badgeColumn, 0, Qt::AlignTop);
 
   auto* middle = new QWidget;
   auto* middleLayout = vbox(middle, {5, 5, 5, 5});
+  if (badgeAbove) middleLayout->addWidget(badgeColumn);
   const std::string when = a.isCancelled() ? std::string("Cancelled") : a.whenDescription();
   auto* title = text(qs(when + " - " + a.appointmentType.value_or("")), [] {
     const AppColors colors = AppConfig::colors();
     return TextStyle{colors.cardTitleText, ThemeSizes::bodyMedium, 700, false, "", true};
   }, 1, "cardTitle");
-  title->setContentsMargins(15, 4, 0, 4);
   middleLayout->addWidget(title);
   if (a.appointmentDateTime) {
     auto* dateRow = new QWidget;

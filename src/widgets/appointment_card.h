@@ -47,6 +47,8 @@ class FollowupActions : public QWidget {
 class AppointmentCard : public QWidget {
   Q_OBJECT
  public:
+  // Below this window width the date badge sits above the texts, not beside them.
+  static constexpr double kBadgeAboveBelow = 400;
   // `cardSize` none: the width class follows `windowWidth`.
   AppointmentCard(PatientAppointment appointment, std::string originLabel,
                   std::optional<AppointmentCardSize> cardSize, double windowWidth,

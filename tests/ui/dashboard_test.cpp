@@ -516,9 +516,9 @@ class DashboardTest : public QObject {
         // The title bar's title too: it ends in an ellipsis when the bar is too narrow.
         const QStringList cut = ui_test::cutText(screen);
         ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_zoom%3_%4").arg(name).arg(width).arg(zoom).arg(ui_test::themeName()));
-        QEXPECT_FAIL("480 at 150%", "history cards 320 px wide clip their one-line title, date and address", Abort);
-        QEXPECT_FAIL("480 at 200%", "history cards 240 px wide clip their one-line title", Abort);
         if (screen == dashboard) {
+          QEXPECT_FAIL("480 at 150%", "dashboard cards and care team cards cut addresses and names", Abort);
+          QEXPECT_FAIL("480 at 200%", "dashboard cards and care team cards cut addresses and names", Abort);
           QEXPECT_FAIL("800 at 200%", "dashboard cards 400 px wide cut the address's city line", Abort);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
