@@ -1643,6 +1643,112 @@ class DashboardTest : public QObject {
     QCOMPARE(active, 1);
   }
 
+  // The appointment page of a coming visit offers "Reschedule" and "Cancel Appointment" in
+  // its actions row, inside the window: clicked, they open the cancel dialog and the
+  // "Reschedule appointment" page; where the menu disables them they are disabled, saying why.
+  void appointmentPageOffersCancelAndReschedule() {
+    PatientDashboard* dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    AppointmentCard* card = nullptr;
+    for (AppointmentCard* c : visibleCards(dashboard)) {
+      if (!card && !whyNotChangeable(AppointmentChange::cancel, c->appointment()) &&
+          !whyNotChangeable(AppointmentChange::reschedule, c->appointment())) {
+        card = c;
+      }
+    }
+    QVERIFY(card);
+    const PatientAppointment appointment = card->appointment();
+    const auto openPage = [&]() -> AppointmentPage* {
+      popTo(PageNames::patientDashboard);
+      AppointmentCard* again = cardWithId(currentDashboard(), appointment.appointmentId.value());
+      if (!again) return nullptr;
+      QTest::mouseClick(again->openArrow(), Qt::LeftButton);
+      auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+      if (!page) return nullptr;
+      page->showSection(AppointmentSection::top);
+      QApplication::processEvents();
+      return page;
+    };
+    // The button scrolled into view and wholly inside the window, then clicked.
+    const auto clickInWindow = [&](AppointmentPage* page, QPushButton* button) {
+      auto* scroll = page->findChild<QScrollArea*>();
+      if (scroll) scroll->ensureWidgetVisible(button);
+      QApplication::processEvents();
+      const QRect at(button->mapTo(app_.get(), QPoint(0, 0)), button->size());
+      if (!button->isVisible() || !app_->rect().contains(at)) return false;
+      QTest::mouseClick(button, Qt::LeftButton);
+      return true;
+    };
+    for (QSize size : {QSize(1024, 768), QSize(1280, 900)}) {
+      app_->resize(size);
+      AppointmentPage* page = openPage();
+      QVERIFY(page);
+      QVERIFY(page->rescheduleButton() && page->cancelButton());
+      QVERIFY(page->rescheduleButton()->isEnabled() && page->cancelButton()->isEnabled());
+      QVERIFY(!page->changeReason());
+      QVERIFY(page->actionsRow()->isAncestorOf(page->rescheduleButton()));
+      QVERIFY(page->actionsRow()->isAncestorOf(page->cancelButton()));
+      // On the line of the card's buttons.
+      const QPushButton* manage = page->followupActions()->buttons().front();
+      QCOMPARE(page->cancelButton()->mapTo(page, QPoint(0, 0)).y(), manage->mapTo(page, QPoint(0, 0)).y());
+      QCOMPARE(accessibleName(page->cancelButton()), QStringLiteral("Cancel Appointment"));
+      QCOMPARE(accessibleName(page->rescheduleButton()), QStringLiteral("Reschedule"));
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        page->findChild<QScrollArea*>()->ensureWidgetVisible(page->cancelButton());
+        QTest::qWait(50);
+        ui_test::saveScreenshot(app_.get(), QStringLiteral("appointment_page_actions_%1x%2_%3")
+                                                .arg(size.width()).arg(size.height())
+                                                .arg(ui_test::themeName()));
+      }
+      // "Cancel Appointment": the dialog; keeping it sends nothing.
+      QVERIFY(clickInWindow(page, page->cancelButton()));
+      QPointer<CancelAppointmentDialog> dialog;
+      QTRY_VERIFY((dialog = app_->findChild<CancelAppointmentDialog*>()) && dialog->isVisible());
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Cancel this appointment?"));
+      QVERIFY(dialog->questionText().contains(QString::fromStdString(appointment.providerName.value())));
+      QTest::mouseClick(dialog->keepButton(), Qt::LeftButton);
+      QTRY_VERIFY(!dialog);
+      QCOMPARE(app_->navigator()->topName(), AppointmentPage::pageName);
+      // "Reschedule": the scheduling page on the same doctor.
+      QVERIFY(clickInWindow(page, page->rescheduleButton()));
+      QTRY_COMPARE_WITH_TIMEOUT(app_->navigator()->topName(), QStringLiteral("ScheduleAppointment"), 10000);
+      ProviderScheduling* scheduling = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT((scheduling = app_->navigator()->top()->findChild<ProviderScheduling*>()) &&
+                                   scheduling->isSettled(),
+                               20000);
+      QCOMPARE(scheduling->windowTitle(), QStringLiteral("Reschedule appointment"));
+      QVERIFY(scheduling->selections().doctor &&
+              scheduling->selections().doctor->providerId == appointment.doctor.providerId);
+    }
+    QVERIFY(!service_.standardError().contains(QStringLiteral("/api/v1/patient/appointment/cancel")));
+    popTo(PageNames::patientDashboard);
+    app_->resize(800, 900);
+
+    // Where the menu disables them, so does the page, with the menu's reason.
+    PatientAppointment cancelled = appointment;
+    cancelled.appointmentStatus = "Cancelled";
+    PatientAppointment offline = appointment;
+    offline.appointmentId.reset();
+    for (const PatientAppointment& a : {cancelled, offline}) {
+      AppointmentPage page(a);
+      QVERIFY(page.cancelButton() && page.rescheduleButton());
+      const std::optional<std::string> cancelWhy = whyNotChangeable(AppointmentChange::cancel, a);
+      const std::optional<std::string> moveWhy = whyNotChangeable(AppointmentChange::reschedule, a);
+      QVERIFY(cancelWhy && moveWhy);
+      QVERIFY(!page.cancelButton()->isEnabled() && !page.rescheduleButton()->isEnabled());
+      QCOMPARE(page.cancelButton()->toolTip(), QString::fromStdString(*cancelWhy));
+      QCOMPARE(page.rescheduleButton()->accessibleDescription(), QString::fromStdString(*moveWhy));
+      QVERIFY(page.changeReason());
+      QVERIFY(page.changeReason()->text().contains(QString::fromStdString(*cancelWhy)));
+    }
+    // A past visit has no such buttons.
+    PatientAppointment past = appointment;
+    past.appointmentDateTime = DateTime::utc(2020, 1, 6, 9, 30);
+    AppointmentPage pastPage(past);
+    QVERIFY(!pastPage.cancelButton() && !pastPage.rescheduleButton());
+  }
+
   void cleanupTestCase() {
     setCalendarFileChooser({});
     app_.reset();

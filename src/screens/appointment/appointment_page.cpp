@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "json_viewer/keyboard_shortcuts.h"
+#include "screens/appointments/appointment_change_actions.h"
 #include "screens/appointments/followup_handling.h"
 #include "services/earlier_time_watcher.h"
 #include "services/web_context.h"
@@ -231,12 +233,74 @@ QWidget* AppointmentPage::buildBody() {
   actionsLayout_->addWidget(actions_);
   actionsLayout_->addStretch(1);
   column->addWidget(actionsRow_);
+  if (a.appointmentDateTime && !past) addChangeButtons(column);
   column->addStretch(1);
   return body;
 }
 
 void AppointmentPage::addAction(QWidget* action) {
   actionsLayout_->insertWidget(actionsLayout_->count() - 1, action);
+}
+
+// "Reschedule" and "Cancel Appointment" of a coming visit, as in its "Manage Appointment"
+// menu: the same checks, the same dialog and page. A disabled one says why below the row,
+// since a disabled button takes no focus and shows no tip to the keyboard.
+void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
+  QStringList reasons;
+  // On the line of the card's buttons, which keep 6 px below them.
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("changeButtons"));
+  auto* boxLayout = new QHBoxLayout(box);
+  boxLayout->setContentsMargins(0, 0, 0, 6);
+  boxLayout->setSpacing(10);
+  const auto changeButton = [&](AppointmentChange change, const QString& text, const char* name,
+                                void (*run)(QWidget*, const PatientAppointment&)) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(text);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setFixedHeight(18);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + 40);
+    if (std::optional<std::string> why = whyNotChangeable(change, appointment_)) {
+      const QString reason = qs(*why);
+      button->setEnabled(false);
+      button->setToolTip(reason);
+      button->setAccessibleDescription(reason);
+      if (!reasons.contains(reason)) reasons << reason;
+    } else {
+      button->setAccessibleDescription(
+          QStringLiteral("%1 for the appointment with %2")
+              .arg(text, qs(appointment_.providerName.value_or(appointment_.doctor.wholeName))));
+    }
+    onThemeChange(button, [button] {
+      const AppColors colors = AppConfig::colors();
+      button->setStyleSheet(
+          QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
+                         " font-weight: 800; border: none; border-radius: 3px; padding: 0 10px;"
+                         " border-bottom: 2px solid %2; }"
+                         " QPushButton:focus { border: 1px solid white; }"
+                         " QPushButton:disabled { background: %3; color: %4; border: 1px solid %5; }")
+              .arg(cssColor(colors.actionButtonBackground),
+                   cssColor(colors.buttonPrimaryShadowColor()), cssColor(colors.cardBackground),
+                   cssColor(colors.mutedText), cssColor(colors.rowBorder)));
+    });
+    connect(button, &QPushButton::clicked, this, [this, run] { run(this, appointment_); });
+    boxLayout->addWidget(button);
+    return button;
+  };
+  // The way that gives the time up comes last, as in the menu.
+  rescheduleButton_ = changeButton(AppointmentChange::reschedule, QStringLiteral("Reschedule"),
+                                   "rescheduleButton",
+                                   [](QWidget* at, const PatientAppointment& a) { startReschedule(at, a); });
+  cancelButton_ = changeButton(AppointmentChange::cancel, QStringLiteral("Cancel Appointment"),
+                               "cancelAppointmentButton",
+                               [](QWidget* at, const PatientAppointment& a) { askToCancel(at, a); });
+  addAction(box);
+  actionsLayout_->setAlignment(box, Qt::AlignBottom);
+  if (!reasons.isEmpty()) {
+    changeReason_ = styledText(reasons.join(QLatin1Char(' ')), bodyStyle(13), QStringLiteral("changeReason"));
+    column->addWidget(changeReason_);
+  }
 }
 
 QWidget* AppointmentPage::doctorBlock() {

@@ -17,6 +17,7 @@ class AppBar;
 class FollowupActions;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class TapArea;
@@ -47,6 +48,12 @@ class AppointmentPage : public QWidget {
   FollowupActions* followupActions() const { return actions_; }
   // Adds a control at the end of the follow-up actions row.
   void addAction(QWidget* action);
+  // "Reschedule" and "Cancel Appointment" in the actions row of a coming visit (nullptr
+  // otherwise); disabled as the "Manage Appointment" menu disables them, with the reason
+  // as their description and in `changeReason()` under the row.
+  QPushButton* rescheduleButton() const { return rescheduleButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+  QLabel* changeReason() const { return changeReason_; }
   // Scrolls to the section and gives its heading the keyboard focus.
   void showSection(AppointmentSection section);
 
@@ -66,6 +73,7 @@ class AppointmentPage : public QWidget {
   QWidget* summaryBlock();
   QWidget* notesBlock();
   void loadInstructions();
+  void addChangeButtons(QVBoxLayout* column);
 
   PatientAppointment appointment_;
   AppointmentSection startSection_;
@@ -83,4 +91,7 @@ class AppointmentPage : public QWidget {
   QWidget* topHeading_ = nullptr;
   QWidget* summaryHeading_ = nullptr;
   QWidget* notesHeading_ = nullptr;
+  QPushButton* rescheduleButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QLabel* changeReason_ = nullptr;
 };
