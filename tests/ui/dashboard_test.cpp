@@ -1658,6 +1658,8 @@ class DashboardTest : public QObject {
     }
     QVERIFY(card);
     const PatientAppointment appointment = card->appointment();
+    const QString cancelPath = QStringLiteral("/api/v1/patient/appointment/cancel");
+    service_.standardError();  // reading it drains it: what follows is this test's
     const auto openPage = [&]() -> AppointmentPage* {
       popTo(PageNames::patientDashboard);
       AppointmentCard* again = cardWithId(currentDashboard(), appointment.appointmentId.value());
@@ -1721,7 +1723,7 @@ class DashboardTest : public QObject {
       QVERIFY(scheduling->selections().doctor &&
               scheduling->selections().doctor->providerId == appointment.doctor.providerId);
     }
-    QVERIFY(!service_.standardError().contains(QStringLiteral("/api/v1/patient/appointment/cancel")));
+    QVERIFY(!service_.standardError().contains(cancelPath));
     popTo(PageNames::patientDashboard);
     app_->resize(800, 900);
 
