@@ -1,5 +1,6 @@
 #include "viewmodels/appointment_changes.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <memory>
 #include <set>
@@ -63,13 +64,15 @@ QCoro::Task<std::optional<PatientAppointments>> readAgain() {
   }
 }
 
-std::string signInEndedSentence() { return "Your sign-in has ended. Please sign in again."; }
+std::string signInEndedSentence() {
+  return QCoreApplication::translate("AppointmentChanges", "Your sign-in has ended. Please sign in again.").toStdString();
+}
 
 }  // namespace
 
-std::string appointmentTimeText(const PatientAppointment& a) {
+std::string appointmentTimeText(const PatientAppointment& a, TextLanguage language) {
   if (!a.appointmentDateTime) return {};
-  return toSchedulingFormat(toPST(*a.startsAt()));
+  return toSchedulingFormat(toPST(*a.startsAt()), language);
 }
 
 std::string appointmentInWords(const PatientAppointment& a) {
@@ -85,17 +88,19 @@ std::string appointmentInWords(const PatientAppointment& a) {
 }
 
 std::string appointmentPhoneText(const PatientAppointment& a) {
-  return appointmentLocationPhone(a).value_or("the office");
+  return appointmentLocationPhone(a).value_or(QCoreApplication::translate("AppointmentChanges", "the office").toStdString());
 }
 
 std::string notOfferedSentence(AppointmentChange change, const PatientAppointment& a) {
   const std::string phone = appointmentPhoneText(a);
   if (change == AppointmentChange::cancel) {
-    return "Cancelling online is not offered by this health system. Call " + phone +
-           " to cancel.";
+    return QCoreApplication::translate("AppointmentChanges", "Cancelling online is not offered by this health system. Call %1 to cancel.")
+        .arg(QString::fromStdString(phone))
+        .toStdString();
   }
-  return "Rescheduling online is not offered by this health system. Call " + phone +
-         " to reschedule.";
+  return QCoreApplication::translate("AppointmentChanges", "Rescheduling online is not offered by this health system. Call %1 to reschedule.")
+      .arg(QString::fromStdString(phone))
+      .toStdString();
 }
 
 std::optional<std::string> changeNotOffered(AppointmentChange change, const PatientAppointment& a) {
@@ -110,8 +115,9 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   const std::string id = appointment.appointmentId.value_or("");
   ChangeResult result;
   if (id.empty()) {
-    result.sentence = "This appointment has no number the health system knows; call " +
-                      appointmentPhoneText(appointment) + " to cancel it.";
+    result.sentence = QCoreApplication::translate("AppointmentChanges", "This appointment has no number the health system knows; call %1 to cancel it.")
+                          .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+                          .toStdString();
     co_return result;
   }
   std::optional<ServiceError> failure;
@@ -123,15 +129,18 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
     if (cancelled) {
       clog.info("Appointment cancelled: " + id);
       result.outcome = ChangeOutcome::done;
-      result.sentence = "Appointment cancelled";
+      result.sentence = QCoreApplication::translate("AppointmentChanges", "Appointment cancelled").toStdString();
       co_return result;
     }
     // Success without the appointment marked: say what the list shows.
     clog.warning("Cancel answered, but the appointment is not marked cancelled: " + id);
     result.outcome = ChangeOutcome::unknown;
-    result.sentence = "The health system answered, but your appointment is not shown as "
-                      "cancelled. Please check your appointments (View All) or call " +
-                      appointmentPhoneText(appointment) + ".";
+    result.sentence = QCoreApplication::translate(
+                          "AppointmentChanges",
+                          "The health system answered, but your appointment is not shown as "
+                          "cancelled. Please check your appointments (View All) or call %1.")
+                          .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+                          .toStdString();
     co_return result;
   } catch (const std::exception& e) {
     failure = serviceErrorOf(e);
