@@ -69,6 +69,20 @@
             <numerusform>%n locations within </numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n doctor(s)</source>
+        <translation>
+            <numerusform>%n doctor</numerusform>
+            <numerusform>%n doctors</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n location(s)</source>
+        <translation>
+            <numerusform>%n location</numerusform>
+            <numerusform>%n locations</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SearchDetail</name>
@@ -131,10 +145,10 @@
 <context>
     <name>Tiles</name>
     <message numerus="yes">
-        <source>%1,, %n matches</source>
+        <source>%1, %n match(es)</source>
         <translation>
-            <numerusform>%1,, %n matches</numerusform>
-            <numerusform>%1,, %n matches</numerusform>
+            <numerusform>%1, %n match</numerusform>
+            <numerusform>%1, %n matches</numerusform>
         </translation>
     </message>
 </context>

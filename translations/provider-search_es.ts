@@ -106,10 +106,6 @@
         <translation>Error al iniciar sesión: %1</translation>
     </message>
     <message>
-        <source>Your patient record could not be loaded.</source>
-        <translation>No se pudo cargar su expediente de paciente.</translation>
-    </message>
-    <message>
         <source>Error launching dashboard</source>
         <translation>Error al abrir el panel principal</translation>
     </message>
@@ -222,6 +218,327 @@
     <message>
         <source>At Location</source>
         <translation>En la ubicación</translation>
+    </message>
+    <message>
+        <source>Cancelled. %1</source>
+        <translation>Cancelada. %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelada</translation>
+    </message>
+</context>
+<context>
+    <name>AppointmentChangeActions</name>
+    <message>
+        <source>This appointment is cancelled.</source>
+        <translation>Esta cita está cancelada.</translation>
+    </message>
+    <message>
+        <source>This appointment has already started or taken place.</source>
+        <translation>Esta cita ya comenzó o ya pasó.</translation>
+    </message>
+    <message>
+        <source>This appointment has no number the health system knows; call %1.</source>
+        <translation>El sistema de salud no tiene un número para esta cita; comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>Changing an appointment needs the health system; the offline copy cannot do it.</source>
+        <translation>Para cambiar una cita se necesita el sistema de salud; la copia sin conexión no puede hacerlo.</translation>
+    </message>
+    <message>
+        <source>This appointment cannot be moved online; call %1.</source>
+        <translation>El horario de esta cita no se puede cambiar en línea; comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>Cancel this appointment?</source>
+        <translation>¿Cancelar esta cita?</translation>
+    </message>
+    <message>
+        <source>The time is given up and offered to other patients.</source>
+        <translation>El horario se libera y se ofrece a otros pacientes.</translation>
+    </message>
+    <message>
+        <source>Reason (optional)</source>
+        <translation>Motivo (opcional)</translation>
+    </message>
+    <message>
+        <source>Why the appointment is cancelled, for the office</source>
+        <translation>Por qué se cancela la cita, para el consultorio</translation>
+    </message>
+    <message>
+        <source>For example: feeling better</source>
+        <translation>Por ejemplo: ya me siento mejor</translation>
+    </message>
+    <message>
+        <source>Cancel Appointment</source>
+        <translation>Cancelar cita</translation>
+    </message>
+    <message>
+        <source>Cancels the %1</source>
+        <translation>Cancela: %1</translation>
+    </message>
+    <message>
+        <source>Keep Appointment</source>
+        <translation>Conservar cita</translation>
+    </message>
+    <message>
+        <source>Closes this question; nothing changes</source>
+        <translation>Cierra esta pregunta; no cambia nada</translation>
+    </message>
+    <message>
+        <source>Cancelling your appointment</source>
+        <translation>Cancelando su cita</translation>
+    </message>
+    <message>
+        <source>Appointment cancelled</source>
+        <translation>Cita cancelada</translation>
+    </message>
+    <message>
+        <source>Appointment status unknown</source>
+        <translation>Se desconoce el estado de la cita</translation>
+    </message>
+    <message>
+        <source>Appointment not cancelled</source>
+        <translation>La cita no se canceló</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>Add to Calendar on the cancelled card removes it from your calendar.</source>
+        <translation>Agregar al calendario en la tarjeta cancelada la quita de su calendario.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>The doctor&apos;s schedule could not be opened. Please try again.</source>
+        <translation>No se pudo abrir la agenda del médico. Intente de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>AppointmentChanges</name>
+    <message>
+        <source>Your sign-in has ended. Please sign in again.</source>
+        <translation>Su sesión terminó. Vuelva a iniciar sesión.</translation>
+    </message>
+    <message>
+        <source>the office</source>
+        <translation>su consultorio</translation>
+    </message>
+    <message>
+        <source>Cancelling online is not offered by this health system. Call %1 to cancel.</source>
+        <translation>Este sistema de salud no ofrece cancelar en línea. Para cancelar, comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>Rescheduling online is not offered by this health system. Call %1 to reschedule.</source>
+        <translation>Este sistema de salud no ofrece cambiar el horario en línea. Para cambiarlo, comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>This appointment has no number the health system knows; call %1 to cancel it.</source>
+        <translation>El sistema de salud no tiene un número para esta cita; para cancelarla, comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>Appointment cancelled</source>
+        <translation>Cita cancelada</translation>
+    </message>
+    <message>
+        <source>The health system answered, but your appointment is not shown as cancelled. Please check your appointments (View All) or call %1.</source>
+        <translation>El sistema de salud respondió, pero su cita no aparece como cancelada. Revise sus citas (Ver todas) o comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>This appointment was not found at the health system.</source>
+        <translation>Esta cita no se encontró en el sistema de salud.</translation>
+    </message>
+    <message>
+        <source>The health system did not cancel this appointment.</source>
+        <translation>El sistema de salud no canceló esta cita.</translation>
+    </message>
+    <message>
+        <source>The health system did not accept the cancellation (status %1). Please try again.</source>
+        <translation>El sistema de salud no aceptó la cancelación (estado %1). Intente de nuevo.</translation>
+    </message>
+    <message>
+        <source>The health system did not answer, so it is not known whether the appointment was cancelled. Please check your appointments on the dashboard (View All) before trying again, or call %1.</source>
+        <translation>El sistema de salud no respondió, así que no se sabe si la cita se canceló. Revise sus citas en el panel principal (Ver todas) antes de intentarlo de nuevo, o comuníquese con %1.</translation>
+    </message>
+    <message>
+        <source>The health system could not be reached. Your appointment is not cancelled. Please try again.</source>
+        <translation>No se pudo comunicar con el sistema de salud. Su cita no se canceló. Intente de nuevo.</translation>
+    </message>
+    <message>
+        <source>Some choices are missing: %1</source>
+        <translation>Faltan algunas opciones: %1</translation>
+    </message>
+    <message>
+        <source>Your appointment on %1 is kept as it was.</source>
+        <translation>Su cita del %1 se conserva como estaba.</translation>
+    </message>
+    <message>
+        <source>The new time could not be booked. %1</source>
+        <translation>No se pudo reservar el nuevo horario. %1</translation>
+    </message>
+    <message>
+        <source>The new time could not be booked: %1 %2</source>
+        <translation>No se pudo reservar el nuevo horario: %1 %2</translation>
+    </message>
+    <message>
+        <source>The health system did not accept the move (status %1). %2</source>
+        <translation>El sistema de salud no aceptó el cambio de horario (estado %1). %2</translation>
+    </message>
+    <message>
+        <source>The health system did not answer, so it is not known whether the appointment was moved. Please check your appointments on the dashboard (View All) before choosing a time again.</source>
+        <translation>El sistema de salud no respondió, así que no se sabe si la cita se cambió de horario. Revise sus citas en el panel principal (Ver todas) antes de elegir un horario otra vez.</translation>
+    </message>
+    <message>
+        <source>The health system could not be reached. %1 Please try again.</source>
+        <translation>No se pudo comunicar con el sistema de salud. %1 Intente de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>AppointmentPage</name>
+    <message>
+        <source>Appointment with %1</source>
+        <translation>Cita con %1</translation>
+    </message>
+    <message>
+        <source>Appointment Data for %1</source>
+        <translation>Datos de la cita con %1</translation>
+    </message>
+    <message>
+        <source>Appointment</source>
+        <translation>Cita</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>Fecha y hora</translation>
+    </message>
+    <message>
+        <source>Not set in the record</source>
+        <translation>No consta en el expediente</translation>
+    </message>
+    <message>
+        <source>Visit type</source>
+        <translation>Tipo de consulta</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <translation>Especialidad</translation>
+    </message>
+    <message>
+        <source>Visit instructions</source>
+        <translation>Instrucciones de la consulta</translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation>Médico</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>Provider %1</source>
+        <translation>Proveedor %1</translation>
+    </message>
+    <message>
+        <source>Opens the details of %1</source>
+        <translation>Abre los detalles de %1</translation>
+    </message>
+    <message>
+        <source>Location %1</source>
+        <translation>Ubicación %1</translation>
+    </message>
+    <message>
+        <source>Address for %1</source>
+        <translation>Dirección de %1</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit.</source>
+        <translation>Su expediente registra esta consulta.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, for %4.</source>
+        <translation>Su expediente registra esta consulta, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, status %3.</source>
+        <translation>Su expediente registra esta consulta, con estado %3.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, status %3, for %4.</source>
+        <translation>Su expediente registra esta consulta, con estado %3, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, a %2 visit.</source>
+        <translation>Su expediente registra esta consulta, una consulta de tipo %2.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, a %2 visit, for %4.</source>
+        <translation>Su expediente registra esta consulta, una consulta de tipo %2, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, a %2 visit, status %3.</source>
+        <translation>Su expediente registra esta consulta, una consulta de tipo %2, con estado %3.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit, a %2 visit, status %3, for %4.</source>
+        <translation>Su expediente registra esta consulta, una consulta de tipo %2, con estado %3, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1.</source>
+        <translation>Su expediente registra esta consulta el %1.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, for %4.</source>
+        <translation>Su expediente registra esta consulta el %1, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, status %3.</source>
+        <translation>Su expediente registra esta consulta el %1, con estado %3.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, status %3, for %4.</source>
+        <translation>Su expediente registra esta consulta el %1, con estado %3, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, a %2 visit.</source>
+        <translation>Su expediente registra esta consulta el %1, una consulta de tipo %2.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, a %2 visit, for %4.</source>
+        <translation>Su expediente registra esta consulta el %1, una consulta de tipo %2, por %4.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, a %2 visit, status %3.</source>
+        <translation>Su expediente registra esta consulta el %1, una consulta de tipo %2, con estado %3.</translation>
+    </message>
+    <message>
+        <source>Your record holds this visit on %1, a %2 visit, status %3, for %4.</source>
+        <translation>Su expediente registra esta consulta el %1, una consulta de tipo %2, con estado %3, por %4.</translation>
+    </message>
+    <message>
+        <source>The health system does not offer after visit summaries in this program. For a copy, call the doctor&apos;s office at a number above.</source>
+        <translation>El sistema de salud no ofrece resúmenes de la consulta en este programa. Para obtener una copia, llame al consultorio del médico a uno de los números de arriba.</translation>
+    </message>
+    <message>
+        <source>Your record holds no notes for this visit, and the health system does not offer visit notes in this program. The doctor&apos;s office can tell you more.</source>
+        <translation>Su expediente no tiene notas de esta consulta, y el sistema de salud no ofrece notas de consulta en este programa. El consultorio del médico puede darle más información.</translation>
+    </message>
+    <message>
+        <source>Visit instructions: %1</source>
+        <translation>Instrucciones de la consulta: %1</translation>
     </message>
 </context>
 <context>
@@ -411,14 +728,6 @@
     <message>
         <source>iCalendar files (*.ics);;All files (*)</source>
         <translation>Archivos iCalendar (*.ics);;Todos los archivos (*)</translation>
-    </message>
-    <message>
-        <source>After visit summaries are not offered by the service yet</source>
-        <translation>El servicio todavía no ofrece resúmenes de la consulta</translation>
-    </message>
-    <message>
-        <source>Visit notes are not offered by the service yet</source>
-        <translation>El servicio todavía no ofrece notas de la consulta</translation>
     </message>
     <message>
         <source>Could not save the calendar file: %1</source>
@@ -892,6 +1201,17 @@
     </message>
 </context>
 <context>
+    <name>MultiItemView</name>
+    <message>
+        <source>Scrollable content</source>
+        <translation>Contenido desplazable</translation>
+    </message>
+    <message>
+        <source>Arrow keys and Page Up or Page Down scroll it</source>
+        <translation>Las flechas y Re Pág o Av Pág lo desplazan</translation>
+    </message>
+</context>
+<context>
     <name>MyApp</name>
     <message>
         <source>Provider Search</source>
@@ -1070,6 +1390,10 @@
     <message>
         <source>Care Team</source>
         <translation>Equipo de atención</translation>
+    </message>
+    <message>
+        <source>Search for more providers (Ctrl+F)</source>
+        <translation>Buscar más proveedores (Ctrl+F)</translation>
     </message>
 </context>
 <context>
@@ -1342,10 +1666,6 @@
         <translation>¿Qué tipo de cita?</translation>
     </message>
     <message>
-        <source>%1, selected</source>
-        <translation>%1, seleccionado</translation>
-    </message>
-    <message>
         <source>Bolded dates have available appointments</source>
         <translation>Las fechas en negrita tienen citas disponibles</translation>
     </message>
@@ -1400,6 +1720,14 @@
     <message>
         <source>No time slots available</source>
         <translation>No hay horarios disponibles</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Seleccionado</translation>
+    </message>
+    <message>
+        <source>Appointment not moved. %1</source>
+        <translation>No se cambió el horario de la cita. %1</translation>
     </message>
 </context>
 <context>
@@ -1548,6 +1876,36 @@
         <source>%1 mi</source>
         <translation>%1 mi</translation>
     </message>
+    <message numerus="yes">
+        <source>%n doctor(s)</source>
+        <translation>
+            <numerusform>%n médico</numerusform>
+            <numerusform>%n médicos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n location(s)</source>
+        <translation>
+            <numerusform>%n ubicación</numerusform>
+            <numerusform>%n ubicaciones</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Search for doctors within a specific range, now %1 miles</source>
+        <translation>Buscar médicos dentro de una distancia determinada, ahora %1 millas</translation>
+    </message>
+    <message>
+        <source>Search for locations within a specific range, now %1 miles</source>
+        <translation>Buscar ubicaciones dentro de una distancia determinada, ahora %1 millas</translation>
+    </message>
+    <message>
+        <source>Order doctors by a specific criteria, now %1</source>
+        <translation>Ordenar los médicos según un criterio, ahora %1</translation>
+    </message>
+    <message>
+        <source>Order locations by a specific criteria, now %1</source>
+        <translation>Ordenar las ubicaciones según un criterio, ahora %1</translation>
+    </message>
 </context>
 <context>
     <name>RatingBar</name>
@@ -1622,6 +1980,38 @@
         <source>Close</source>
         <translation>Cerrar</translation>
     </message>
+    <message>
+        <source>Reschedule Appointment</source>
+        <translation>Cambiar el horario de la cita</translation>
+    </message>
+    <message>
+        <source>Rescheduling your appointment</source>
+        <translation>Cambiando el horario de su cita</translation>
+    </message>
+    <message>
+        <source>Moving your appointment</source>
+        <translation>Cambiando el horario de su cita</translation>
+    </message>
+    <message>
+        <source>Moving your appointment from %1</source>
+        <translation>Cambiando su cita del %1</translation>
+    </message>
+    <message>
+        <source> to %1</source>
+        <translation> al %1</translation>
+    </message>
+    <message>
+        <source>Appointment moved</source>
+        <translation>Se cambió el horario de la cita</translation>
+    </message>
+    <message>
+        <source>Appointment not moved</source>
+        <translation>No se cambió el horario de la cita</translation>
+    </message>
+    <message>
+        <source>%1. Moved from %2 to %3</source>
+        <translation>%1. Se cambió del %2 al %3</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleLaunch</name>
@@ -1675,6 +2065,14 @@
     <message>
         <source>Sends a desktop notification when a time before %1 opens</source>
         <translation>Envía una notificación al escritorio cuando se abra un horario antes del %1</translation>
+    </message>
+    <message>
+        <source>Reschedule appointment</source>
+        <translation>Cambiar el horario de la cita</translation>
+    </message>
+    <message>
+        <source>Moving your appointment: %1</source>
+        <translation>Cambio de horario de su cita: %1</translation>
     </message>
 </context>
 <context>
@@ -2096,18 +2494,105 @@
     </message>
 </context>
 <context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Tema</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>High contrast</source>
+        <translation>Alto contraste</translation>
+    </message>
+    <message>
+        <source>%1 theme</source>
+        <translation>Tema %1</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Servicio</translation>
+    </message>
+    <message>
+        <source>Service host</source>
+        <translation>Servidor del servicio</translation>
+    </message>
+    <message>
+        <source>Read only: the service host is set at installation or with --service-url</source>
+        <translation>Solo lectura: el servidor del servicio se fija en la instalación o con --service-url</translation>
+    </message>
+    <message>
+        <source>The service host is set at installation or with --service-url.</source>
+        <translation>El servidor del servicio se fija en la instalación o con --service-url.</translation>
+    </message>
+    <message>
+        <source>Earlier times</source>
+        <translation>Horarios más tempranos</translation>
+    </message>
+    <message>
+        <source>Watched times</source>
+        <translation>Horarios vigilados</translation>
+    </message>
+    <message>
+        <source>Lists the times you watch</source>
+        <translation>Muestra los horarios que vigila</translation>
+    </message>
+    <message>
+        <source>Offline copy</source>
+        <translation>Copia sin conexión</translation>
+    </message>
+    <message>
+        <source>An encrypted copy of your record, appointments and care team is kept on this computer for use without a connection. Logout removes it.</source>
+        <translation>En esta computadora se guarda una copia cifrada de su expediente, sus citas y su equipo de atención para usarla sin conexión. Al cerrar sesión se elimina.</translation>
+    </message>
+    <message>
+        <source>No offline copy is kept: this desktop has no secret service to hold its key.</source>
+        <translation>No se guarda una copia sin conexión: este escritorio no tiene un servicio de secretos que guarde su clave.</translation>
+    </message>
+    <message>
+        <source>Remove the offline copy</source>
+        <translation>Eliminar la copia sin conexión</translation>
+    </message>
+    <message>
+        <source>Deletes the copy now; the next sign-in keeps a new one</source>
+        <translation>Elimina la copia ahora; el próximo inicio de sesión guarda una nueva</translation>
+    </message>
+    <message>
+        <source>Unavailable: no offline copy is kept on this desktop</source>
+        <translation>No disponible: en este escritorio no se guarda una copia sin conexión</translation>
+    </message>
+    <message>
+        <source>The offline copy was removed.</source>
+        <translation>Se eliminó la copia sin conexión.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>SideMenu</name>
     <message>
         <source>Provider Search Menu</source>
         <translation>Menú de Búsqueda de proveedores</translation>
     </message>
     <message>
-        <source>Heading text</source>
-        <translation>Texto del encabezado</translation>
-    </message>
-    <message>
-        <source>Application Version</source>
-        <translation>Versión de la aplicación</translation>
+        <source>Application Version %1</source>
+        <translation>Versión de la aplicación %1</translation>
     </message>
 </context>
 <context>
@@ -2180,13 +2665,6 @@
     </message>
 </context>
 <context>
-    <name>SmallComponents</name>
-    <message>
-        <source>Bullet Point</source>
-        <translation>Viñeta</translation>
-    </message>
-</context>
-<context>
     <name>StandaloneViewer</name>
     <message>
         <source>Provider Search</source>
@@ -2211,10 +2689,10 @@
 <context>
     <name>Tiles</name>
     <message numerus="yes">
-        <source>%1,, %n matches</source>
+        <source>%1, %n match(es)</source>
         <translation>
-            <numerusform>%1,, %n resultado</numerusform>
-            <numerusform>%1,, %n resultados</numerusform>
+            <numerusform>%1, %n resultado</numerusform>
+            <numerusform>%1, %n resultados</numerusform>
         </translation>
     </message>
 </context>

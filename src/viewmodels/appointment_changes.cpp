@@ -7,6 +7,7 @@
 
 #include "models/appointment_calendar.h"
 #include "services/patient_service.h"
+#include "services/shown_language.h"
 #include "services/service_error.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
@@ -169,7 +170,7 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
           result.sentence = notOfferedSentence(AppointmentChange::cancel, appointment);
         } else {
           result.sentence = failure->serviceSentence().empty()
-                                ? "This appointment was not found at the health system."
+                                ? QCoreApplication::translate("AppointmentChanges", "This appointment was not found at the health system.").toStdString()
                                 : failure->serviceSentence();
         }
         if (list) takeAppointments(std::move(*list));
@@ -177,7 +178,7 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
       }
       if (status == 409) {
         result.sentence = failure->serviceSentence().empty()
-                              ? "The health system did not cancel this appointment."
+                              ? QCoreApplication::translate("AppointmentChanges", "The health system did not cancel this appointment.").toStdString()
                               : failure->serviceSentence();
         // The list shows why (already cancelled, completed).
         if (std::optional<PatientAppointments> list = co_await readAgain()) {
@@ -185,8 +186,9 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
         }
         co_return result;
       }
-      result.sentence = "The health system did not accept the cancellation (status " +
-                        std::to_string(status) + "). Please try again.";
+      result.sentence = QCoreApplication::translate("AppointmentChanges", "The health system did not accept the cancellation (status %1). Please try again.")
+                            .arg(status)
+                            .toStdString();
       co_return result;
     }
     case ServiceErrorKind::unreachable:
@@ -199,10 +201,13 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   if (!list) {
     result.outcome = ChangeOutcome::unknown;
     result.sentence =
-        "The health system did not answer, so it is not known whether the appointment was "
-        "cancelled. Please check your appointments on the dashboard (View All) before trying "
-        "again, or call " +
-        appointmentPhoneText(appointment) + ".";
+        QCoreApplication::translate(
+            "AppointmentChanges",
+            "The health system did not answer, so it is not known whether the appointment was "
+            "cancelled. Please check your appointments on the dashboard (View All) before trying "
+            "again, or call %1.")
+            .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+            .toStdString();
     co_return result;
   }
   const PatientAppointment* held = findById(*list, id);
@@ -211,12 +216,14 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   if (cancelled) {
     clog.info("Cancel answer lost; the appointment is cancelled: " + id);
     result.outcome = ChangeOutcome::done;
-    result.sentence = "Appointment cancelled";
+    result.sentence = QCoreApplication::translate("AppointmentChanges", "Appointment cancelled").toStdString();
   } else {
     clog.warning("Cancel answer lost; the appointment is not cancelled: " + id);
     result.sentence =
-        "The health system could not be reached. Your appointment is not cancelled. Please "
-        "try again.";
+        QCoreApplication::translate("AppointmentChanges",
+                                    "The health system could not be reached. Your appointment is "
+                                    "not cancelled. Please try again.")
+            .toStdString();
   }
   co_return result;
 }
@@ -227,12 +234,14 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   try {
     replacement = selections.appointment();
   } catch (const std::exception& e) {
-    result.reason = std::string("Some choices are missing: ") + e.what();
+    result.reason = QCoreApplication::translate("AppointmentChanges", "Some choices are missing: %1").arg(QString::fromUtf8(e.what())).toStdString();
     co_return result;
   }
   const std::string id = old.appointmentId.value_or("");
   const std::string keptSentence =
-      "Your appointment on " + appointmentTimeText(old) + " is kept as it was.";
+      QCoreApplication::translate("AppointmentChanges", "Your appointment on %1 is kept as it was.")
+          .arg(QString::fromStdString(appointmentTimeText(old, shownLanguage())))
+          .toStdString();
   std::optional<ServiceError> failure;
   try {
     PatientAppointments answered = co_await PatientService().rescheduleAppointment(id, replacement);
@@ -266,11 +275,15 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
       }
       if (status == 409) {
         const std::string why = failure->serviceSentence();
-        result.reason = "The new time could not be booked" +
-                        (why.empty() ? std::string(".") : ": " + why) + " " + keptSentence;
+        result.reason = (why.empty() ? QCoreApplication::translate("AppointmentChanges", "The new time could not be booked. %1").arg(QString::fromStdString(keptSentence))
+                                     : QCoreApplication::translate("AppointmentChanges", "The new time could not be booked: %1 %2").arg(QString::fromStdString(why),
+                                              QString::fromStdString(keptSentence)))
+                            .toStdString();
       } else {
-        result.reason = "The health system did not accept the move (status " +
-                        std::to_string(status) + "). " + keptSentence;
+        result.reason = QCoreApplication::translate("AppointmentChanges", "The health system did not accept the move (status %1). %2")
+                            .arg(status)
+                            .arg(QString::fromStdString(keptSentence))
+                            .toStdString();
       }
       co_return result;
     }
@@ -283,9 +296,12 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   if (!list) {
     result.outcomeUnknown = true;
     result.reason =
-        "The health system did not answer, so it is not known whether the appointment was "
-        "moved. Please check your appointments on the dashboard (View All) before choosing "
-        "a time again.";
+        QCoreApplication::translate(
+            "AppointmentChanges",
+            "The health system did not answer, so it is not known whether the appointment was "
+            "moved. Please check your appointments on the dashboard (View All) before choosing "
+            "a time again.")
+            .toStdString();
     co_return result;
   }
   bool moved = false;
@@ -296,8 +312,9 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   result.appointmentsReloaded = true;
   result.saved = moved;
   if (!moved) {
-    result.reason = "The health system could not be reached. " + keptSentence +
-                    " Please try again.";
+    result.reason = QCoreApplication::translate("AppointmentChanges", "The health system could not be reached. %1 Please try again.")
+                        .arg(QString::fromStdString(keptSentence))
+                        .toStdString();
   }
   co_return result;
 }

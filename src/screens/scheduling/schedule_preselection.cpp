@@ -22,10 +22,10 @@ void ProviderScheduling::setPreselection(SchedulePreselection preselection) {
   if (preselection.replacing) {
     const PatientAppointment& old = *preselection.replacing;
     flow_->setReplacing(old);
-    setWindowTitle(QStringLiteral("Reschedule appointment"));
-    appBar_->setTitle(QStringLiteral("Reschedule appointment"));
-    const QString moving =
-        QStringLiteral("Moving your appointment: %1").arg(QString::fromStdString(appointmentInWords(old)));
+    setWindowTitle(QCoreApplication::translate("SchedulePreselection", "Reschedule appointment"));
+    appBar_->setTitle(QCoreApplication::translate("SchedulePreselection", "Reschedule appointment"));
+    const QString moving = QCoreApplication::translate("SchedulePreselection", "Moving your appointment: %1")
+                               .arg(QString::fromStdString(appointmentInWords(old)));
     auto* banner = new QLabel(moving);
     banner->setObjectName(QStringLiteral("rescheduledAppointment"));
     banner->setAccessibleName(moving);
