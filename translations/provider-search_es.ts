@@ -2663,6 +2663,10 @@
         <source>The service sent the sign-in to another address; nothing was sent there</source>
         <translation>El servicio envió el inicio de sesión a otra dirección; no se envió nada allí</translation>
     </message>
+    <message>
+        <source>The service redirected too many times.</source>
+        <translation>El servicio redirigió demasiadas veces.</translation>
+    </message>
 </context>
 <context>
     <name>StandaloneViewer</name>
@@ -2900,6 +2904,17 @@
     <message>
         <source>You are not watching any times. Choose &quot;Notify me of an earlier time&quot; on a scheduling page, or &quot;Watch for an earlier time&quot; under &quot;Manage Appointment&quot;.</source>
         <translation>No está vigilando ningún horario. Elija &quot;Avisarme si hay un horario más temprano&quot; en una página de citas, o &quot;Vigilar un horario más temprano&quot; en &quot;Administrar cita&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>WebContext</name>
+    <message>
+        <source>The search options could not be loaded.</source>
+        <translation>No se pudieron cargar las opciones de búsqueda.</translation>
+    </message>
+    <message>
+        <source>Your patient record could not be loaded.</source>
+        <translation>No se pudo cargar su expediente de paciente.</translation>
     </message>
 </context>
 </TS>

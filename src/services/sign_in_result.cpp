@@ -104,6 +104,10 @@ QString SignInResult::shownMessage() const {
     case Outcome::redirectRefused:
       return QCoreApplication::translate("SignInResult",
           "The service sent the sign-in to another address; nothing was sent there");
+    case Outcome::tooManyRedirects:
+      return QCoreApplication::translate("SignInResult", "The service redirected too many times.");
+    // The reader's own words about the answer's size.
+    case Outcome::answerOverBound: return QString::fromStdString(reason);
   }
   return {};
 }

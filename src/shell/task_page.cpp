@@ -66,8 +66,8 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
   } else {
     if (detail.isEmpty()) detail = QCoreApplication::translate("TaskPage", "No content.");
     if (page->shownSentence_.isEmpty()) page->shownSentence_ = page->failureSentence_;
-    clog.error("Page could not be loaded (" + page->shownSentence_.toStdString() + "): " +
-               (logLine.empty() ? detail.toStdString() : logLine));
+    // The log keeps the technical line: the sentence is in the language shown.
+    clog.error("Page could not be loaded: " + (logLine.empty() ? detail.toStdString() : logLine));
     page->showError(detail);
   }
 }

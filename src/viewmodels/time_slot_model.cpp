@@ -53,6 +53,11 @@ QVariant TimeSlotModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
     case AccessibleNameRole:
       // The time first: the day is already known from the calendar.
+      if (shownLanguage() == TextLanguage::spanish) {
+        return QString::fromStdString(formatDate(toPST(slot.utc),
+                                                 "h:mm a', hora del Pac\u00edfico,' EEEE, d 'de' MMMM 'de' y",
+                                                 TextLanguage::spanish));
+      }
       return QString::fromStdString(formatDate(toPST(slot.utc), "h:mm a 'Pacific on' EEEE, MMMM d, y"));
     case ChosenRole:
       return chosen_.has_value() && *chosen_ == slot;

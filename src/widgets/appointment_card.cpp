@@ -217,9 +217,11 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   tap_->setObjectName(QStringLiteral("AppointmentCardTap"));
   // A cancelled visit says so first, in its label as in its title. Read as a person says
   // it; `semanticsLabelString` stays the log's form.
-  const QString spoken = a.isCancelled()
-                             ? QCoreApplication::translate("AppointmentCard", "Cancelled. %1").arg(qs(a.spokenLabel()))
-                             : qs(a.spokenLabel());
+  // English is read as a person says it (spokenLabel); Spanish through its own sentence.
+  const QString label =
+      displayLanguage() == TextLanguage::english ? qs(a.spokenLabel()) : appointmentLabel(a);
+  const QString spoken =
+      a.isCancelled() ? QCoreApplication::translate("AppointmentCard", "Cancelled. %1").arg(label) : label;
   tap_->setAccessibleName(spoken);
   tap_->setAccessibleDescription(
       QCoreApplication::translate("AppointmentCard", "Tap to view details for %1").arg(qs(locationName)));
