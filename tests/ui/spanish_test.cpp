@@ -220,19 +220,19 @@ class SpanishTest : public QObject {
     const int en = static_cast<int>(TextLanguage::english);
     const int es = static_cast<int>(TextLanguage::spanish);
     QTest::newRow("en 0") << en << 0 << "Apply Filters" << "Friday, January 10, 2025, no open times"
-                          << "Cardiology,, 0 matches" << "Too many attempts, try again in 0 seconds";
+                          << "Cardiology, 0 matches" << "Too many attempts, try again in 0 seconds";
     QTest::newRow("en 1") << en << 1 << "1 Filter" << "Friday, January 10, 2025, 1 open time"
-                          << "Cardiology,, 1 matches" << "Too many attempts, try again in 1 second";
+                          << "Cardiology, 1 match" << "Too many attempts, try again in 1 second";
     QTest::newRow("en 2") << en << 2 << "2 Filters" << "Friday, January 10, 2025, 2 open times"
-                          << "Cardiology,, 2 matches" << "Too many attempts, try again in 2 seconds";
+                          << "Cardiology, 2 matches" << "Too many attempts, try again in 2 seconds";
     QTest::newRow("es 0") << es << 0 << "Aplicar filtros"
                           << "viernes, 10 de enero de 2025, sin horarios disponibles"
-                          << "Cardiology,, 0 resultados" << "Demasiados intentos; intente de nuevo en 0 segundos";
+                          << "Cardiology, 0 resultados" << "Demasiados intentos; intente de nuevo en 0 segundos";
     QTest::newRow("es 1") << es << 1 << "1 filtro" << "viernes, 10 de enero de 2025, 1 horario disponible"
-                          << "Cardiology,, 1 resultado" << "Demasiados intentos; intente de nuevo en 1 segundo";
+                          << "Cardiology, 1 resultado" << "Demasiados intentos; intente de nuevo en 1 segundo";
     QTest::newRow("es 2") << es << 2 << "2 filtros"
                           << "viernes, 10 de enero de 2025, 2 horarios disponibles"
-                          << "Cardiology,, 2 resultados" << "Demasiados intentos; intente de nuevo en 2 segundos";
+                          << "Cardiology, 2 resultados" << "Demasiados intentos; intente de nuevo en 2 segundos";
   }
   void pluralsAtZeroOneAndTwo() {
     QFETCH(int, language);

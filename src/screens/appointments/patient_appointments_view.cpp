@@ -130,7 +130,8 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
   // The title names the patient shown (an edit in the JSON viewer may rename them).
   if (patient().name && patient().name->wholeName) {
-    const QString title = QString::fromStdString("Appointment History for " + *patient().name->wholeName);
+    const QString title = QCoreApplication::translate("PatientAppointmentsView", "Appointment History for %1")
+                            .arg(QString::fromStdString(*patient().name->wholeName));
     if (appBar()->title() != title) appBar()->setTitle(title);
   }
   model_.setAppointments(patient().appointments.appointments);
