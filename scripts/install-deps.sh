@@ -6,13 +6,14 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   qcoro-qt6-dev nlohmann-json3-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libgumbo-dev
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring xvfb xauth at-spi2-core
   clang-14 libclang-rt-14-dev jq hyperfine
-  desktop-file-utils appstream dpkg-dev tzdata
+  desktop-file-utils appstream dpkg-dev tzdata python3
 )
 
 missing=()

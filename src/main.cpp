@@ -10,6 +10,7 @@
 #include "app/standalone_viewer.h"
 #include "program_info.h"
 #include "services/app_preferences.h"
+#include "style/language.h"
 #include "services/default_profile_images.h"
 #include "services/offline_copy_file.h"
 #include "services/web_context.h"
@@ -47,6 +48,8 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   clog.info("App started: " + info.appName + ":" + info.packageName + " " + info.version + " - " +
             info.buildNumber);
   co_await webContext().loadAppPreferences();
+  // The chosen language, or the desktop's, before the first text is built.
+  switchLanguage(startLanguage(webContext().preferences.language()));
   removeExpiredOfflineCopy();
   // The stored zoom, before the first window exists.
   UiZoom::instance().setPercent(webContext().preferences.zoomPercent());
@@ -128,6 +131,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));
   parser.process(app);
   if (parser.isSet(viewJson)) {
+    switchLanguage(startLanguage(std::nullopt));
     QString error;
     std::unique_ptr<StandaloneJsonWindow> window =
         StandaloneJsonWindow::open(parser.value(viewJson), &error);

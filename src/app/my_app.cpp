@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QPalette>
@@ -7,6 +8,7 @@
 #include "app/screen_router.h"
 #include "shell/navigator.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "app/app_shortcuts.h"
 #include "style/theme.h"
 #include "widgets/after_first_paint.h"
@@ -49,7 +51,7 @@ void MyApp::build() {
   setServiceBaseUrl(host);
   webContext().profileImageType = ProfileImageType::square;
   setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-  setWindowTitle(QStringLiteral("Provider Search"));
+  onLanguageChange(this, [this] { setWindowTitle(QCoreApplication::translate("MyApp", "Provider Search")); });
   resize(1024, 768);
   installScreenRouter();
   navigator_ = new Navigator(this);

@@ -1,5 +1,6 @@
 #include "app/offline_copy.h"
 
+#include <QCoreApplication>
 #include <exception>
 #include <memory>
 
@@ -38,20 +39,20 @@ QCoro::Task<void> tryLiveSessionFrom(QPointer<QWidget> screen, QPointer<OfflineB
   Navigator* navigator = Navigator::of(screen);
   if (!navigator) co_return;
   if (result.withoutAnswer()) {
-    showSnackbar(screen, result.message());
+    showSnackbar(screen, result.shownMessage().toStdString());
     co_return;
   }
   context.offlineCopyFetchedAt.reset();
   QWidget* login = navigator->pageAt(0);
   navigator->popToFirst();
   if (!result.ok()) {
-    showSnackbar(login, "Your sign-in has ended. Please sign in again.");
+    showSnackbar(login, QCoreApplication::translate("OfflineCopy", "Your sign-in has ended. Please sign in again.").toStdString());
     co_return;
   }
   try {
     launchDashboard(login);
   } catch (const std::exception& e) {
     clog.exceptionError("Error launching dashboard", e);
-    showSnackbar(login, "Error launching dashboard");
+    showSnackbar(login, QCoreApplication::translate("OfflineCopy", "Error launching dashboard").toStdString());
   }
 }

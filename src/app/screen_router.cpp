@@ -1,5 +1,6 @@
 #include "app/screen_router.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
@@ -52,7 +53,8 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
   Navigator* navigator = navigatorFor(screenContext);
   QPointer<Navigator> host(navigator);
   auto* page = new TaskPage(
-      QStringLiteral("Logging you in..."), QStringLiteral("Loading..."),
+      QCoreApplication::translate("ScreenRouter", "Logging you in..."),
+      QCoreApplication::translate("ScreenRouter", "Loading..."),
       // Shared by every copy of the task: the page runs a copy on each try, and a reload
       // must see that the caller's load has been used.
       [loaded = std::make_shared<bool>(contextLoaded), host]() -> QCoro::Task<QWidget*> {
@@ -74,8 +76,8 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
         if (host) co_await dashboard->buildCardsAhead(host->window()->width());
         co_return built.data();
       });
-  page->setFailureText(QStringLiteral("Provider Search"),
-                       QStringLiteral("Your patient record could not be loaded."));
+  page->setFailureText(QCoreApplication::translate("ScreenRouter", "Provider Search"),
+                       QCoreApplication::translate("ScreenRouter", "Your patient record could not be loaded."));
   page->setFailureSentence([](const std::exception& error) {
     return QString::fromStdString(patientContextFailureSentence(error));
   });
@@ -84,7 +86,7 @@ void ScreenRouter::launchDashboard(QWidget* screenContext, bool contextLoaded) {
 
 void ScreenRouter::launchSearch(QWidget* screenContext) {
   Navigator* navigator = navigatorFor(screenContext);
-  auto* page = new SearchMatches(QStringLiteral("Provider Search"), webContext().profileImageType,
+  auto* page = new SearchMatches(QCoreApplication::translate("ScreenRouter", "Provider Search"), webContext().profileImageType,
                                  false);
   navigator->push(page);  // the search page has no name of its own
 }
@@ -94,8 +96,8 @@ void ScreenRouter::launchDetail(QWidget* screenContext, const DetailLookup& look
   Navigator* navigator = navigatorFor(screenContext);
   clog.info(lookup.logText());
   auto* page = new TaskPage(
-      QString::fromStdString("Loading details for " + lookup.name + "..."),
-      QStringLiteral("Loading..."),
+      QCoreApplication::translate("ScreenRouter", "Loading details for %1...").arg(QString::fromStdString(lookup.name)),
+      QCoreApplication::translate("ScreenRouter", "Loading..."),
       [id = lookup.id, originLabel]() -> QCoro::Task<QWidget*> {
         SearchDetailServiceResponse response = co_await webContext().loadDetail(id);
         if (!response.doctor && !response.location) {
@@ -105,8 +107,8 @@ void ScreenRouter::launchDetail(QWidget* screenContext, const DetailLookup& look
       });
   page->setFailureText(QString::fromStdString(lookup.name),
                        lookup.kind == "Doctor" || lookup.kind == "LocationProvider"
-                           ? QStringLiteral("The details of this doctor could not be loaded.")
-                           : QStringLiteral("The details of this location could not be loaded."));
+                           ? QCoreApplication::translate("ScreenRouter", "The details of this doctor could not be loaded.")
+                           : QCoreApplication::translate("ScreenRouter", "The details of this location could not be loaded."));
   navigator->push(page, PageNames::searchDetail);
 }
 
@@ -128,13 +130,13 @@ void ScreenRouter::openAppointmentHistory(QWidget* screenContext) {
     return;
   }
   auto* page = new TaskPage(
-      QStringLiteral("Loading your appointment history"), QStringLiteral("Loading..."),
+      QCoreApplication::translate("ScreenRouter", "Loading your appointment history"), QCoreApplication::translate("ScreenRouter", "Loading..."),
       []() -> QCoro::Task<QWidget*> {
         PatientAppointments appointments = co_await PatientService().getPatientAppointments();
         co_return new PatientAppointmentsView(std::move(appointments));
       });
-  page->setFailureText(QStringLiteral("Appointment History"),
-                       QStringLiteral("Your appointments could not be loaded."));
+  page->setFailureText(QCoreApplication::translate("ScreenRouter", "Appointment History"),
+                       QCoreApplication::translate("ScreenRouter", "Your appointments could not be loaded."));
   navigator->push(page, PageNames::patientAppointments);
 }
 
@@ -191,8 +193,8 @@ void ScreenRouter::endSignIn() {
     navigator->popToFirst();
     if (auto* login = qobject_cast<AppLogin*>(navigator->pageAt(0))) {
       login->showNotice(
-          QStringLiteral("Your sign-in has ended. Please sign in again."),
-          scheduling ? QStringLiteral("The appointment you were choosing was not booked; "
+          QCoreApplication::translate("ScreenRouter", "Your sign-in has ended. Please sign in again."),
+          scheduling ? QCoreApplication::translate("ScreenRouter", "The appointment you were choosing was not booked; "
                                       "its choices were dropped.")
                      : QString());
     }

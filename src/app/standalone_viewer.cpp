@@ -17,7 +17,7 @@ std::unique_ptr<StandaloneJsonWindow> StandaloneJsonWindow::open(const QString& 
   std::shared_ptr<JsonDocument> document = JsonDocument::fromFile(path, error);
   if (!document) return nullptr;
   std::unique_ptr<StandaloneJsonWindow> window(new StandaloneJsonWindow());
-  window->setWindowTitle(QStringLiteral("Provider Search"));
+  window->setWindowTitle(QCoreApplication::translate("StandaloneViewer", "Provider Search"));
   window->resize(1024, 768);
   window->navigator_ = new Navigator(window.get());
   window->setCentralWidget(window->navigator_);

@@ -1,5 +1,6 @@
 #include "json_viewer/code_find_panel_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,7 +57,7 @@ CodeFindPanelView::CodeFindPanelView(CodeFindController* findController, QWidget
   auto* findLayout = new QHBoxLayout(findRow);
   findLayout->setContentsMargins(0, 0, 0, 0);
   findLayout->setSpacing(0);
-  findInput_ = input(QStringLiteral("findInput"), QStringLiteral("Find"));
+  findInput_ = input(QStringLiteral("findInput"), QCoreApplication::translate("CodeFindPanelView", "Find"));
   findInput_->setTextMargins(0, 0, 45, 0);
   caseToggle_ = toggle(QStringLiteral("Aa"), QStringLiteral("caseSensitiveToggle"));
   regexToggle_ = toggle(QStringLiteral(".*"), QStringLiteral("regexToggle"));
@@ -64,19 +65,19 @@ CodeFindPanelView::CodeFindPanelView(CodeFindController* findController, QWidget
   regexToggle_->setParent(findInput_);
   caseToggle_->setGeometry(kInputWidth - 2 * kToggleWidth - 1, 1, kToggleWidth, kRowHeight - 2);
   regexToggle_->setGeometry(kInputWidth - kToggleWidth - 1, 1, kToggleWidth, kRowHeight - 2);
-  caseToggle_->setAccessibleDescription(QStringLiteral("Match case"));
-  regexToggle_->setAccessibleDescription(QStringLiteral("Use regular expression"));
+  caseToggle_->setAccessibleDescription(QCoreApplication::translate("CodeFindPanelView", "Match case"));
+  regexToggle_->setAccessibleDescription(QCoreApplication::translate("CodeFindPanelView", "Use regular expression"));
   findLayout->addWidget(findInput_);
-  counter_ = new QLabel(QStringLiteral("none"));
+  counter_ = new QLabel(QCoreApplication::translate("CodeFindPanelView", "none"));
   counter_->setObjectName(QStringLiteral("findCounter"));
   counter_->setAlignment(Qt::AlignCenter);
   counter_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 12px;"));
   findLayout->addWidget(counter_, 1);
-  previous_ = iconButton(JsonViewerIcons::arrowUpward, QStringLiteral("Previous"),
+  previous_ = iconButton(JsonViewerIcons::arrowUpward, QCoreApplication::translate("CodeFindPanelView", "Previous"),
                          QStringLiteral("findPrevious"));
-  next_ = iconButton(JsonViewerIcons::arrowDownward, QStringLiteral("Next"),
+  next_ = iconButton(JsonViewerIcons::arrowDownward, QCoreApplication::translate("CodeFindPanelView", "Next"),
                      QStringLiteral("findNext"));
-  close_ = iconButton(MaterialIcon::close, QStringLiteral("Close"), QStringLiteral("findClose"));
+  close_ = iconButton(MaterialIcon::close, QCoreApplication::translate("CodeFindPanelView", "Close"), QStringLiteral("findClose"));
   findLayout->addWidget(previous_);
   findLayout->addWidget(next_);
   findLayout->addWidget(close_);
@@ -87,10 +88,10 @@ CodeFindPanelView::CodeFindPanelView(CodeFindController* findController, QWidget
   auto* replaceLayout = new QHBoxLayout(replaceRow_);
   replaceLayout->setContentsMargins(0, 0, 0, 0);
   replaceLayout->setSpacing(0);
-  replaceInput_ = input(QStringLiteral("replaceInput"), QStringLiteral("Replace"));
+  replaceInput_ = input(QStringLiteral("replaceInput"), QCoreApplication::translate("CodeFindPanelView", "Replace"));
   replaceLayout->addWidget(replaceInput_);
-  replace_ = iconButton(MaterialIcon::check, QStringLiteral("Replace"), QStringLiteral("replaceOne"));
-  replaceAll_ = iconButton(JsonViewerIcons::doneAll, QStringLiteral("Replace All"),
+  replace_ = iconButton(MaterialIcon::check, QCoreApplication::translate("CodeFindPanelView", "Replace"), QStringLiteral("replaceOne"));
+  replaceAll_ = iconButton(JsonViewerIcons::doneAll, QCoreApplication::translate("CodeFindPanelView", "Replace All"),
                            QStringLiteral("replaceAll"));
   replaceLayout->addWidget(replace_);
   replaceLayout->addWidget(replaceAll_);
@@ -195,7 +196,7 @@ void CodeFindPanelView::sync() {
   toggleStyle(regexToggle_, controller_->regex());
   const auto result = controller_->result();
   counter_->setText(result ? QStringLiteral("%1/%2").arg(result->current + 1).arg(result->count)
-                           : QStringLiteral("none"));
+                           : QCoreApplication::translate("CodeFindPanelView", "none"));
   previous_->setEnabled(result.has_value());
   next_->setEnabled(result.has_value());
   replace_->setEnabled(result.has_value());

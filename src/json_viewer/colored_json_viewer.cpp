@@ -1,5 +1,6 @@
 #include "json_viewer/colored_json_viewer.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -112,7 +113,7 @@ ColoredJsonViewer::ColoredJsonViewer(QWidget* parent) : QAbstractScrollArea(pare
   }();
   (void)factoryInstalled;
   setObjectName(QStringLiteral("coloredJsonViewer"));
-  setAccessibleName(QStringLiteral("JSON"));
+  setAccessibleName(QCoreApplication::translate("ColoredJsonViewer", "JSON"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -249,7 +250,8 @@ ColoredJsonViewer::CachedLine* ColoredJsonViewer::cachedLine(std::uint64_t line,
   }
   add(shownText(model.value), colorFor(model.kind));
   if (model.elidedBytes > 0)
-    add(QStringLiteral(" \u2026 %1 more bytes").arg(model.elidedBytes), commaColor_);
+    add(QCoreApplication::translate("ColoredJsonViewer", " \u2026 %1 more bytes").arg(model.elidedBytes),
+        commaColor_);
   if (model.trailingComma) add(QStringLiteral(","), commaColor_);
 
   entry->textX = textXFor(model.level);

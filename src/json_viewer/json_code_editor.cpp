@@ -1,5 +1,6 @@
 #include "json_viewer/json_code_editor.h"
 
+#include <QCoreApplication>
 #include <Qsci/qscilexerjson.h>
 
 #include <QAccessible>
@@ -90,7 +91,9 @@ class JsonEditorAccessible : public QAccessibleWidget {
       return text;
     }
     if (kind == QAccessible::Description) {
-      return QStringLiteral("Line %1 of %2").arg(line + 1).arg(editor->lines());
+      return QCoreApplication::translate("JsonCodeEditor", "Line %1 of %2")
+          .arg(line + 1)
+          .arg(editor->lines());
     }
     return QAccessibleWidget::text(kind);
   }
@@ -114,7 +117,7 @@ const bool kAccessibleFactoryInstalled = [] {
 JsonCodeEditor::JsonCodeEditor(QWidget* parent) : QsciScintilla(parent) {
   (void)kAccessibleFactoryInstalled;
   setObjectName(QStringLiteral("jsonCodeEditor"));
-  setAccessibleName(QStringLiteral("JSON editor"));
+  setAccessibleName(QCoreApplication::translate("JsonCodeEditor", "JSON editor"));
   setUtf8(true);
   setEolMode(EolUnix);
   setWrapMode(WrapNone);

@@ -1,5 +1,6 @@
 #include "json_viewer/json_comparison_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +25,18 @@ QString shortValue(const Json& value) {
   return text;
 }
 
+// A change's kind as read out ("added", "removed", "changed").
+QString shownKind(jsoncompare::ChangeKind kind) {
+  switch (kind) {
+    case jsoncompare::ChangeKind::added: return QCoreApplication::translate("JsonComparisonView", "added");
+    case jsoncompare::ChangeKind::removed: return QCoreApplication::translate("JsonComparisonView", "removed");
+    case jsoncompare::ChangeKind::changed: break;
+  }
+  return QCoreApplication::translate("JsonComparisonView", "changed");
+}
+
 QString prettyValue(const Json& value, bool present) {
-  if (!present) return QStringLiteral("(none)");
+  if (!present) return QCoreApplication::translate("JsonComparisonView", "(none)");
   return QString::fromStdString(value.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
@@ -33,8 +44,8 @@ QPlainTextEdit* valuePane(const QString& name) {
   auto* pane = new QPlainTextEdit();
   pane->setObjectName(name);
   pane->setReadOnly(true);
-  pane->setAccessibleName(name == QStringLiteral("previousValue") ? QStringLiteral("Previous value")
-                                                                  : QStringLiteral("Current value"));
+  pane->setAccessibleName(name == QStringLiteral("previousValue") ? QCoreApplication::translate("JsonComparisonView", "Previous value")
+                                                                  : QCoreApplication::translate("JsonComparisonView", "Current value"));
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(12);
@@ -72,19 +83,19 @@ JsonComparisonView::JsonComparisonView(QWidget* parent) : QWidget(parent) {
   count_->setObjectName(QStringLiteral("changeCount"));
   count_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
   header->addWidget(count_, 1);
-  previous_ = stepButton(MaterialIcon::arrowUpward, QStringLiteral("Previous Change"),
+  previous_ = stepButton(MaterialIcon::arrowUpward, QCoreApplication::translate("JsonComparisonView", "Previous Change"),
                          QStringLiteral("previousChange"));
-  previous_->setToolTip(QStringLiteral("Previous Change (Shift+F7)"));
-  next_ = stepButton(MaterialIcon::arrowDownward, QStringLiteral("Next Change"),
+  previous_->setToolTip(QCoreApplication::translate("JsonComparisonView", "Previous Change (Shift+F7)"));
+  next_ = stepButton(MaterialIcon::arrowDownward, QCoreApplication::translate("JsonComparisonView", "Next Change"),
                      QStringLiteral("nextChange"));
-  next_->setToolTip(QStringLiteral("Next Change (F7)"));
+  next_->setToolTip(QCoreApplication::translate("JsonComparisonView", "Next Change (F7)"));
   header->addWidget(previous_);
   header->addWidget(next_);
   column->addLayout(header);
 
   list_ = new QListWidget();
   list_->setObjectName(QStringLiteral("changeList"));
-  list_->setAccessibleName(QStringLiteral("Changes"));
+  list_->setAccessibleName(QCoreApplication::translate("JsonComparisonView", "Changes"));
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(12);
@@ -96,13 +107,13 @@ JsonComparisonView::JsonComparisonView(QWidget* parent) : QWidget(parent) {
 
   auto* sides = new QHBoxLayout();
   auto* beforeColumn = new QVBoxLayout();
-  auto* beforeTitle = new QLabel(QStringLiteral("Previous"));
+  auto* beforeTitle = new QLabel(QCoreApplication::translate("JsonComparisonView", "Previous"));
   beforeTitle->setStyleSheet(QStringLiteral("color: #9D9D9D;"));
   before_ = valuePane(QStringLiteral("previousValue"));
   beforeColumn->addWidget(beforeTitle);
   beforeColumn->addWidget(before_);
   auto* afterColumn = new QVBoxLayout();
-  auto* afterTitle = new QLabel(QStringLiteral("Current"));
+  auto* afterTitle = new QLabel(QCoreApplication::translate("JsonComparisonView", "Current"));
   afterTitle->setStyleSheet(QStringLiteral("color: #9D9D9D;"));
   after_ = valuePane(QStringLiteral("currentValue"));
   afterColumn->addWidget(afterTitle);
@@ -134,15 +145,15 @@ void JsonComparisonView::compare(const Json& previous, const Json& current) {
     QColor color;
     switch (change.kind) {
       case jsoncompare::ChangeKind::added:
-        text = QStringLiteral("+ added    %1  %2").arg(path, shortValue(change.after));
+        text = QCoreApplication::translate("JsonComparisonView", "+ added    %1  %2").arg(path, shortValue(change.after));
         color = kAdded;
         break;
       case jsoncompare::ChangeKind::removed:
-        text = QStringLiteral("- removed  %1  %2").arg(path, shortValue(change.before));
+        text = QCoreApplication::translate("JsonComparisonView", "- removed  %1  %2").arg(path, shortValue(change.before));
         color = kRemoved;
         break;
       case jsoncompare::ChangeKind::changed:
-        text = QStringLiteral("~ changed  %1  %2 -> %3")
+        text = QCoreApplication::translate("JsonComparisonView", "~ changed  %1  %2 -> %3")
                    .arg(path, shortValue(change.before), shortValue(change.after));
         color = kChanged;
         break;
@@ -150,12 +161,12 @@ void JsonComparisonView::compare(const Json& previous, const Json& current) {
     auto* item = new QListWidgetItem(text, list_);
     item->setForeground(color);
     item->setData(Qt::AccessibleTextRole,
-                  QString::fromStdString(jsoncompare::kindText(change.kind)) + QStringLiteral(": ") + path);
+                  QCoreApplication::translate("JsonComparisonView", "%1: %2").arg(shownKind(change.kind), path));
   }
   const int n = changeCount();
-  count_->setText(n == 0   ? QStringLiteral("No changes since the previous data")
-                  : n == 1 ? QStringLiteral("1 change since the previous data")
-                           : QStringLiteral("%1 changes since the previous data").arg(n));
+  count_->setText(n == 0 ? QCoreApplication::translate("JsonComparisonView", "No changes since the previous data")
+                         : QCoreApplication::translate("JsonComparisonView",
+                                                       "%n change(s) since the previous data", nullptr, n));
   count_->setAccessibleName(count_->text());
   previous_->setEnabled(n > 1);
   next_->setEnabled(n > 1);

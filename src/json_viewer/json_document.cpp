@@ -1,5 +1,6 @@
 #include "json_viewer/json_document.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <sys/mman.h>
 
@@ -16,7 +17,8 @@ std::shared_ptr<JsonDocument> JsonDocument::fromFile(const QString& path, QStrin
   doc->path_ = path;
   doc->file_ = std::make_unique<QFile>(path);
   if (!doc->file_->open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, doc->file_->errorString());
+    if (error) *error = QCoreApplication::translate("JsonDocument", "Cannot open %1: %2")
+                            .arg(path, doc->file_->errorString());
     return nullptr;
   }
   const qint64 size = doc->file_->isSequential() ? 0 : doc->file_->size();

@@ -1,5 +1,6 @@
 #include "json_viewer/json_path_bar.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QTextDocument>
@@ -39,15 +40,16 @@ JsonPathBar::JsonPathBar(QWidget* parent) : QWidget(parent) {
   label_->installEventFilter(this);
   row->addWidget(label_, 1);
   row_ = row;
-  copy_ = addTool(MaterialIcon::contentCopy, QStringLiteral("Copy Path"), QStringLiteral("copyPath"),
-                  QStringLiteral("Copy Path (Ctrl+Shift+C)"));
+  copy_ = addTool(MaterialIcon::contentCopy, QCoreApplication::translate("JsonPathBar", "Copy Path"),
+                  QStringLiteral("copyPath"),
+                  QCoreApplication::translate("JsonPathBar", "Copy Path (Ctrl+Shift+C)"));
   connect(copy_, &QToolButton::clicked, this, &JsonPathBar::copyRequested);
   connect(label_, &QLabel::linkActivated, this, [this](const QString& link) {
     bool ok = false;
     const int depth = link.mid(5).toInt(&ok);  // "node:N"
     if (ok) emit segmentActivated(depth);
   });
-  setUnavailable(QStringLiteral("none"));
+  setUnavailable(QCoreApplication::translate("JsonPathBar", "none"));
 }
 
 QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const QString& name,
@@ -74,15 +76,16 @@ void JsonPathBar::setPath(std::vector<jsonpath::Segment> segments) {
   segments_ = std::move(segments);
   path_ = QString::fromStdString(jsonpath::pathText(segments_));
   label_->setToolTip(path_);
-  label_->setAccessibleName(QStringLiteral("Path: ") + path_);
+  label_->setAccessibleName(QCoreApplication::translate("JsonPathBar", "Path: %1").arg(path_));
   label_->setAccessibleDescription(
-      QStringLiteral("Each part of the path is a link that selects that node"));
+      QCoreApplication::translate("JsonPathBar", "Each part of the path is a link that selects that node"));
   copy_->setEnabled(true);
   fitPath();
 }
 
 QString JsonPathBar::pathHtml(std::size_t first) const {
-  QString html = QStringLiteral("<span style=\"color:#9D9D9D\">Path: </span>");
+  QString html = QStringLiteral("<span style=\"color:#9D9D9D\">%1</span>")
+                     .arg(QCoreApplication::translate("JsonPathBar", "Path: ").toHtmlEscaped());
   html += QStringLiteral("<a href=\"node:0\" style=\"%1\">$</a>").arg(linkStyle());
   if (first > 0) html += QStringLiteral("<span style=\"color:#9D9D9D\">\u2026</span>");
   for (std::size_t i = first; i < segments_.size(); ++i) {
@@ -129,7 +132,8 @@ void JsonPathBar::setUnavailable(const QString& reason) {
   segments_.clear();
   path_.clear();
   label_->setToolTip(QString());
-  label_->setText(QStringLiteral("<span style=\"color:#9D9D9D\">Path: %1</span>").arg(reason.toHtmlEscaped()));
-  label_->setAccessibleName(QStringLiteral("Path: ") + reason);
+  label_->setText(QStringLiteral("<span style=\"color:#9D9D9D\">%1</span>")
+                      .arg(QCoreApplication::translate("JsonPathBar", "Path: %1").arg(reason).toHtmlEscaped()));
+  label_->setAccessibleName(QCoreApplication::translate("JsonPathBar", "Path: %1").arg(reason));
   copy_->setEnabled(false);
 }

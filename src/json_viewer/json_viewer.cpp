@@ -174,8 +174,7 @@ void JsonViewer::redraw() {
   if (buildMode_ == BuildMode::loading) {
     addCallbacks();
     if (!loading_) {
-      loading_ = new LoadingScreen(QStringLiteral("Loading JSON Viewer..."),
-                                   QStringLiteral("Loading..."));
+      loading_ = new LoadingScreen(tr("Loading JSON Viewer..."), tr("Loading..."));
       stack_->addWidget(loading_);
     }
     stack_->setCurrentWidget(loading_);
@@ -184,7 +183,7 @@ void JsonViewer::redraw() {
   }
   if (!content_) buildContent();
   const bool viewing = getCurrentMode() == JsonViewEditMode::view;
-  appBar_->setTitle(viewing ? viewerTitle : QStringLiteral("Editing ") + viewerTitle);
+  appBar_->setTitle(viewing ? viewerTitle : tr("Editing %1").arg(viewerTitle));
   const bool editing = getCurrentMode() == JsonViewEditMode::edit;
   discardButton_->setVisible(editing);
   saveButton_->setVisible(editing);
@@ -246,22 +245,22 @@ void JsonViewer::buildContent() {
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 15, 0);
   row->setSpacing(0);
-  discardButton_ = actionButton(JsonViewerIcons::cancel, QStringLiteral("Discard Changes"),
+  discardButton_ = actionButton(JsonViewerIcons::cancel, tr("Discard Changes"),
                                 QStringLiteral("discardChanges"));
-  saveButton_ = actionButton(JsonViewerIcons::save, QStringLiteral("Save Changes"),
+  saveButton_ = actionButton(JsonViewerIcons::save, tr("Save Changes"),
                              QStringLiteral("saveChanges"));
-  editButton_ = actionButton(MaterialIcon::edit, QStringLiteral("Edit JSON"),
+  editButton_ = actionButton(MaterialIcon::edit, tr("Edit JSON"),
                              QStringLiteral("editJson"));
   row->addWidget(discardButton_);
   row->addWidget(saveButton_);
   row->addWidget(editButton_);
   if (refreshData) {
-    refreshButton_ = actionButton(JsonViewerIcons::refresh, QStringLiteral("Refresh Data"),
+    refreshButton_ = actionButton(JsonViewerIcons::refresh, tr("Refresh Data"),
                                   QStringLiteral("refreshData"));
     row->addWidget(refreshButton_);
     connect(refreshButton_, &QToolButton::clicked, this, [this] { refresh(); });
   }
-  copyButton_ = actionButton(JsonViewerIcons::copy, QStringLiteral("Copy to clipboard"),
+  copyButton_ = actionButton(JsonViewerIcons::copy, tr("Copy to clipboard"),
                              QStringLiteral("copyToClipboard"));
   row->addWidget(copyButton_);
   appBar_->addActionWidget(actions);
@@ -274,17 +273,17 @@ void JsonViewer::buildContent() {
   pathBar_ = new JsonPathBar();
   column->addWidget(pathBar_);
   if (!standalone_) {
-    compareButton_ = pathBar_->addTool(JsonViewerIcons::compare, QStringLiteral("Compare with Previous"),
+    compareButton_ = pathBar_->addTool(JsonViewerIcons::compare, tr("Compare with Previous"),
                                        QStringLiteral("compareWithPrevious"),
-                                       QStringLiteral("Compare with Previous (Ctrl+D)"));
+                                       tr("Compare with Previous (Ctrl+D)"));
     connect(compareButton_, &QToolButton::clicked, this, [this] { compareWithPrevious(); });
   }
-  copyRedactedButton_ = pathBar_->addTool(JsonViewerIcons::copyRedacted, QStringLiteral("Copy Redacted"),
+  copyRedactedButton_ = pathBar_->addTool(JsonViewerIcons::copyRedacted, tr("Copy Redacted"),
                                           QStringLiteral("copyRedacted"),
-                                          QStringLiteral("Copy the JSON without personal data"));
+                                          tr("Copy the JSON without personal data"));
   saveRedactedButton_ = pathBar_->addTool(
-      JsonViewerIcons::saveRedacted, QStringLiteral("Save Redacted\u2026"), QStringLiteral("saveRedacted"),
-      QStringLiteral("Save the JSON without personal data to a new file"));
+      JsonViewerIcons::saveRedacted, tr("Save Redacted\u2026"), QStringLiteral("saveRedacted"),
+      tr("Save the JSON without personal data to a new file"));
   connect(copyRedactedButton_, &QToolButton::clicked, this, &JsonViewer::copyRedacted);
   connect(saveRedactedButton_, &QToolButton::clicked, this, [this] { saveRedacted(); });
   connect(pathBar_, &JsonPathBar::copyRequested, this, &JsonViewer::copyPath);
@@ -358,30 +357,30 @@ void JsonViewer::ensureEditor() {
 void JsonViewer::loadEditor() {
   if (!editor_) return;
   if (!editor_->loadUtf8(jsonText())) {
-    showNotice(this, "Large document: syntax highlighting and folding are off", 3000,
+    showNotice(this, tr("Large document: syntax highlighting and folding are off").toStdString(), 3000,
                kNoticeBackground);
   } else if (textFromDocument_ && document_) {
     editor_->setLineStates(JsonCodeEditor::statesOf(document_));
   }
 }
 
-void JsonViewer::notice(const std::string& message) {
-  showNotice(this, message, AppConfig::jsonViewerSnackbarDuration, kNoticeBackground);
+void JsonViewer::notice(const QString& message) {
+  showNotice(this, message.toStdString(), AppConfig::jsonViewerSnackbarDuration, kNoticeBackground);
 }
 
-void JsonViewer::failure(const std::string& message) {
-  clog.warning(message);
-  showNotice(this, message, kFailureNoticeMs, NamedColors::red500);
+void JsonViewer::failure(const std::string& logLine, const QString& shown) {
+  clog.warning(logLine);
+  showNotice(this, shown.toStdString(), kFailureNoticeMs, NamedColors::red500);
 }
 
 void JsonViewer::copyToClipboard() {
-  notice("JSON copied to clipboard");
+  notice(tr("JSON copied to clipboard"));
   const std::string& text = jsonText();
   Clipboard::instance().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void JsonViewer::editJson() {
-  notice("Editing JSON");
+  notice(tr("Editing JSON"));
   if (saveError_) saveError_->hide();
   setCurrentMode(JsonViewEditMode::edit);
   redraw();
@@ -390,7 +389,7 @@ void JsonViewer::editJson() {
 }
 
 void JsonViewer::discardChanges() {
-  notice("Discarding Changes");
+  notice(tr("Discarding Changes"));
   if (saveError_) saveError_->hide();
   setCurrentMode(JsonViewEditMode::view);
   loadEditor();
@@ -399,7 +398,7 @@ void JsonViewer::discardChanges() {
 }
 
 bool JsonViewer::saveChanges() {
-  notice("Saving JSON");
+  notice(tr("Saving JSON"));
   if (!editor_) return false;
   const std::string savedText = jsonText();
   // (1) The edited text becomes the page's text, even when it does not decode.
@@ -411,25 +410,30 @@ bool JsonViewer::saveChanges() {
   jsonlines::LineIndex check(jsonText_);
   check.scan();
   if (auto error = check.error(); error && error->message != jsonlines::kNotListOrMap) {
-    showSaveError(QString::fromStdString("Could not save the JSON: " + error->message));
+    showSaveError("Could not save the JSON: " + error->message,
+                  tr("Could not save the JSON: %1").arg(QString::fromStdString(error->message)));
     return false;
   }
   if (check.maxDepth() > kMaxSaveDepth) {
-    showSaveError(QString::fromStdString("Could not save the JSON: it nests deeper than " +
-                                         std::to_string(kMaxSaveDepth) + " levels"));
+    showSaveError("Could not save the JSON: it nests deeper than " + std::to_string(kMaxSaveDepth) +
+                      " levels",
+                  tr("Could not save the JSON: it nests deeper than %1 levels").arg(kMaxSaveDepth));
     return false;
   }
   Json decoded;
   try {
     decoded = Json::parse(jsonText_);
   } catch (const std::exception& e) {
-    showSaveError(QString::fromStdString("Could not save the JSON: " + parseMessage(e)));
+    showSaveError("Could not save the JSON: " + parseMessage(e),
+                  tr("Could not save the JSON: %1").arg(QString::fromStdString(parseMessage(e))));
     return false;
   }
   const bool standalone = standalone_;
   if (!decoded.is_object() && !(standalone && decoded.is_array())) {
-    showSaveError(QString::fromStdString(
-        "Could not save the JSON: the text must be a JSON object, found " + jsonx::typeName(decoded)));
+    showSaveError("Could not save the JSON: the text must be a JSON object, found " +
+                      jsonx::typeName(decoded),
+                  tr("Could not save the JSON: the text must be a JSON object, found %1")
+                      .arg(QString::fromStdString(jsonx::typeName(decoded))));
     return false;
   }
   if (standalone && !writeDocument(jsonText_)) return false;
@@ -440,7 +444,8 @@ bool JsonViewer::saveChanges() {
       applyChanges(decoded);
     } catch (const std::exception& e) {
       jsonText_ = savedText;
-      showSaveError(QString::fromStdString(std::string("Could not apply the JSON: ") + e.what()));
+      showSaveError(std::string("Could not apply the JSON: ") + e.what(),
+                    tr("Could not apply the JSON: %1").arg(QString::fromUtf8(e.what())));
       return false;
     }
   }
@@ -456,8 +461,8 @@ bool JsonViewer::saveChanges() {
   return true;
 }
 
-void JsonViewer::showSaveError(const QString& reason) {
-  failure(reason.toStdString());
+void JsonViewer::showSaveError(const std::string& logLine, const QString& reason) {
+  failure(logLine, reason);
   if (!saveError_) return;
   saveError_->setText(reason);
   saveError_->setAccessibleName(reason);
@@ -470,16 +475,17 @@ bool JsonViewer::writeDocument(const std::string& text) {
   if (saveTarget_) {
     target = saveTarget_(source);
   } else {
-    target = QFileDialog::getSaveFileName(this, QStringLiteral("Save JSON as"),
+    target = QFileDialog::getSaveFileName(this, tr("Save JSON as"),
                                           QFileInfo(source).absolutePath(),
-                                          QStringLiteral("JSON (*.json);;All files (*)"));
+                                          tr("JSON (*.json);;All files (*)"));
   }
   if (target.isEmpty()) {
-    notice("Not saved");
+    notice(tr("Not saved"));
     return false;
   }
   if (!source.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath()) {
-    failure("Could not save the JSON: the opened file is read-only; choose a new file");
+    failure("Could not save the JSON: the opened file is read-only; choose a new file",
+            tr("Could not save the JSON: the opened file is read-only; choose a new file"));
     return false;
   }
   QSaveFile file(target);
@@ -487,7 +493,8 @@ bool JsonViewer::writeDocument(const std::string& text) {
       file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
       !file.commit()) {
     failure("Could not save the JSON to " + target.toStdString() + ": " +
-            file.errorString().toStdString());
+                file.errorString().toStdString(),
+            tr("Could not save the JSON to %1: %2").arg(target, file.errorString()));
     return false;
   }
   unredactedFiles_ << target;
@@ -496,13 +503,16 @@ bool JsonViewer::writeDocument(const std::string& text) {
 
 QCoro::Task<void> JsonViewer::refresh() {
   if (!refreshData) co_return;
-  notice("Refreshing JSON");
+  notice(tr("Refreshing JSON"));
   QPointer<JsonViewer> self(this);
   Json data;
   try {
     data = co_await refreshData();
   } catch (const std::exception& e) {
-    if (self) self->failure(std::string("Could not refresh the JSON: ") + e.what());
+    if (self) {
+      self->failure(std::string("Could not refresh the JSON: ") + e.what(),
+                    tr("Could not refresh the JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
     co_return;
   }
   if (!self) co_return;
@@ -546,14 +556,14 @@ void JsonViewer::updatePath() {
   if (!pathBar_ || !coloredView_ || currentMode_ != JsonViewEditMode::view || comparing_) return;
   const std::shared_ptr<JsonDocument> document = coloredView_->document();
   if (!document) {
-    pathBar_->setUnavailable(QStringLiteral("none"));
+    pathBar_->setUnavailable(tr("none"));
     return;
   }
   const jsonlines::LineIndex& index = document->index();
   const std::uint64_t line = coloredView_->currentLine();
   if (line >= index.lineCount()) {
-    pathBar_->setUnavailable(index.finished() ? QStringLiteral("none")
-                                              : QStringLiteral("reading the document..."));
+    pathBar_->setUnavailable(index.finished() ? tr("none")
+                                              : tr("reading the document..."));
     return;
   }
   pathBar_->setPath(segmentsOf(index.pathOf(line), &pathLines_));
@@ -571,14 +581,14 @@ void JsonViewer::updateEditorPath() {
   if (!editor_ || !pathBar_ || currentMode_ != JsonViewEditMode::edit) return;
   // The index works on a copy of the editor's text; very large texts are not copied.
   if (editor_->byteLength() > kMaxEditorPathBytes) {
-    pathBar_->setUnavailable(QStringLiteral("not shown while editing texts over %1 MB")
+    pathBar_->setUnavailable(tr("not shown while editing texts over %1 MB")
                                  .arg(kMaxEditorPathBytes / (1024 * 1024)));
     return;
   }
   const std::shared_ptr<JsonDocument> document = editorDocument();
   if (!document->finished()) {
     // A large text is indexed on a worker; the path follows when it is done.
-    pathBar_->setUnavailable(QStringLiteral("reading the text..."));
+    pathBar_->setUnavailable(tr("reading the text..."));
     editorPathTimer_->start();
     return;
   }
@@ -586,12 +596,12 @@ void JsonViewer::updateEditorPath() {
       std::max<long>(0, editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
   const jsonlines::LineIndex& index = document->index();
   if (auto error = index.error(); error && caret >= error->offset) {
-    pathBar_->setUnavailable(QStringLiteral("none, the text is not valid JSON here"));
+    pathBar_->setUnavailable(tr("none, the text is not valid JSON here"));
     return;
   }
   const auto line = index.lineAtOffset(caret);
   if (!line) {
-    pathBar_->setUnavailable(QStringLiteral("none"));
+    pathBar_->setUnavailable(tr("none"));
     return;
   }
   pathBar_->setPath(segmentsOf(index.pathOf(*line), &pathLines_));
@@ -604,10 +614,10 @@ void JsonViewer::copyPath() {
   }
   const QString path = currentPath();
   if (path.isEmpty()) {
-    notice("No path to copy");
+    notice(tr("No path to copy"));
     return;
   }
-  notice("Path copied to clipboard");
+  notice(tr("Path copied to clipboard"));
   Clipboard::instance().setText(path);
 }
 
@@ -650,17 +660,17 @@ bool JsonViewer::compareWithPrevious() {
     return true;
   }
   if (standalone_ || !previousData_) {
-    notice("No previous data to compare with");
+    notice(tr("No previous data to compare with"));
     return false;
   }
   if (currentMode_ == JsonViewEditMode::edit) {
-    notice("Save or discard the edit first");
+    notice(tr("Save or discard the edit first"));
     return false;
   }
   comparison_->compare(*previousData_, jsonData_);
   comparing_ = true;
   redraw();
-  if (comparison_->changeCount() == 0) pathBar_->setUnavailable(QStringLiteral("no changes"));
+  if (comparison_->changeCount() == 0) pathBar_->setUnavailable(tr("no changes"));
   comparison_->list()->setFocus();
   return true;
 }
@@ -674,11 +684,11 @@ std::string JsonViewer::redactedText(QString* error) {
   if (document_) {
     document_->waitUntilIndexed();
     if (document_->bytes().size() > kMaxRedactedBytes)
-      return fail(QStringLiteral("redacted copies are made of documents up to %1 MB")
+      return fail(tr("redacted copies are made of documents up to %1 MB")
                       .arg(kMaxRedactedBytes / (1024 * 1024)));
-    if (document_->index().error()) return fail(QStringLiteral("the document is not valid JSON"));
+    if (document_->index().error()) return fail(tr("the document is not valid JSON"));
     if (document_->index().maxDepth() > kMaxSaveDepth)
-      return fail(QStringLiteral("the document nests too deeply"));
+      return fail(tr("the document nests too deeply"));
     try {
       data = Json::parse(document_->bytes());
     } catch (const std::exception& e) {
@@ -694,10 +704,11 @@ void JsonViewer::copyRedacted() {
   QString error;
   const std::string text = redactedText(&error);
   if (text.empty()) {
-    failure("Could not make a redacted copy: " + error.toStdString());
+    failure("Could not make a redacted copy: " + error.toStdString(),
+            tr("Could not make a redacted copy: %1").arg(error));
     return;
   }
-  notice("Redacted JSON copied to clipboard");
+  notice(tr("Redacted JSON copied to clipboard"));
   Clipboard::instance().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -705,7 +716,8 @@ bool JsonViewer::saveRedacted() {
   QString error;
   const std::string text = redactedText(&error);
   if (text.empty()) {
-    failure("Could not make a redacted copy: " + error.toStdString());
+    failure("Could not make a redacted copy: " + error.toStdString(),
+            tr("Could not make a redacted copy: %1").arg(error));
     return false;
   }
   QString suggested = QDir::home().filePath(QStringLiteral("redacted.json"));
@@ -716,17 +728,19 @@ bool JsonViewer::saveRedacted() {
   }
   const QString target =
       redactedSaveTarget_ ? redactedSaveTarget_(suggested)
-                          : QFileDialog::getSaveFileName(this, QStringLiteral("Save Redacted JSON as"),
+                          : QFileDialog::getSaveFileName(this, tr("Save Redacted JSON as"),
                                                          suggested,
-                                                         QStringLiteral("JSON (*.json);;All files (*)"));
+                                                         tr("JSON (*.json);;All files (*)"));
   if (target.isEmpty()) {
-    notice("Not saved");
+    notice(tr("Not saved"));
     return false;
   }
   for (const QString& unredacted : unredactedFiles_) {
     if (canonicalPath(unredacted) == canonicalPath(target)) {
       failure("Could not save the redacted copy: " + target.toStdString() +
-              " holds the unredacted JSON; choose a new file");
+                  " holds the unredacted JSON; choose a new file",
+              tr("Could not save the redacted copy: %1 holds the unredacted JSON; choose a new file")
+                  .arg(target));
       return false;
     }
   }
@@ -735,9 +749,10 @@ bool JsonViewer::saveRedacted() {
       file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
       !file.commit()) {
     failure("Could not save the redacted copy to " + target.toStdString() + ": " +
-            file.errorString().toStdString());
+                file.errorString().toStdString(),
+            tr("Could not save the redacted copy to %1: %2").arg(target, file.errorString()));
     return false;
   }
-  notice("Redacted copy saved to " + target.toStdString());
+  notice(tr("Redacted copy saved to %1").arg(target));
   return true;
 }

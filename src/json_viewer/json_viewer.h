@@ -139,14 +139,15 @@ class JsonViewer : public QWidget {
   void buildContent();
   void ensureEditor();
   void loadEditor();
-  void notice(const std::string& message);
-  void failure(const std::string& message);
+  void notice(const QString& message);
+  // Logs `logLine` (English) and shows `shown` (the language shown).
+  void failure(const std::string& logLine, const QString& shown);
   QToolButton* actionButton(MaterialIcon icon, const QString& tooltip, const QString& name);
   bool writeDocument(const std::string& text);
   void updatePath();
   void updateEditorPath();
   std::shared_ptr<JsonDocument> editorDocument();
-  void showSaveError(const QString& reason);
+  void showSaveError(const std::string& logLine, const QString& reason);
 
   BuildMode buildMode_ = BuildMode::loading;
   std::string jsonText_;

@@ -75,6 +75,8 @@ QCoro::Task<void> AppPreferences::load() {
   }
   // A stored zoom out of range (edited by hand, or from a later version) is brought into it.
   setZoomPercent(store->value(QStringLiteral("zoomPercent"), 100).toInt());
+  // An unknown stored language follows the desktop, like a first run.
+  language_ = languageFromCode(store->value(QStringLiteral("language")).toString().toStdString());
   // A stored host is never applied: every load uses the installation's default.
   serviceHost_ = defaultServiceHost();
   clog.info("App preferences loaded");
@@ -85,6 +87,8 @@ QCoro::Task<void> AppPreferences::save() {
   auto store = settings();
   store->setValue(QStringLiteral("theme"), QString::fromStdString(toString(theme())));
   store->setValue(QStringLiteral("zoomPercent"), zoomPercent_);
+  if (language_) store->setValue(QStringLiteral("language"), QString::fromStdString(languageCode(*language_)));
+  else store->remove(QStringLiteral("language"));
   store->setValue(QStringLiteral("serviceHost"), QString::fromStdString(serviceHost()));
   store->sync();
   co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The preferences kept between runs: the color theme, the zoom and the service host.
+// The preferences kept between runs: the color theme, the zoom, the language and the service
+// host.
 
 #include <cstddef>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "utilities/app_config.h"
+#include "utilities/text_language.h"
 
 class QSettings;
 
@@ -43,10 +45,14 @@ class AppPreferences {
   // The whole UI's zoom in percent (100 to 200; 100 until one is stored).
   int zoomPercent() const { return zoomPercent_; }
   void setZoomPercent(int percent);
+  // The language the patient chose ("language": "en" or "es"); none follows the desktop.
+  std::optional<TextLanguage> language() const { return language_; }
+  void setLanguage(std::optional<TextLanguage> language) { language_ = language; }
 
  private:
   std::unique_ptr<QSettings> settings();
   std::optional<std::string> serviceHost_;
   std::optional<ColorTheme> theme_;
   int zoomPercent_ = 100;
+  std::optional<TextLanguage> language_;
 };

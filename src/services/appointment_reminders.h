@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,11 @@
 #include "services/desktop_notifier.h"
 
 class QTimer;
+class PatientAppointment;
+
+// The reminder's sentence in the language shown ("Appointment at 2:00 PM with Dr Jane Smith
+// at Harbor Clinic" in English, as reminderText writes it for the log).
+QString shownReminderText(const PatientAppointment& appointment);
 
 class AppointmentReminders : public QObject {
   Q_OBJECT

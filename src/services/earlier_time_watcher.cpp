@@ -1,5 +1,6 @@
 #include "services/earlier_time_watcher.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "services/http_client.h"
 #include "services/provider_schedule_service.h"
 #include "services/watch_store.h"
+#include "services/shown_language.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -292,13 +294,22 @@ QCoro::Task<void> EarlierTimeWatcher::check(std::string key) {
 
 void EarlierTimeWatcher::announce(const std::string& key, const WatchSlot& slot) {
   const State& state = states_.at(key);
-  const std::string doctor = state.doctorName.empty() ? "your doctor" : state.doctorName;
-  const std::string visit = state.visitTypeName.empty() ? "An appointment" : state.visitTypeName;
+  const auto t = [](const char* text) {
+    return QCoreApplication::translate("EarlierTimeWatcher", text);
+  };
+  const QString doctor = state.doctorName.empty()
+                             ? t(QT_TRANSLATE_NOOP("EarlierTimeWatcher", "your doctor"))
+                             : QString::fromStdString(state.doctorName);
+  const QString visit = state.visitTypeName.empty()
+                            ? t(QT_TRANSLATE_NOOP("EarlierTimeWatcher", "An appointment"))
+                            : QString::fromStdString(state.visitTypeName);
   DesktopNotifier::Notification notification;
-  notification.summary = QStringLiteral("Earlier time available");
-  notification.body = QString::fromStdString(visit + " with " + doctor + "\n" +
-                                             toSchedulingFormat(toPST(slot.utc)));
-  notification.actions = {QStringLiteral("book"), QStringLiteral("Book")};
+  notification.summary = t(QT_TRANSLATE_NOOP("EarlierTimeWatcher", "Earlier time available"));
+  notification.body =
+      t(QT_TRANSLATE_NOOP("EarlierTimeWatcher", "%1 with %2\n%3"))
+          .arg(visit, doctor,
+               QString::fromStdString(toSchedulingFormat(toPST(slot.utc), shownLanguage())));
+  notification.actions = {QStringLiteral("book"), t(QT_TRANSLATE_NOOP("EarlierTimeWatcher", "Book"))};
   clog.info("Earlier time available: " + key + " at " + slot.utc.toIso8601String());
   QPointer<EarlierTimeWatcher> self(this);
   const int generation = generation_;

@@ -1,5 +1,7 @@
 #include "services/service_error.h"
 
+#include <QCoreApplication>
+
 #include "services/http_client.h"
 #include "utilities/json_access.h"
 #include "services/sign_in_result.h"
@@ -118,4 +120,53 @@ ServiceError serviceErrorOf(const std::exception& error) {
     return ServiceError::overBound(*bound);
   }
   return ServiceError::unreadable(error.what());
+}
+
+QString ServiceError::shownDetail() const {
+  // The lines this file writes above, read back into their templates.
+  const auto t = [](const char* text) { return QCoreApplication::translate("ServiceError", text); };
+  const std::string statusLine = "The service answered with status " + std::to_string(status_) + ".";
+  const std::string unreached = "The service could not be reached";
+  const std::string unread = "The answer could not be read";
+  const auto inner = [this](std::size_t from, std::size_t trailing) {
+    return QString::fromStdString(detail_.substr(from, detail_.size() - from - trailing));
+  };
+  switch (kind_) {
+    case ServiceErrorKind::status:
+      if (detail_ == statusLine) {
+        return t(QT_TRANSLATE_NOOP("ServiceError", "The service answered with status %1.")).arg(status_);
+      }
+      break;
+    case ServiceErrorKind::timedOut:
+      if (detail_ == "The service did not answer in time.")
+        return t(QT_TRANSLATE_NOOP("ServiceError", "The service did not answer in time."));
+      break;
+    case ServiceErrorKind::unreachable:
+      for (const char* fixed : {QT_TRANSLATE_NOOP("ServiceError", "The secure connection to the service failed."),
+                                QT_TRANSLATE_NOOP("ServiceError",
+                                                  "The service sent the request to another address; "
+                                                  "nothing was sent there."),
+                                QT_TRANSLATE_NOOP("ServiceError", "The service address is not valid."),
+                                QT_TRANSLATE_NOOP("ServiceError", "The service could not be reached.")}) {
+        if (detail_ == fixed) return t(fixed);
+      }
+      if (detail_.rfind(unreached + " (", 0) == 0 && detail_.size() > unreached.size() + 4 &&
+          detail_.compare(detail_.size() - 2, 2, ").") == 0) {
+        return t(QT_TRANSLATE_NOOP("ServiceError", "The service could not be reached (%1)."))
+            .arg(inner(unreached.size() + 2, 2));
+      }
+      break;
+    case ServiceErrorKind::unreadable:
+      if (detail_ == unread + ".") return t(QT_TRANSLATE_NOOP("ServiceError", "The answer could not be read."));
+      if (detail_.rfind(unread + ": ", 0) == 0) {
+        return t(QT_TRANSLATE_NOOP("ServiceError", "The answer could not be read: %1"))
+            .arg(inner(unread.size() + 2, 0));
+      }
+      break;
+    case ServiceErrorKind::signInEnded:
+      if (detail_ == "The service no longer accepts the sign-in.")
+        return t(QT_TRANSLATE_NOOP("ServiceError", "The service no longer accepts the sign-in."));
+      break;
+  }
+  return QString::fromStdString(detail_);
 }

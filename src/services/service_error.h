@@ -4,6 +4,7 @@
 // the status and Retry-After of an answer, and a short technical detail that never holds
 // a URL, a token or a body.
 
+#include <QString>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,12 +30,15 @@ class ServiceError : public std::runtime_error {
   // The status of the answer (0 without answer).
   int status() const { return status_; }
   std::optional<int> retryAfterSeconds() const { return retryAfterSeconds_; }
-  // The technical line under a screen's sentence ("The service answered with status 500.").
+  // The technical line under a screen's sentence ("The service answered with status 500."),
+  // in English as logged.
   const std::string& detail() const { return detail_; }
   // The service's own sentence of a refusal (the "error" text of a JSON body), empty when
   // it gave none; meant for the patient, so it is kept short and never holds a URL.
   const std::string& serviceSentence() const { return sentence_; }
   void setServiceSentence(std::string sentence) { sentence_ = std::move(sentence); }
+  // The same line in the language shown (a detail written by a caller stays as written).
+  QString shownDetail() const;
 
   // Classifies a failed request of the HTTP client.
   static ServiceError fromHttpError(const HttpError& error);

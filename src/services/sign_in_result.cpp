@@ -5,6 +5,8 @@
 #include <QString>
 #include <cmath>
 
+#include <QCoreApplication>
+
 #include "services/http_client.h"
 #include "utilities/date_time.h"
 #include "utilities/json_access.h"
@@ -55,6 +57,59 @@ SignInResult SignInResult::fromHttpError(const HttpError& error, int timeoutMs) 
     case HttpFailure::invalidUrl: result.outcome = Outcome::unreachable; break;
   }
   return result;
+}
+
+QString SignInResult::shownMessage() const {
+  const auto t = [](const char* text, int n = -1) {
+    return QCoreApplication::translate("SignInResult", text, nullptr, n);
+  };
+  const QString why = QString::fromStdString(reason);
+  switch (outcome) {
+    case Outcome::signedIn: return {};
+    case Outcome::emailRequired: return t(QT_TRANSLATE_NOOP("SignInResult", "Email address is required"));
+    case Outcome::passwordRequired: return t(QT_TRANSLATE_NOOP("SignInResult", "Password is required"));
+    case Outcome::invalidCredentials:
+      return t(QT_TRANSLATE_NOOP("SignInResult", "Invalid email address or password"));
+    case Outcome::throttled:
+      if (!retryAfterSeconds)
+        return t(QT_TRANSLATE_NOOP("SignInResult", "Too many attempts, try again later"));
+      return QCoreApplication::translate("SignInResult", "Too many attempts, try again in %n second(s)",
+                                         nullptr, *retryAfterSeconds);
+    case Outcome::serviceFailed:
+      return QCoreApplication::translate("SignInResult", "The service failed to sign you in (status %1)")
+          .arg(status);
+    case Outcome::unreadableAnswer:
+      return t(QT_TRANSLATE_NOOP("SignInResult", "The service sent an answer that could not be read"));
+    case Outcome::unreachable:
+      return why.isEmpty() ? QCoreApplication::translate("SignInResult", "The service could not be reached")
+                           : QCoreApplication::translate("SignInResult", "The service could not be reached (%1)").arg(why);
+    case Outcome::timedOut: {
+      const int wholeSeconds = timeoutMs / 1000;
+      if (wholeSeconds * 1000 == timeoutMs) {
+        return QCoreApplication::translate("SignInResult", "The service did not answer within %n second(s)",
+                                           nullptr, wholeSeconds);
+      }
+      return QCoreApplication::translate("SignInResult", "The service did not answer within %1 seconds")
+          .arg(QLocale().toString(double(timeoutMs) / 1000.0, 'g', 6));
+    }
+    case Outcome::tlsFailed:
+      return why.isEmpty()
+                 ? QCoreApplication::translate("SignInResult",
+                       "The service could not be reached: the secure connection failed")
+                 : QCoreApplication::translate("SignInResult",
+                       "The service could not be reached: the secure connection failed (%1)").arg(why);
+    case Outcome::insecure:
+      return QCoreApplication::translate("SignInResult",
+          "The connection to the service is not secure; nothing was sent");
+    case Outcome::redirectRefused:
+      return QCoreApplication::translate("SignInResult",
+          "The service sent the sign-in to another address; nothing was sent there");
+    case Outcome::tooManyRedirects:
+      return QCoreApplication::translate("SignInResult", "The service redirected too many times.");
+    // The reader's own words about the answer's size.
+    case Outcome::answerOverBound: return QString::fromStdString(reason);
+  }
+  return {};
 }
 
 std::string SignInResult::message() const {

@@ -3,6 +3,7 @@
 // The outcome of a sign-in as the login screen reports it: a wrong password is told apart
 // from a service that failed, could not be reached, throttles, or is not secure.
 
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -39,8 +40,10 @@ struct SignInResult {
     return outcome == Outcome::unreachable || outcome == Outcome::timedOut ||
            outcome == Outcome::tlsFailed;
   }
-  // The message bar text.
+  // The message bar text in English, as logged.
   std::string message() const;
+  // The same sentence in the language shown.
+  QString shownMessage() const;
 
   static SignInResult success() { return {}; }
   static SignInResult of(Outcome outcome) {

@@ -1,6 +1,7 @@
 // Loading the signed-in patient and the search options, and refreshing parts of the patient
 // after a booking.
 
+#include <QCoreApplication>
 #include <exception>
 
 #include "models/patient.h"
@@ -39,13 +40,17 @@ QCoro::Task<bool> WebContext::initializePatientContext() {
 }
 
 std::string PatientContextError::sentence() const {
-  return step_ == Step::searchOptions ? "The search options could not be loaded."
-                                      : "Your patient record could not be loaded.";
+  // Shown on the screens, in the language shown.
+  return (step_ == Step::searchOptions
+              ? QCoreApplication::translate("WebContext", "The search options could not be loaded.")
+              : QCoreApplication::translate("WebContext", "Your patient record could not be loaded."))
+      .toStdString();
 }
 
 std::string patientContextFailureSentence(const std::exception& error) {
   if (const auto* step = dynamic_cast<const PatientContextError*>(&error)) return step->sentence();
-  return "Your patient record could not be loaded.";
+  return QCoreApplication::translate("WebContext", "Your patient record could not be loaded.")
+      .toStdString();
 }
 
 QCoro::Task<void> WebContext::loadPatientContext() {

@@ -1,5 +1,6 @@
 #include "shell/task_page.h"
 
+#include <QCoreApplication>
 #include <QStackedLayout>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
@@ -46,14 +47,14 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
     if (content) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   } catch (const std::exception& e) {
     const ServiceError error = serviceErrorOf(e);
-    detail = QString::fromStdString(error.detail());
+    detail = error.shownDetail();
     logLine = kindName(error.kind()) + ": " + error.detail();
     if (page && page->attempt_ == attempt) {
       const QString particular = page->sentenceFor_ ? page->sentenceFor_(e) : QString();
       page->shownSentence_ = particular.isEmpty() ? page->failureSentence_ : particular;
     }
   } catch (...) {
-    detail = QStringLiteral("Unknown error.");
+    detail = QCoreApplication::translate("TaskPage", "Unknown error.");
     logLine = "unknown error";
   }
   if (!page || page->attempt_ != attempt) {  // closed, or a newer try runs
@@ -63,10 +64,10 @@ QCoro::Task<void> TaskPage::run(QPointer<TaskPage> page, ContentTask task, int a
   if (content) {
     page->showContent(content);
   } else {
-    if (detail.isEmpty()) detail = QStringLiteral("No content.");
+    if (detail.isEmpty()) detail = QCoreApplication::translate("TaskPage", "No content.");
     if (page->shownSentence_.isEmpty()) page->shownSentence_ = page->failureSentence_;
-    clog.error("Page could not be loaded (" + page->shownSentence_.toStdString() + "): " +
-               (logLine.empty() ? detail.toStdString() : logLine));
+    // The log keeps the technical line: the sentence is in the language shown.
+    clog.error("Page could not be loaded: " + (logLine.empty() ? detail.toStdString() : logLine));
     page->showError(detail);
   }
 }
@@ -90,7 +91,7 @@ void TaskPage::showError(const QString& detail) {
   column->setSpacing(0);
   column->addWidget(new AppBar(failureTitle_));
   failureView_ = new FailureView(shownSentence_.isEmpty() ? failureSentence_ : shownSentence_,
-                                 detail, QStringLiteral("Back"));
+                                 detail, QCoreApplication::translate("TaskPage", "Back"));
   column->addWidget(failureView_, 1);
   connect(failureView_, &FailureView::retryRequested, this, &TaskPage::retry);
   connect(failureView_, &FailureView::backRequested, this, [this] {

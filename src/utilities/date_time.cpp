@@ -253,12 +253,25 @@ std::string DateTime::toDisplayString() const {
   return buffer;
 }
 
-std::string formatDate(const DateTime& value, std::string_view pattern) {
+std::string formatDate(const DateTime& value, std::string_view pattern, TextLanguage language) {
   static constexpr const char* kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
                                               "Friday", "Saturday", "Sunday"};
   static constexpr const char* kMonths[] = {"January", "February", "March",     "April",
                                             "May",     "June",     "July",      "August",
                                             "September", "October", "November", "December"};
+  static constexpr const char* kSpanishWeekdays[] = {"lunes",   "martes", "mi\u00e9rcoles",
+                                                     "jueves",  "viernes", "s\u00e1bado",
+                                                     "domingo"};
+  static constexpr const char* kSpanishMonths[] = {
+      "enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+      "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+  // Three-letter forms of their own: the first three bytes of "miércoles" are not "mié".
+  static constexpr const char* kSpanishShortWeekdays[] = {"lun", "mar", "mi\u00e9", "jue",
+                                                          "vie", "s\u00e1b", "dom"};
+  static constexpr const char* kSpanishShortMonths[] = {"ene", "feb", "mar", "abr",
+                                                        "may", "jun", "jul", "ago",
+                                                        "sep", "oct", "nov", "dic"};
+  const bool spanish = language == TextLanguage::spanish;
   DateFields f = value.fields();
   std::string out;
   size_t i = 0;
@@ -273,14 +286,16 @@ std::string formatDate(const DateTime& value, std::string_view pattern) {
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     switch (c) {
       case 'E': {
-        std::string name = kWeekdays[f.weekday - 1];
-        out += run >= 4 ? name : name.substr(0, 3);
+        const int w = f.weekday - 1;
+        if (spanish) out += run >= 4 ? kSpanishWeekdays[w] : kSpanishShortWeekdays[w];
+        else out += run >= 4 ? std::string(kWeekdays[w]) : std::string(kWeekdays[w]).substr(0, 3);
         break;
       }
       case 'M': {
-        std::string name = kMonths[f.month - 1];
-        if (run >= 4) out += name;
-        else if (run == 3) out += name.substr(0, 3);
+        const int m = f.month - 1;
+        if (run >= 4) out += spanish ? kSpanishMonths[m] : kMonths[m];
+        else if (run == 3)
+          out += spanish ? std::string(kSpanishShortMonths[m]) : std::string(kMonths[m]).substr(0, 3);
         else if (run == 2) out += two(f.month);
         else out += std::to_string(f.month);
         break;
@@ -295,7 +310,10 @@ std::string formatDate(const DateTime& value, std::string_view pattern) {
       }
       case 'm': out += run >= 2 ? two(f.minute) : std::to_string(f.minute); break;
       case 's': out += run >= 2 ? two(f.second) : std::to_string(f.second); break;
-      case 'a': out += f.hour < 12 ? "AM" : "PM"; break;
+      case 'a':
+        if (spanish) out += f.hour < 12 ? "a.\u00a0m." : "p.\u00a0m.";
+        else out += f.hour < 12 ? "AM" : "PM";
+        break;
       case '\'': {
         size_t end = pattern.find('\'', i + 1);
         if (end == std::string_view::npos) end = pattern.size();

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "utilities/text_language.h"
+
 class DateFormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -90,9 +92,11 @@ void setNow(NowFunction now);                        // empty restores the syste
 std::int64_t nowMilliseconds();
 }  // namespace clockx
 
-// en-US patterns: EEEE, EEE, MMMM, MMM, MM, M, dd, d, y/yyyy, HH, H, hh, h, mm, ss, a, and
-// literal text in single quotes or any other character.
-std::string formatDate(const DateTime& value, std::string_view pattern);
+// Patterns: EEEE, EEE, MMMM, MMM, MM, M, dd, d, y/yyyy, HH, H, hh, h, mm, ss, a, and
+// literal text in single quotes or any other character. The names and "AM"/"PM" are
+// English (United States) by default; in Spanish "lunes", "enero", "ene", "a. m.", "p. m.".
+std::string formatDate(const DateTime& value, std::string_view pattern,
+                       TextLanguage language = TextLanguage::english);
 
 // The scheduling zone: Pacific Standard Time as a fixed minus eight hours all year.
 // The result is marked UTC so that its fields read as the PST wall clock.

@@ -2,22 +2,37 @@
 
 #include <cstdio>
 
-std::string toSchedulingFormat(const DateTime& value) {
+std::string toSchedulingFormat(const DateTime& value, TextLanguage language) {
+  if (language == TextLanguage::spanish)
+    return formatDate(value, "EEEE, d 'de' MMMM, h:mm a", language) + " PST";
   return formatDate(value, "EEEE M/d h:mm a") + " PST";
 }
-std::string toSchedulingDateFormat(const DateTime& value) { return formatDate(value, "EEEE M/d"); }
-std::string toSchedulingTimeFormat(const DateTime& value) {
-  return formatDate(value, "h:mm a") + " PST";
+std::string toSchedulingDateFormat(const DateTime& value, TextLanguage language) {
+  // Spanish writes the month out: "5/1" reads as the fifth of January or the first of May.
+  if (language == TextLanguage::spanish)
+    return formatDate(value, "EEEE, d 'de' MMMM", language);
+  return formatDate(value, "EEEE M/d");
 }
-std::string threeLetterMonth(const DateTime& value) { return formatDate(value, "MMM"); }
+std::string toSchedulingTimeFormat(const DateTime& value, TextLanguage language) {
+  return formatDate(value, "h:mm a", language) + " PST";
+}
+std::string threeLetterMonth(const DateTime& value, TextLanguage language) {
+  return formatDate(value, "MMM", language);
+}
 std::string twoDigitDay(const DateTime& value) { return formatDate(value, "d"); }
 std::string fourDigitYear(const DateTime& value) { return formatDate(value, "y"); }
-std::string toAppointmentFormat(const DateTime& value) {
+std::string toAppointmentFormat(const DateTime& value, TextLanguage language) {
+  if (language == TextLanguage::spanish)
+    return twoDigitDay(value) + " " + threeLetterMonth(value, language) + " " +
+           fourDigitYear(value) + ", " + formatDate(value, "h:mm a", language);
   return threeLetterMonth(value) + " " + twoDigitDay(value) + ", " + fourDigitYear(value) + ", " +
          formatDate(value, "h:mm a");
 }
 
-std::string toSpokenSchedulingFormat(const DateTime& value) {
+std::string toSpokenSchedulingFormat(const DateTime& value, TextLanguage language) {
+  if (language == TextLanguage::spanish)
+    return formatDate(value, "EEEE, d 'de' MMMM 'de' y, h:mm a", language) +
+           ", hora del Pac\u00edfico";
   return formatDate(value, "EEEE, MMMM d, y 'at' h:mm a") + " Pacific";
 }
 

@@ -1,5 +1,6 @@
 #include "viewmodels/appointment_booking.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 #include "services/patient_service.h"
@@ -22,16 +23,18 @@ QCoro::Task<SaveResult> settleLostAnswer(PatientAppointment appointment) {
       clog.info("Booking answer lost; the appointment is among the patient's appointments");
     } else {
       clog.warning("Booking answer lost; the appointment is not among the patient's appointments");
-      result.reason = "The scheduling service could not be reached. Please try again.";
+      result.reason = QCoreApplication::translate("AppointmentBooking", "The scheduling service could not be reached. Please try again.").toStdString();
     }
   } catch (const std::exception& e) {
     clog.error(std::string("Booking answer lost and the appointments could not be read: ") +
                e.what());
     result.outcomeUnknown = true;
-    result.reason =
-        "The scheduling service did not answer, so it is not known whether the appointment "
-        "was booked. Please check your appointments on the dashboard (View All) before "
-        "booking this time again.";
+    result.reason = QCoreApplication::translate(
+                        "AppointmentBooking",
+                        "The scheduling service did not answer, so it is not known whether the "
+                        "appointment was booked. Please check your appointments on the dashboard "
+                        "(View All) before booking this time again.")
+                        .toStdString();
   }
   co_return result;
 }
@@ -54,16 +57,22 @@ QCoro::Task<SaveResult> post(PatientAppointment appointment) {
       co_return co_await settleLostAnswer(std::move(appointment));
     case ServiceErrorKind::status:
       if (failure->status() == 409) {
-        result.reason =
-            "That time is no longer open: it was taken while you were choosing. "
-            "Please choose another time.";
+        result.reason = QCoreApplication::translate(
+                            "AppointmentBooking",
+                            "That time is no longer open: it was taken while you were choosing. "
+                            "Please choose another time.")
+                            .toStdString();
       } else {
-        result.reason = "The scheduling service did not accept the appointment (status " +
-                        std::to_string(failure->status()) + "). Please try again.";
+        result.reason = QCoreApplication::translate(
+                            "AppointmentBooking",
+                            "The scheduling service did not accept the appointment (status %1). "
+                            "Please try again.")
+                            .arg(failure->status())
+                            .toStdString();
       }
       break;
     case ServiceErrorKind::signInEnded:
-      result.reason = "Your sign-in has ended. Please sign in again.";
+      result.reason = QCoreApplication::translate("AppointmentBooking", "Your sign-in has ended. Please sign in again.").toStdString();
       break;
     case ServiceErrorKind::unreadable:
       // The service answered with success but its answer can't be read: it was saved.
@@ -82,7 +91,7 @@ QCoro::Task<SaveResult> saveAppointment(const ScheduleSelections& selections) {
     return post(selections.appointment());
   } catch (const std::exception& e) {
     clog.exceptionError("Error saving appointment", e);
-    return ready({false, 0, std::string("Some choices are missing: ") + e.what()});
+    return ready({false, 0, QCoreApplication::translate("AppointmentBooking", "Some choices are missing: %1").arg(QString::fromUtf8(e.what())).toStdString()});
   }
 }
 

@@ -1,11 +1,13 @@
 #include "viewmodels/appointment_changes.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <memory>
 #include <set>
 
 #include "models/appointment_calendar.h"
 #include "services/patient_service.h"
+#include "services/shown_language.h"
 #include "services/service_error.h"
 #include "services/web_context.h"
 #include "utilities/app_log.h"
@@ -63,13 +65,15 @@ QCoro::Task<std::optional<PatientAppointments>> readAgain() {
   }
 }
 
-std::string signInEndedSentence() { return "Your sign-in has ended. Please sign in again."; }
+std::string signInEndedSentence() {
+  return QCoreApplication::translate("AppointmentChanges", "Your sign-in has ended. Please sign in again.").toStdString();
+}
 
 }  // namespace
 
-std::string appointmentTimeText(const PatientAppointment& a) {
+std::string appointmentTimeText(const PatientAppointment& a, TextLanguage language) {
   if (!a.appointmentDateTime) return {};
-  return toSchedulingFormat(toPST(*a.startsAt()));
+  return toSchedulingFormat(toPST(*a.startsAt()), language);
 }
 
 std::string appointmentInWords(const PatientAppointment& a) {
@@ -85,17 +89,19 @@ std::string appointmentInWords(const PatientAppointment& a) {
 }
 
 std::string appointmentPhoneText(const PatientAppointment& a) {
-  return appointmentLocationPhone(a).value_or("the office");
+  return appointmentLocationPhone(a).value_or(QCoreApplication::translate("AppointmentChanges", "the office").toStdString());
 }
 
 std::string notOfferedSentence(AppointmentChange change, const PatientAppointment& a) {
   const std::string phone = appointmentPhoneText(a);
   if (change == AppointmentChange::cancel) {
-    return "Cancelling online is not offered by this health system. Call " + phone +
-           " to cancel.";
+    return QCoreApplication::translate("AppointmentChanges", "Cancelling online is not offered by this health system. Call %1 to cancel.")
+        .arg(QString::fromStdString(phone))
+        .toStdString();
   }
-  return "Rescheduling online is not offered by this health system. Call " + phone +
-         " to reschedule.";
+  return QCoreApplication::translate("AppointmentChanges", "Rescheduling online is not offered by this health system. Call %1 to reschedule.")
+      .arg(QString::fromStdString(phone))
+      .toStdString();
 }
 
 std::optional<std::string> changeNotOffered(AppointmentChange change, const PatientAppointment& a) {
@@ -110,8 +116,9 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   const std::string id = appointment.appointmentId.value_or("");
   ChangeResult result;
   if (id.empty()) {
-    result.sentence = "This appointment has no number the health system knows; call " +
-                      appointmentPhoneText(appointment) + " to cancel it.";
+    result.sentence = QCoreApplication::translate("AppointmentChanges", "This appointment has no number the health system knows; call %1 to cancel it.")
+                          .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+                          .toStdString();
     co_return result;
   }
   std::optional<ServiceError> failure;
@@ -123,15 +130,18 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
     if (cancelled) {
       clog.info("Appointment cancelled: " + id);
       result.outcome = ChangeOutcome::done;
-      result.sentence = "Appointment cancelled";
+      result.sentence = QCoreApplication::translate("AppointmentChanges", "Appointment cancelled").toStdString();
       co_return result;
     }
     // Success without the appointment marked: say what the list shows.
     clog.warning("Cancel answered, but the appointment is not marked cancelled: " + id);
     result.outcome = ChangeOutcome::unknown;
-    result.sentence = "The health system answered, but your appointment is not shown as "
-                      "cancelled. Please check your appointments (View All) or call " +
-                      appointmentPhoneText(appointment) + ".";
+    result.sentence = QCoreApplication::translate(
+                          "AppointmentChanges",
+                          "The health system answered, but your appointment is not shown as "
+                          "cancelled. Please check your appointments (View All) or call %1.")
+                          .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+                          .toStdString();
     co_return result;
   } catch (const std::exception& e) {
     failure = serviceErrorOf(e);
@@ -160,7 +170,7 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
           result.sentence = notOfferedSentence(AppointmentChange::cancel, appointment);
         } else {
           result.sentence = failure->serviceSentence().empty()
-                                ? "This appointment was not found at the health system."
+                                ? QCoreApplication::translate("AppointmentChanges", "This appointment was not found at the health system.").toStdString()
                                 : failure->serviceSentence();
         }
         if (list) takeAppointments(std::move(*list));
@@ -168,7 +178,7 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
       }
       if (status == 409) {
         result.sentence = failure->serviceSentence().empty()
-                              ? "The health system did not cancel this appointment."
+                              ? QCoreApplication::translate("AppointmentChanges", "The health system did not cancel this appointment.").toStdString()
                               : failure->serviceSentence();
         // The list shows why (already cancelled, completed).
         if (std::optional<PatientAppointments> list = co_await readAgain()) {
@@ -176,8 +186,9 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
         }
         co_return result;
       }
-      result.sentence = "The health system did not accept the cancellation (status " +
-                        std::to_string(status) + "). Please try again.";
+      result.sentence = QCoreApplication::translate("AppointmentChanges", "The health system did not accept the cancellation (status %1). Please try again.")
+                            .arg(status)
+                            .toStdString();
       co_return result;
     }
     case ServiceErrorKind::unreachable:
@@ -190,10 +201,13 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   if (!list) {
     result.outcome = ChangeOutcome::unknown;
     result.sentence =
-        "The health system did not answer, so it is not known whether the appointment was "
-        "cancelled. Please check your appointments on the dashboard (View All) before trying "
-        "again, or call " +
-        appointmentPhoneText(appointment) + ".";
+        QCoreApplication::translate(
+            "AppointmentChanges",
+            "The health system did not answer, so it is not known whether the appointment was "
+            "cancelled. Please check your appointments on the dashboard (View All) before trying "
+            "again, or call %1.")
+            .arg(QString::fromStdString(appointmentPhoneText(appointment)))
+            .toStdString();
     co_return result;
   }
   const PatientAppointment* held = findById(*list, id);
@@ -202,12 +216,14 @@ QCoro::Task<ChangeResult> cancelAppointment(PatientAppointment appointment,
   if (cancelled) {
     clog.info("Cancel answer lost; the appointment is cancelled: " + id);
     result.outcome = ChangeOutcome::done;
-    result.sentence = "Appointment cancelled";
+    result.sentence = QCoreApplication::translate("AppointmentChanges", "Appointment cancelled").toStdString();
   } else {
     clog.warning("Cancel answer lost; the appointment is not cancelled: " + id);
     result.sentence =
-        "The health system could not be reached. Your appointment is not cancelled. Please "
-        "try again.";
+        QCoreApplication::translate("AppointmentChanges",
+                                    "The health system could not be reached. Your appointment is "
+                                    "not cancelled. Please try again.")
+            .toStdString();
   }
   co_return result;
 }
@@ -218,12 +234,14 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   try {
     replacement = selections.appointment();
   } catch (const std::exception& e) {
-    result.reason = std::string("Some choices are missing: ") + e.what();
+    result.reason = QCoreApplication::translate("AppointmentChanges", "Some choices are missing: %1").arg(QString::fromUtf8(e.what())).toStdString();
     co_return result;
   }
   const std::string id = old.appointmentId.value_or("");
   const std::string keptSentence =
-      "Your appointment on " + appointmentTimeText(old) + " is kept as it was.";
+      QCoreApplication::translate("AppointmentChanges", "Your appointment on %1 is kept as it was.")
+          .arg(QString::fromStdString(appointmentTimeText(old, shownLanguage())))
+          .toStdString();
   std::optional<ServiceError> failure;
   try {
     PatientAppointments answered = co_await PatientService().rescheduleAppointment(id, replacement);
@@ -257,11 +275,15 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
       }
       if (status == 409) {
         const std::string why = failure->serviceSentence();
-        result.reason = "The new time could not be booked" +
-                        (why.empty() ? std::string(".") : ": " + why) + " " + keptSentence;
+        result.reason = (why.empty() ? QCoreApplication::translate("AppointmentChanges", "The new time could not be booked. %1").arg(QString::fromStdString(keptSentence))
+                                     : QCoreApplication::translate("AppointmentChanges", "The new time could not be booked: %1 %2").arg(QString::fromStdString(why),
+                                              QString::fromStdString(keptSentence)))
+                            .toStdString();
       } else {
-        result.reason = "The health system did not accept the move (status " +
-                        std::to_string(status) + "). " + keptSentence;
+        result.reason = QCoreApplication::translate("AppointmentChanges", "The health system did not accept the move (status %1). %2")
+                            .arg(status)
+                            .arg(QString::fromStdString(keptSentence))
+                            .toStdString();
       }
       co_return result;
     }
@@ -274,9 +296,12 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   if (!list) {
     result.outcomeUnknown = true;
     result.reason =
-        "The health system did not answer, so it is not known whether the appointment was "
-        "moved. Please check your appointments on the dashboard (View All) before choosing "
-        "a time again.";
+        QCoreApplication::translate(
+            "AppointmentChanges",
+            "The health system did not answer, so it is not known whether the appointment was "
+            "moved. Please check your appointments on the dashboard (View All) before choosing "
+            "a time again.")
+            .toStdString();
     co_return result;
   }
   bool moved = false;
@@ -287,8 +312,9 @@ QCoro::Task<SaveResult> saveRescheduled(PatientAppointment old, const ScheduleSe
   result.appointmentsReloaded = true;
   result.saved = moved;
   if (!moved) {
-    result.reason = "The health system could not be reached. " + keptSentence +
-                    " Please try again.";
+    result.reason = QCoreApplication::translate("AppointmentChanges", "The health system could not be reached. %1 Please try again.")
+                        .arg(QString::fromStdString(keptSentence))
+                        .toStdString();
   }
   co_return result;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "utilities/text_language.h"
 #include "models/appointment.h"
 #include "models/schedule_selections.h"
 #include "viewmodels/appointment_booking.h"
@@ -28,7 +29,8 @@ struct ChangeResult {
 
 // "Monday 1/5 3:30 PM PST": the appointment's time in the scheduling zone, as the cards
 // name it; empty for an undated one.
-std::string appointmentTimeText(const PatientAppointment& appointment);
+std::string appointmentTimeText(const PatientAppointment& appointment,
+                                TextLanguage language = TextLanguage::english);
 // "Follow-Up Visit with Dr Jane Smith at Harbor Clinic on Monday 1/5 3:30 PM PST"
 std::string appointmentInWords(const PatientAppointment& appointment);
 // The location's phone number as the cards show it; "the office" when it has none.

@@ -1,5 +1,6 @@
 #include "viewmodels/search_filters.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "utilities/app_log.h"
@@ -68,8 +69,8 @@ int filterCount(const SearchParameters& parameters, const FieldMapping& mapping,
 }
 
 std::string filterLinkText(int count) {
-  if (count == 0) return "Apply Filters";
-  return std::to_string(count) + (count == 1 ? " Filter" : " Filters");
+  if (count == 0) return QCoreApplication::translate("SearchFilters", "Apply Filters").toStdString();
+  return QCoreApplication::translate("SearchFilters", "%n Filter(s)", nullptr, count).toStdString();
 }
 
 void applyMultipleChoice(SearchParameters& parameters, const FieldMapping& mapping,

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include "viewmodels/search_results_model.h"
 
 #include "utilities/app_log.h"
@@ -56,7 +57,7 @@ const Location* SearchResultsModel::locationAt(int row) const {
 namespace {
 // The list opens a card's directions on Ctrl+Enter (a click on the address does it too).
 QString directionsHint() {
-  return QStringLiteral(" Press Control+Enter for directions to the address.");
+  return QCoreApplication::translate("SearchResultsModel", " Press Control+Enter for directions to the address.");
 }
 
 QString details(const std::string& text) {
@@ -77,7 +78,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
       return details(doctorDetails_ ? doctorDetails_(*d) : std::string()) +
-             QStringLiteral("Tap to view details for %1.").arg(name) + directionsHint();
+             QCoreApplication::translate("SearchResultsModel", "Tap to view details for %1.").arg(name) +
+             directionsHint();
     }
     return doctorLabel_ ? QString::fromStdString(doctorLabel_(*d)) : name;
   }
@@ -86,7 +88,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return name;
     if (role == Qt::AccessibleDescriptionRole) {
       return details(locationDetails_ ? locationDetails_(*l) : std::string()) +
-             QStringLiteral("Tap to view details for %1").arg(name) + directionsHint();
+             QCoreApplication::translate("SearchResultsModel", "Tap to view details for %1").arg(name) +
+             directionsHint();
     }
     return locationLabel_ ? QString::fromStdString(locationLabel_(*l)) : name;
   }

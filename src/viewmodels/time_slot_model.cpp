@@ -1,8 +1,11 @@
 #include "viewmodels/time_slot_model.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
+
+#include "services/shown_language.h"
 #include <algorithm>
 
 #include "utilities/extensions.h"
@@ -46,10 +49,15 @@ QVariant TimeSlotModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case TimeTextRole:
-      return QString::fromStdString(toSchedulingTimeFormat(toPST(slot.utc)));
+      return QString::fromStdString(toSchedulingTimeFormat(toPST(slot.utc), shownLanguage()));
     case Qt::AccessibleTextRole:
     case AccessibleNameRole:
       // The time first: the day is already known from the calendar.
+      if (shownLanguage() == TextLanguage::spanish) {
+        return QString::fromStdString(formatDate(toPST(slot.utc),
+                                                 "h:mm a', hora del Pac\u00edfico,' EEEE, d 'de' MMMM 'de' y",
+                                                 TextLanguage::spanish));
+      }
       return QString::fromStdString(formatDate(toPST(slot.utc), "h:mm a 'Pacific on' EEEE, MMMM d, y"));
     case ChosenRole:
       return chosen_.has_value() && *chosen_ == slot;
@@ -74,20 +82,18 @@ QHash<int, QByteArray> TimeSlotModel::roleNames() const {
 
 int timeSlotGridColumns(int windowWidth) { return std::max(1, windowWidth / 104); }
 
-QString calendarDayName(const QDate& day, bool isToday, bool isPicked, int openTimes) {
-  // Fixed en-US texts whatever the system locale.
-  const QLocale english(QLocale::English, QLocale::UnitedStates);
-  QString name = english.toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
-  if (isToday) name += QStringLiteral(", today");
-  if (isPicked) name += QStringLiteral(", selected");
-  if (openTimes <= 0) {
-    name += QStringLiteral(", no open times");
-  } else if (openTimes == 1) {
-    name += QStringLiteral(", 1 open time");
-  } else {
-    name += QStringLiteral(", %1 open times").arg(openTimes);
-  }
-  return name;
+QString calendarDayName(const QDate& day, bool isToday, bool isPicked, int openTimes,
+                        TextLanguage language) {
+  // The date in the language shown, whatever the system locale.
+  const bool spanish = language == TextLanguage::spanish;
+  const QLocale locale = spanish ? QLocale(QLocale::Spanish, QLocale::UnitedStates)
+                                 : QLocale(QLocale::English, QLocale::UnitedStates);
+  QString name = locale.toString(day, spanish ? QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")
+                                              : QStringLiteral("dddd, MMMM d, yyyy"));
+  if (isToday) name = QCoreApplication::translate("TimeSlotModel", "%1, today").arg(name);
+  if (isPicked) name = QCoreApplication::translate("TimeSlotModel", "%1, selected").arg(name);
+  if (openTimes <= 0) return QCoreApplication::translate("TimeSlotModel", "%1, no open times").arg(name);
+  return QCoreApplication::translate("TimeSlotModel", "%1, %n open time(s)", nullptr, openTimes).arg(name);
 }
 
 QDate schedulingDate(const DateTime& pstValue) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "utilities/text_language.h"
+
 #include "models/provider_schedule.h"
 
 class TimeSlotModel : public QAbstractListModel {
@@ -49,7 +51,8 @@ int timeSlotGridColumns(int windowWidth);
 // What a screen reader says for one calendar day: "Friday, January 10, 2025", then
 // ", today" and ", selected" when they hold, then ", 1 open time", ", 3 open times" or
 // ", no open times".
-QString calendarDayName(const QDate& day, bool isToday, bool isPicked, int openTimes);
+QString calendarDayName(const QDate& day, bool isToday, bool isPicked, int openTimes,
+                        TextLanguage language = TextLanguage::english);
 
 // The PST calendar date of a scheduling date-time (its wall-clock fields), and back: the
 // date as a scheduling day at midnight.

@@ -1,5 +1,7 @@
 #include "viewmodels/typeahead_suggestions_model.h"
 
+#include <QCoreApplication>
+
 #include "utilities/app_log.h"
 
 TypeaheadShowing typeaheadShowing(bool includeDoctors, bool includeLocations) {
@@ -39,6 +41,45 @@ std::string semanticsLabelForSuggestion(TypeaheadShowing showing,
   clog.info("getSemanticsLabelForSuggestion: group: " + group + " match string: " + m +
             " semantics: " + label);
   return label;
+}
+
+QString shownSuggestionLabel(TypeaheadShowing showing, const TypeaheadSuggestion& suggestion) {
+  // One whole sentence per kind of list and group, in the language shown (the English
+  // sources are the spec's words, double blank included).
+  const auto t = [](const char* text) {
+    return QCoreApplication::translate("TypeaheadSuggestionsModel", text);
+  };
+  const QString m = QString::fromStdString(suggestion.matchString);
+  const std::string& group = suggestion.groupDisplayName;
+  const int kind = showing == TypeaheadShowing::doctorsAndLocations ? 0
+                   : showing == TypeaheadShowing::locations        ? 1
+                                                                   : 2;
+  static const char* const kKeyword[] = {
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors and locations  matching keyword %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show locations  matching keyword %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors  matching keyword %1")};
+  static const char* const kLocation[] = {
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors and locations  with location named %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show locations  named %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors  at location %1")};
+  static const char* const kSpecialty[] = {
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel",
+                        "Show doctors and locations  with doctors that have specialty of %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show locations  with doctors that have specialty of %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors  with a specialty of %1")};
+  static const char* const kDoctor[] = {
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors and locations  with doctor named %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show locations  with doctor named %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors  named %1")};
+  static const char* const kOther[] = {
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors and locations  with %2 matching %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show locations  with %2 matching %1"),
+      QT_TRANSLATE_NOOP("TypeaheadSuggestionsModel", "Show doctors  with %2 matching %1")};
+  if (group == "Keyword") return t(kKeyword[kind]).arg(m);
+  if (group == "Location") return t(kLocation[kind]).arg(m);
+  if (group == "Specialty") return t(kSpecialty[kind]).arg(m);
+  if (group == "Doctor") return t(kDoctor[kind]).arg(m);
+  return t(kOther[kind]).arg(m, QString::fromStdString(group));
 }
 
 TypeaheadSuggestionsModel::TypeaheadSuggestionsModel(TypeaheadShowing showing, QObject* parent)
@@ -81,7 +122,8 @@ bool TypeaheadSuggestionsModel::setSuggestions(int request,
   labels_.clear();
   for (const TypeaheadSuggestion& s : suggestions) {
     rows_.push_back(std::make_shared<const TypeaheadSuggestion>(s));
-    labels_.push_back(QString::fromStdString(semanticsLabelForSuggestion(showing_, s)));
+    semanticsLabelForSuggestion(showing_, s);  // logs the English label
+    labels_.push_back(shownSuggestionLabel(showing_, s));
   }
   endResetModel();
   return true;

@@ -21,6 +21,8 @@ TypeaheadShowing typeaheadShowing(bool includeDoctors, bool includeLocations);
 // label at info.
 std::string semanticsLabelForSuggestion(TypeaheadShowing showing,
                                         const TypeaheadSuggestion& suggestion);
+// The same sentence in the language shown (the English one is logged).
+QString shownSuggestionLabel(TypeaheadShowing showing, const TypeaheadSuggestion& suggestion);
 
 // Suggestions are shared so that choosing one hands on the very object the row shows:
 // choices compare by identity.

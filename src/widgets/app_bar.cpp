@@ -1,5 +1,6 @@
 #include "widgets/app_bar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -14,7 +15,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       title_(new ElidedLabel(title)),
       back_(appBarIconButton(MaterialIcon::arrowBack, QStringLiteral("backButton"),
-                             QStringLiteral("Back"))) {
+                             QCoreApplication::translate("AppBar", "Back"))) {
   setObjectName(QStringLiteral("appBar"));
   setAccessibleName(title);
   column_ = new QVBoxLayout(this);

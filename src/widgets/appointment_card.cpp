@@ -1,5 +1,6 @@
 #include "widgets/appointment_card.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <functional>
 
 #include "style/fonts.h"
+#include "style/language.h"
+#include "utilities/extensions.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -76,7 +79,40 @@ std::string specialtiesText(const Doctor& doctor) {
   return joined;
 }
 
+// The card's spoken label: "Appointment with {provider} at {date}" in the language shown.
+QString appointmentLabel(const PatientAppointment& a) {
+  // English keeps the time as the spec writes it; Spanish reads the date in Spanish.
+  if (displayLanguage() == TextLanguage::english) return qs(a.semanticsLabelString());
+  const QString when = a.appointmentDateTime
+                           ? qs(toAppointmentFormat(*a.appointmentDateTime, displayLanguage()))
+                           : QStringLiteral("null");
+  return QCoreApplication::translate("AppointmentCard", "Appointment with %1 at %2").arg(qs(a.providerName.value_or("null")), when);
+}
+
 }  // namespace
+
+// The placement's word ("Today", "Recent", ...) in the language shown.
+QString whenText(const std::string& english) {
+  static const char* const kWords[] = {
+      QT_TRANSLATE_NOOP("AppointmentCard", "Today"), QT_TRANSLATE_NOOP("AppointmentCard", "Past"),
+      QT_TRANSLATE_NOOP("AppointmentCard", "Future"), QT_TRANSLATE_NOOP("AppointmentCard", "Recent"),
+      QT_TRANSLATE_NOOP("AppointmentCard", "Upcoming")};
+  for (const char* word : kWords) {
+    if (english == word) return QCoreApplication::translate("AppointmentCard", word);
+  }
+  return qs(english);
+}
+
+
+QString shownText(FollowupAction action) {
+  switch (action) {
+    case FollowupAction::viewAfterVisitSummary: return QCoreApplication::translate("AppointmentCard", "View After Visit Summary");
+    case FollowupAction::viewNotes: return QCoreApplication::translate("AppointmentCard", "View Notes");
+    case FollowupAction::manageAppointment: return QCoreApplication::translate("AppointmentCard", "Manage Appointment");
+    case FollowupAction::addToCalendar: return QCoreApplication::translate("AppointmentCard", "Add to Calendar");
+  }
+  return {};
+}
 
 std::string toText(FollowupAction action) {
   switch (action) {
@@ -129,11 +165,11 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
                                    : static_cast<QBoxLayout*>(vbox(buttonsBox, {15, 0, 0, 6}, 8));
   if (sideBySide_) layout->addStretch(1);
   for (const ActionButton& entry : buttons) {
-    auto* button = new QPushButton(qs(toText(entry.action)));
+    auto* button = new QPushButton(shownText(entry.action));
     button->setObjectName(QStringLiteral("followupButton"));
     button->setAccessibleName(button->text());
     button->setAccessibleDescription(
-        QStringLiteral("%1 for the appointment with %2")
+        QCoreApplication::translate("AppointmentCard", "%1 for the appointment with %2")
             .arg(button->text(), qs(appointment_.providerName.value_or(""))));
     button->setFixedSize(240, 18);
     button->setIconSize(QSize(entry.iconSize, entry.iconSize));
@@ -181,9 +217,14 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   tap_->setObjectName(QStringLiteral("AppointmentCardTap"));
   // A cancelled visit says so first, in its label as in its title. Read as a person says
   // it; `semanticsLabelString` stays the log's form.
-  const std::string spoken = a.isCancelled() ? "Cancelled. " + a.spokenLabel() : a.spokenLabel();
-  tap_->setAccessibleName(qs(spoken));
-  tap_->setAccessibleDescription(qs("Tap to view details for " + locationName));
+  // English is read as a person says it (spokenLabel); Spanish through its own sentence.
+  const QString label =
+      displayLanguage() == TextLanguage::english ? qs(a.spokenLabel()) : appointmentLabel(a);
+  const QString spoken =
+      a.isCancelled() ? QCoreApplication::translate("AppointmentCard", "Cancelled. %1").arg(label) : label;
+  tap_->setAccessibleName(spoken);
+  tap_->setAccessibleDescription(
+      QCoreApplication::translate("AppointmentCard", "Tap to view details for %1").arg(qs(locationName)));
   onThemeChange(tap_, [this] {
     const AppColors colors = AppConfig::colors();
     tap_->setFace(toQColor(colors.cardBackground), 8, toQColor(colors.cardBorder));
@@ -207,7 +248,7 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   if (a.appointmentDateTime) {
     auto* badge = squareAvatar(*a.appointmentDateTime);
     badge->setObjectName(QStringLiteral("dateBadge"));
-    badge->setAccessibleName(qs(toSpokenSchedulingFormat(*a.appointmentDateTime)));
+    badge->setAccessibleName(qs(toSpokenSchedulingFormat(*a.appointmentDateTime, displayLanguage())));
     badgeLayout->addWidget(badge, 0, badgeAbove ? Qt::AlignLeft : Qt::AlignHCenter);
   }
   if (!badgeAbove) row->addWidget(badgeColumn, 0, Qt::AlignTop);
@@ -215,8 +256,10 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   auto* middle = new QWidget;
   auto* middleLayout = vbox(middle, {5, 5, 5, 5});
   if (badgeAbove) middleLayout->addWidget(badgeColumn);
-  const std::string when = a.isCancelled() ? std::string("Cancelled") : a.whenDescription();
-  auto* title = text(qs(when + " - " + a.appointmentType.value_or("")), [] {
+  const QString when = a.isCancelled() ? QCoreApplication::translate("AppointmentCard", "Cancelled")
+                                       : whenText(a.whenDescription());
+  auto* title = text(QCoreApplication::translate("AppointmentCard", "%1 - %2")
+                         .arg(when, qs(a.appointmentType.value_or(""))), [] {
     const AppColors colors = AppConfig::colors();
     return TextStyle{colors.cardTitleText, ThemeSizes::bodyMedium, 700, false, "", true};
   }, 1, "cardTitle");
@@ -280,9 +323,9 @@ TapArea* AppointmentCard::doctorLink(QWidget* content) {
   auto* link = new TapArea;
   link->setObjectName(QStringLiteral("doctorLink"));
   const QString name = qs(appointment_.providerName.value_or(appointment_.doctor.wholeName));
-  link->setAccessibleName(QStringLiteral("Provider %1").arg(name));
+  link->setAccessibleName(QCoreApplication::translate("AppointmentCard", "Provider %1").arg(name));
   link->setAccessibleRole(QAccessible::Link);
-  link->setAccessibleDescription(QStringLiteral("Opens the details of %1").arg(name));
+  link->setAccessibleDescription(QCoreApplication::translate("AppointmentCard", "Opens the details of %1").arg(name));
   vbox(link)->addWidget(content);
   connect(link, &TapArea::tapped, this,
           [this] { emit doctorRequested(appointment_.doctor, linkReturnLabel()); });
@@ -294,9 +337,9 @@ TapArea* AppointmentCard::locationLink(QWidget* content) {
   auto* link = new TapArea;
   link->setObjectName(QStringLiteral("locationLink"));
   const QString name = qs(appointment_.location.name);
-  link->setAccessibleName(QStringLiteral("Location %1").arg(name));
+  link->setAccessibleName(QCoreApplication::translate("AppointmentCard", "Location %1").arg(name));
   link->setAccessibleRole(QAccessible::Link);
-  link->setAccessibleDescription(QStringLiteral("Opens the details of %1").arg(name));
+  link->setAccessibleDescription(QCoreApplication::translate("AppointmentCard", "Opens the details of %1").arg(name));
   vbox(link)->addWidget(content);
   connect(link, &TapArea::tapped, this,
           [this] { emit locationRequested(appointment_.location, linkReturnLabel()); });
@@ -319,7 +362,7 @@ QWidget* AppointmentCard::compactDetail() {
   auto* column = vbox(box, {15, 0, 0, 6});
   auto* provider = new QWidget;
   auto* providerRow = hbox(provider, {0, 0, 0, 3});
-  providerRow->addWidget(text(QStringLiteral("Provider: "), cardStyle(kSmallText, 500)));
+  providerRow->addWidget(text(QCoreApplication::translate("AppointmentCard", "Provider: "), cardStyle(kSmallText, 500)));
   providerRow->addWidget(text(qs(a.providerName.value_or("")), cardStyle(kSmallText, 700), 1,
                               "providerName"), 1);
   column->addWidget(doctorLink(provider));
@@ -334,7 +377,7 @@ QWidget* AppointmentCard::compactDetail() {
   options.padding = 2;
   column->addWidget(new ClickableAddress(
       a.location.address, options,
-      "Address for " + a.location.address.locationName.value_or(a.location.name)));
+      QCoreApplication::translate("AppointmentCard", "Address for %1").arg(qs(a.location.address.locationName.value_or(a.location.name))).toStdString()));
   return box;
 }
 
@@ -344,7 +387,7 @@ QWidget* AppointmentCard::providerBlock(bool centered, bool wideTexts) {
   block->setObjectName(QStringLiteral("providerBlock"));
   auto* column = vbox(block);
   const Qt::Alignment align = centered ? Qt::AlignHCenter : Qt::AlignLeft;
-  auto* heading = text(QStringLiteral("Appointment with"), headingStyle(), 1, "providerHeading");
+  auto* heading = text(QCoreApplication::translate("AppointmentCard", "Appointment with"), headingStyle(), 1, "providerHeading");
   heading->setContentsMargins(0, centered ? 8 : 10, 0, 0);
   column->addWidget(heading);
   auto* inner = new QWidget;
@@ -379,7 +422,7 @@ QWidget* AppointmentCard::locationBlock(bool centered, bool wideTexts) {
   block->setObjectName(QStringLiteral("locationBlock"));
   auto* column = vbox(block);
   const Qt::Alignment align = centered ? Qt::AlignHCenter : Qt::AlignLeft;
-  auto* heading = text(QStringLiteral("At Location"), headingStyle(), 1, "locationHeading");
+  auto* heading = text(QCoreApplication::translate("AppointmentCard", "At Location"), headingStyle(), 1, "locationHeading");
   heading->setContentsMargins(0, centered ? 8 : 10, 0, 0);
   column->addWidget(heading);
   auto* inner = new QWidget;
@@ -404,7 +447,7 @@ QWidget* AppointmentCard::locationBlock(bool centered, bool wideTexts) {
   options.crossAxisAlignment = centered ? CrossAxisAlignment::center : CrossAxisAlignment::start;
   innerColumn->addWidget(new ClickableAddress(
       a.location.address, options,
-      "Address for " + a.location.address.locationName.value_or(a.location.name)));
+      QCoreApplication::translate("AppointmentCard", "Address for %1").arg(qs(a.location.address.locationName.value_or(a.location.name))).toStdString()));
   if (centered) innerColumn->addStretch(1);
   column->addWidget(inner);
   return block;

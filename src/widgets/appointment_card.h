@@ -18,7 +18,10 @@ class TapArea;
 enum class FollowupAction { viewAfterVisitSummary, viewNotes, manageAppointment, addToCalendar };
 // The button text: "View After Visit Summary", "View Notes", "Manage Appointment",
 // "Add to Calendar".
-std::string toText(FollowupAction action);
+std::string toText(FollowupAction action);  // as logged
+QString shownText(FollowupAction action);    // in the language shown
+// An appointment's placement ("Today", "Recent", ...) in the language shown.
+QString whenText(const std::string& english);
 
 // Nothing for an undated appointment; only "Add to Calendar" for a cancelled one; "View
 // After Visit Summary" and "View Notes" for a past one; "Manage Appointment" and "Add to

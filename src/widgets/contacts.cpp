@@ -1,5 +1,6 @@
 #include "widgets/contacts.h"
 
+#include <QCoreApplication>
 #include <cctype>
 #include <stdexcept>
 
@@ -20,16 +21,16 @@ Contacts::Contacts(const DoctorContactInfo* doctor, const LocationContactInfo* l
                    int maxDisplay)
     : maxDisplayContacts(maxDisplay) {
   if (doctor) {
-    addPhoneContact(doctor->phoneNumber, std::string("Primary"));
+    addPhoneContact(doctor->phoneNumber, QCoreApplication::translate("Contacts", "Primary").toStdString());
     addPhoneContact(doctor->phoneNumberAlt, doctor->phoneNumberAltType);
-    addPhoneContact(doctor->providerPhoneNumber, std::string("Doctor Office"));
-    addPhoneContact(doctor->faxNumber, std::string("Fax"));
+    addPhoneContact(doctor->providerPhoneNumber, QCoreApplication::translate("Contacts", "Doctor Office").toStdString());
+    addPhoneContact(doctor->faxNumber, QCoreApplication::translate("Contacts", "Fax").toStdString());
   }
   if (location) {
-    addPhoneContact(location->phoneNumber, std::string("Primary"));
-    addPhoneContact(location->locationPhoneNumber, std::string("Location"));
-    addPhoneContact(location->officePhoneNumber, std::string("Office"));
-    addPhoneContact(location->faxNumber, std::string("Fax"));
+    addPhoneContact(location->phoneNumber, QCoreApplication::translate("Contacts", "Primary").toStdString());
+    addPhoneContact(location->locationPhoneNumber, QCoreApplication::translate("Contacts", "Location").toStdString());
+    addPhoneContact(location->officePhoneNumber, QCoreApplication::translate("Contacts", "Office").toStdString());
+    addPhoneContact(location->faxNumber, QCoreApplication::translate("Contacts", "Fax").toStdString());
     addEmailContact(location->emailAddress);
   }
 }
@@ -58,7 +59,7 @@ bool Contacts::addPhoneContact(const std::optional<std::string>& number,
 
 bool Contacts::addEmailContact(const std::optional<std::string>& address) {
   if (!address) return false;
-  Contact contact(std::nullopt, std::nullopt, address, std::string("E-Mail"));
+  Contact contact(std::nullopt, std::nullopt, address, QCoreApplication::translate("Contacts", "E-Mail").toStdString());
   if (contactExists(contact)) return false;
   contacts.push_back(std::move(contact));
   return true;

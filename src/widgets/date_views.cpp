@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/extensions.h"
 #include "widgets/accessible_parts.h"
@@ -17,9 +18,9 @@ QWidget* asAppointmentDateTime(const DateTime& value) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* icon = new DecorativeIcon;
-  auto* text = new QLabel(QString::fromStdString(" " + toAppointmentFormat(value)));
+  auto* text = new QLabel(QString::fromStdString(" " + toAppointmentFormat(value, displayLanguage())));
   text->setObjectName(QStringLiteral("appointmentDateTimeText"));
-  row->setAccessibleName(QString::fromStdString(toAppointmentFormat(value)));
+  row->setAccessibleName(QString::fromStdString(toAppointmentFormat(value, displayLanguage())));
   layout->addWidget(icon);
   layout->addWidget(text);
   layout->addStretch(1);
@@ -36,12 +37,12 @@ DateBadge::DateBadge(const DateTime& value, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("dateBadge"));
   setFixedSize(70, 71);  // 68 plus the shadow
   if (isInCurrentYear(value)) {
-    top_ = QString::fromStdString(threeLetterMonth(value));
+    top_ = QString::fromStdString(threeLetterMonth(value, displayLanguage()));
     bottom_ = QString::fromStdString(twoDigitDay(value));
     topSize_ = 14;
     bottomSize_ = 24;
   } else {
-    top_ = QString::fromStdString(threeLetterMonth(value) + " " + twoDigitDay(value));
+    top_ = QString::fromStdString(threeLetterMonth(value, displayLanguage()) + " " + twoDigitDay(value));
     bottom_ = QString::fromStdString(fourDigitYear(value));
     topSize_ = 14;
     bottomSize_ = 19.2;

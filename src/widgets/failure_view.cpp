@@ -1,5 +1,6 @@
 #include "widgets/failure_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,9 +43,9 @@ FailureView::FailureView(const QString& sentence, const QString& detail, const Q
   column->addSpacing(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  retry_ = new QPushButton(QStringLiteral("Try again"));
+  retry_ = new QPushButton(QCoreApplication::translate("FailureView", "Try again"));
   retry_->setObjectName(QStringLiteral("failureRetry"));
-  retry_->setAccessibleName(QStringLiteral("Try again"));
+  retry_->setAccessibleName(QCoreApplication::translate("FailureView", "Try again"));
   retry_->setAccessibleDescription(sentence);
   buttons->addWidget(retry_);
   connect(retry_, &QPushButton::clicked, this, &FailureView::retryRequested);

@@ -1,5 +1,6 @@
 #include "widgets/keyboard_access.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -117,39 +118,42 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 const std::vector<ShortcutEntry>& windowShortcuts() {
-  static const std::vector<ShortcutEntry> list{
-      {QStringLiteral("Keyboard shortcuts"), QStringLiteral("F1 or Ctrl+?")},
-      {QStringLiteral("Search providers"), QStringLiteral("Ctrl+F")},
-      {QStringLiteral("Back one page"), QStringLiteral("Alt+Left")},
-      {QStringLiteral("Reload the page's data"), QStringLiteral("F5 or Ctrl+R")},
-      {QStringLiteral("Appointment history"), QStringLiteral("Ctrl+H")},
-      {QStringLiteral("Zoom in (up to 200%)"), QStringLiteral("Ctrl+Plus")},
-      {QStringLiteral("Zoom out"), QStringLiteral("Ctrl+Minus")},
-      {QStringLiteral("Zoom back to 100%"), QStringLiteral("Ctrl+0")},
-      {QStringLiteral("Quit"), QStringLiteral("Ctrl+Q")},
-      {QStringLiteral("Press the focused button, link or card"),
-       QStringLiteral("Enter or Space")},
-      {QStringLiteral("Directions to a search result's address"), QStringLiteral("Ctrl+Enter")},
-      {QStringLiteral("Close a dialog, drop-down or side sheet"), QStringLiteral("Escape")},
-      {QStringLiteral("Show the screen's data"), QStringLiteral("Ctrl+T")},
+  // Built again on each call: the texts are in the language shown.
+  static std::vector<ShortcutEntry> list;
+  list = {
+      {QCoreApplication::translate("KeyboardAccess", "Keyboard shortcuts"), QCoreApplication::translate("KeyboardAccess", "F1 or Ctrl+?")},
+      {QCoreApplication::translate("KeyboardAccess", "Search providers"), QStringLiteral("Ctrl+F")},
+      {QCoreApplication::translate("KeyboardAccess", "Back one page"), QStringLiteral("Alt+Left")},
+      {QCoreApplication::translate("KeyboardAccess", "Reload the page's data"), QCoreApplication::translate("KeyboardAccess", "F5 or Ctrl+R")},
+      {QCoreApplication::translate("KeyboardAccess", "Appointment history"), QStringLiteral("Ctrl+H")},
+      {QCoreApplication::translate("KeyboardAccess", "Zoom in (up to 200%)"), QStringLiteral("Ctrl+Plus")},
+      {QCoreApplication::translate("KeyboardAccess", "Zoom out"), QStringLiteral("Ctrl+Minus")},
+      {QCoreApplication::translate("KeyboardAccess", "Zoom back to 100%"), QStringLiteral("Ctrl+0")},
+      {QCoreApplication::translate("KeyboardAccess", "Quit"), QStringLiteral("Ctrl+Q")},
+      {QCoreApplication::translate("KeyboardAccess", "Press the focused button, link or card"),
+       QCoreApplication::translate("KeyboardAccess", "Enter or Space")},
+      {QCoreApplication::translate("KeyboardAccess", "Directions to a search result's address"), QStringLiteral("Ctrl+Enter")},
+      {QCoreApplication::translate("KeyboardAccess", "Close a dialog, drop-down or side sheet"), QCoreApplication::translate("KeyboardAccess", "Escape")},
+      {QCoreApplication::translate("KeyboardAccess", "Show the screen's data"), QStringLiteral("Ctrl+T")},
   };
   return list;
 }
 
 KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("keyboardShortcutsDialog"));
-  setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
-  setAccessibleName(QStringLiteral("Keyboard Shortcuts"));
+  setWindowTitle(QCoreApplication::translate("KeyboardAccess", "Keyboard Shortcuts"));
+  setAccessibleName(QCoreApplication::translate("KeyboardAccess", "Keyboard Shortcuts"));
   setWindowModality(Qt::WindowModal);
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Keyboard Shortcuts"));
+  auto* title = new QLabel(QCoreApplication::translate("KeyboardAccess", "Keyboard Shortcuts"));
   title->setObjectName(QStringLiteral("keyboardShortcutsTitle"));
   layout->addWidget(title);
   const auto& list = windowShortcuts();
   auto* table = new QTableWidget(static_cast<int>(list.size()), 2);
   table->setObjectName(QStringLiteral("keyboardShortcutsTable"));
-  table->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
-  table->setHorizontalHeaderLabels({QStringLiteral("Action"), QStringLiteral("Keys")});
+  table->setAccessibleName(QCoreApplication::translate("KeyboardAccess", "Keyboard shortcuts"));
+  table->setHorizontalHeaderLabels({QCoreApplication::translate("KeyboardAccess", "Action"),
+                                    QCoreApplication::translate("KeyboardAccess", "Keys")});
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -160,9 +164,9 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent) : QDialog(pare
     table->setItem(row, 1, new QTableWidgetItem(list[row].keys));
   }
   layout->addWidget(table, 1);
-  auto* close = new QPushButton(QStringLiteral("Close"));
+  auto* close = new QPushButton(QCoreApplication::translate("KeyboardAccess", "Close"));
   close->setObjectName(QStringLiteral("closeKeyboardShortcuts"));
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("KeyboardAccess", "Close"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   auto* row = new QHBoxLayout;

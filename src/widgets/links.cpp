@@ -1,5 +1,6 @@
 #include "widgets/links.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,9 +120,8 @@ bool ClickableAddress::openDirections() {
   const std::string link = address_.locationDirections.value_or("");
   const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
   if (!link.empty() && launch(url)) return true;
-  const QString error = QStringLiteral("Could not launch %1").arg(QString::fromStdString(link));
-  clog.error(error.toStdString());
-  emit launchFailed(error);
+  clog.error("Could not launch " + link);
+  emit launchFailed(QCoreApplication::translate("Links", "Could not launch %1").arg(QString::fromStdString(link)));
   return false;
 }
 
@@ -193,8 +193,8 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
   row_->setAccessibleName(spoken);
   row_->setAccessibleRole(QAccessible::Link);
   row_->setAccessibleDescription(contact_.type == ContactType::phone
-                                     ? QStringLiteral("Tap to call")
-                                     : QStringLiteral("Tap to email"));
+                                     ? QCoreApplication::translate("Links", "Tap to call")
+                                     : QCoreApplication::translate("Links", "Tap to email"));
   outer->addWidget(row_);
   connect(row_, &TapArea::tapped, this, [this] { open(); });
 }
@@ -211,9 +211,9 @@ void ClickableContact::open() {
   if (launch(url)) return;
   if (!isVisible()) return;  // the screen is no longer shown
   if (contact_.type == ContactType::phone) {
-    showSnackbar(this, "Unable to call " + *contact_.phoneNumber);
+    showSnackbar(this, QCoreApplication::translate("Links", "Unable to call %1").arg(QString::fromStdString(*contact_.phoneNumber)).toStdString());
   } else {
-    showSnackbar(this, "Unable to email " + *contact_.emailAddress);
+    showSnackbar(this, QCoreApplication::translate("Links", "Unable to email %1").arg(QString::fromStdString(*contact_.emailAddress)).toStdString());
   }
 }
 
@@ -254,7 +254,7 @@ void ClickableContactInfo::build() {
                                     : Qt::AlignHCenter;
     if (options_.includeHeading) {
       SectionHeadingOptions heading;
-      heading.text = "Contact Information";
+      heading.text = QCoreApplication::translate("Links", "Contact Information").toStdString();
       heading.padding = 0;
       heading.ellipsis = true;
       heading.key = heights_->section("contacts.header").key;

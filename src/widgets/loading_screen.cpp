@@ -1,5 +1,6 @@
 #include "widgets/loading_screen.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTimerEvent>
@@ -10,7 +11,7 @@
 
 CircularProgressIndicator::CircularProgressIndicator(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("progressIndicator"));
-  setAccessibleName(QStringLiteral("Loading"));
+  setAccessibleName(QCoreApplication::translate("LoadingScreen", "Loading"));
   setFixedSize(36, 36);
 }
 

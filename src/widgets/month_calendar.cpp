@@ -1,5 +1,6 @@
 #include "widgets/month_calendar.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 
 namespace {
@@ -18,7 +20,8 @@ constexpr Argb todayPink = 0xFFE91E63;
 const auto chevronLeft = MaterialIcon::chevronLeft;
 const auto chevronRight = MaterialIcon::chevronRight;
 
-QLocale english() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+// The names of months and days in the language shown, whatever the system locale.
+QLocale shownLocale() { return displayLocale(); }
 
 QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
 
@@ -70,7 +73,7 @@ void CalendarDayButton::keyPressEvent(QKeyEvent* event) {
 MonthCalendar::MonthCalendar(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("calendar"));
-  setAccessibleName(QStringLiteral("Appointment calendar"));
+  setAccessibleName(QCoreApplication::translate("MonthCalendar", "Appointment calendar"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
@@ -78,13 +81,13 @@ MonthCalendar::MonthCalendar(Options options, QWidget* parent)
   auto* header = new QHBoxLayout;
   previous_ = new QToolButton;
   previous_->setObjectName(QStringLiteral("previousMonth"));
-  previous_->setAccessibleName(QStringLiteral("Previous month"));
-  previous_->setToolTip(QStringLiteral("Previous month"));
+  previous_->setAccessibleName(QCoreApplication::translate("MonthCalendar", "Previous month"));
+  previous_->setToolTip(QCoreApplication::translate("MonthCalendar", "Previous month"));
   previous_->setAutoRaise(true);
   next_ = new QToolButton;
   next_->setObjectName(QStringLiteral("nextMonth"));
-  next_->setAccessibleName(QStringLiteral("Next month"));
-  next_->setToolTip(QStringLiteral("Next month"));
+  next_->setAccessibleName(QCoreApplication::translate("MonthCalendar", "Next month"));
+  next_->setToolTip(QCoreApplication::translate("MonthCalendar", "Next month"));
   next_->setAutoRaise(true);
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("calendarTitle"));
@@ -100,7 +103,7 @@ MonthCalendar::MonthCalendar(Options options, QWidget* parent)
 
   auto* grid = new QGridLayout;
   grid->setSpacing(0);
-  const QLocale locale = english();
+  const QLocale locale = shownLocale();
   for (int i = 0; i < 7; ++i) {
     // Sunday first.
     const int weekday = i == 0 ? 7 : i;
@@ -141,7 +144,9 @@ bool MonthCalendar::canPick(const QDate& day) const {
 }
 
 QString MonthCalendar::monthTitle() const {
-  return english().toString(month_, QStringLiteral("MMMM yyyy"));
+  return shownLocale().toString(month_, displayLanguage() == TextLanguage::spanish
+                                            ? QStringLiteral("MMMM 'de' yyyy")
+                                            : QStringLiteral("MMMM yyyy"));
 }
 
 CalendarDayButton* MonthCalendar::dayButton(const QDate& day) const {
@@ -230,7 +235,7 @@ void MonthCalendar::refresh() {
     if (!inMonth) continue;
     const bool picked = day == options_.pickedDay;
     const QString name = options_.dayName ? options_.dayName(day, isToday(day), picked)
-                                          : english().toString(day, QLocale::LongFormat);
+                                          : shownLocale().toString(day, QLocale::LongFormat);
     button->setAccessibleName(name);
     button->setObjectName(picked ? QStringLiteral("calendarPickedDay")
                                  : QStringLiteral("calendarDay"));

@@ -37,8 +37,9 @@ SliverScrollView::SliverScrollView(const std::vector<QWidget*>& children, QWidge
     : QScrollArea(parent), column_(startColumn(children)), placeholder_(new QWidget(column_)) {
   setObjectName(QStringLiteral("SliverScrollView"));
   // A Tab stop for scrolling with the keys: a screen reader says what it is.
-  setAccessibleName(QStringLiteral("Scrollable content"));
-  setAccessibleDescription(QStringLiteral("Arrow keys and Page Up or Page Down scroll it"));
+  setAccessibleName(QCoreApplication::translate("MultiItemView", "Scrollable content"));
+  setAccessibleDescription(
+      QCoreApplication::translate("MultiItemView", "Arrow keys and Page Up or Page Down scroll it"));
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

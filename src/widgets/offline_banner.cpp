@@ -1,10 +1,12 @@
 #include "widgets/offline_banner.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QPushButton>
 
+#include "style/language.h"
 #include "style/theme.h"
 #include "widgets/announcement.h"
 
@@ -17,13 +19,18 @@ constexpr Argb kBannerText = 0xFF3E2723;
 }  // namespace
 
 QString OfflineBanner::textFor(const DateTime& fetchedAt) {
-  return QString::fromStdString("Offline copy from " +
-                                formatDate(fetchedAt.toLocal(), "EEEE, MMMM d, h:mm a") +
-                                ": appointments may have changed");
+  const TextLanguage language = displayLanguage();
+  const std::string when =
+      formatDate(fetchedAt.toLocal(),
+                 language == TextLanguage::spanish ? "EEEE, d 'de' MMMM, h:mm a" : "EEEE, MMMM d, h:mm a",
+                 language);
+  return QCoreApplication::translate("OfflineBanner", "Offline copy from %1: appointments may have changed")
+      .arg(QString::fromStdString(when));
 }
 
 QString OfflineBanner::needsServiceText() {
-  return QStringLiteral("Needs the service, which could not be reached: this is the offline copy");
+  return QCoreApplication::translate("OfflineBanner",
+                                     "Needs the service, which could not be reached: this is the offline copy");
 }
 
 OfflineBanner::OfflineBanner(const DateTime& fetchedAt, QWidget* parent) : QWidget(parent) {
@@ -37,15 +44,24 @@ OfflineBanner::OfflineBanner(const DateTime& fetchedAt, QWidget* parent) : QWidg
   message_->setWordWrap(true);
   message_->setAccessibleName(message_->text());
   row->addWidget(message_, 1);
-  tryAgain_ = new QPushButton(QStringLiteral("Try again"));
+  tryAgain_ = new QPushButton(QCoreApplication::translate("OfflineBanner", "Try again"));
   tryAgain_->setObjectName(QStringLiteral("offlineTryAgain"));
-  tryAgain_->setAccessibleName(QStringLiteral("Try again"));
-  tryAgain_->setAccessibleDescription(QStringLiteral("Signs in again and shows the live data"));
+  tryAgain_->setAccessibleName(QCoreApplication::translate("OfflineBanner", "Try again"));
+  tryAgain_->setAccessibleDescription(QCoreApplication::translate("OfflineBanner", "Signs in again and shows the live data"));
   tryAgain_->setCursor(Qt::PointingHandCursor);
   tryAgain_->setFocusPolicy(Qt::StrongFocus);
   row->addWidget(tryAgain_, 0, Qt::AlignVCenter);
   setAccessibleName(message_->text());
   connect(tryAgain_, &QPushButton::clicked, this, &OfflineBanner::tryAgainRequested);
+  connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this, fetchedAt] {
+    message_->setText(textFor(fetchedAt));
+    message_->setAccessibleName(message_->text());
+    setAccessibleName(message_->text());
+    setTrying(!tryAgain_->isEnabled());
+    tryAgain_->setAccessibleName(QCoreApplication::translate("OfflineBanner", "Try again"));
+    tryAgain_->setAccessibleDescription(
+        QCoreApplication::translate("OfflineBanner", "Signs in again and shows the live data"));
+  });
   onThemeChange(this, [this] {
     setStyleSheet(QStringLiteral("#offlineBanner { background: %1; }"
                                  "#offlineBannerText { color: %2; font-size: 14px; }"
@@ -61,7 +77,8 @@ OfflineBanner::OfflineBanner(const DateTime& fetchedAt, QWidget* parent) : QWidg
 
 void OfflineBanner::setTrying(bool trying) {
   tryAgain_->setEnabled(!trying);
-  tryAgain_->setText(trying ? QStringLiteral("Trying...") : QStringLiteral("Try again"));
+  tryAgain_->setText(trying ? QCoreApplication::translate("OfflineBanner", "Trying...")
+                            : QCoreApplication::translate("OfflineBanner", "Try again"));
 }
 
 void disableForOfflineCopy(QWidget* action) {

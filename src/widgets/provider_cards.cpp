@@ -1,5 +1,7 @@
 #include "widgets/provider_cards.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "style/fonts.h"
+#include "style/language.h"
+#include "utilities/extensions.h"
 #include "style/theme.h"
 #include "services/default_profile_images.h"
 #include "utilities/app_log.h"
@@ -207,18 +211,40 @@ QLabel* inNetworkLogo() {
   return logo;
 }
 
+QString soonestAvailableText(const Doctor& doctor) {
+  if (displayLanguage() == TextLanguage::english || !doctor.soonestNewPatient)
+    return QString::fromStdString(doctor.soonestPST());
+  return QString::fromStdString(formatDate(toPST(*doctor.soonestNewPatient),
+                                           "EEEE, d 'de' MMMM, h:mm a", TextLanguage::spanish));
+}
+
+QString returnLabelText(const std::string& originLabel) {
+  // The pages' return labels, as the cards hand them on.
+  static const char* const kOrigins[] = {
+      QT_TRANSLATE_NOOP("ProviderCards", "Home"), QT_TRANSLATE_NOOP("ProviderCards", "Matches"),
+      QT_TRANSLATE_NOOP("ProviderCards", "Appointments"),
+      QT_TRANSLATE_NOOP("ProviderCards", "Appointment History")};
+  for (const char* origin : kOrigins) {
+    if (originLabel == origin) return QCoreApplication::translate("ProviderCards", origin);
+  }
+  return QString::fromStdString(originLabel);
+}
+
 std::string DoctorCard::semanticsLabelString(const Doctor& doctor) {
-  return "Doctor " + doctor.wholeName + ", " + oneDecimal(doctor.distanceMiles) + " miles away";
+  return QCoreApplication::translate("ProviderCards", "Doctor %1, %2 miles away")
+      .arg(QString::fromStdString(doctor.wholeName), QString::fromStdString(oneDecimal(doctor.distanceMiles)))
+      .toStdString();
 }
 
 std::string DoctorCard::semanticsLabelOffers(const Doctor& doctor) {
-  std::string text;
-  if (doctor.acceptNewPatients) text += "new patient scheduling, ";
-  if (doctor.openScheduling) text += "online scheduling, ";
-  if (doctor.videoVisits) text += "video visits, ";
-  if (text.empty()) return "";
-  text.resize(text.size() - 2);
-  return "Doctor " + doctor.wholeName + " offers " + text;
+  QStringList offers;
+  if (doctor.acceptNewPatients) offers << QCoreApplication::translate("ProviderCards", "new patient scheduling");
+  if (doctor.openScheduling) offers << QCoreApplication::translate("ProviderCards", "online scheduling");
+  if (doctor.videoVisits) offers << QCoreApplication::translate("ProviderCards", "video visits");
+  if (offers.isEmpty()) return "";
+  return QCoreApplication::translate("ProviderCards", "Doctor %1 offers %2")
+      .arg(QString::fromStdString(doctor.wholeName), offers.join(QStringLiteral(", ")))
+      .toStdString();
 }
 
 std::string DoctorCard::spokenDetails(const Doctor& doctor) {
@@ -261,7 +287,7 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
   // It opens the doctor's page: a link, not a button. Its parts follow the name.
   tap_->setAccessibleRole(QAccessible::Link);
   tap_->setAccessibleDescription(QString::fromStdString(spokenDetails(d) + " ") +
-                                 QStringLiteral("Tap to view details for %1.").arg(name));
+                                 QCoreApplication::translate("ProviderCards", "Tap to view details for %1.").arg(name));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
@@ -279,10 +305,10 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
     auto* careTeam = new QWidget;
     careTeam->setObjectName(QStringLiteral("careTeam"));
     careTeam->setAccessibleName(
-        QStringLiteral("Doctor %1 is a provider on my care team.").arg(name));
+        QCoreApplication::translate("ProviderCards", "Doctor %1 is a provider on my care team.").arg(name));
     auto* careRow = new QHBoxLayout(careTeam);
     careRow->setContentsMargins(0, 0, 0, 0);
-    careRow->addWidget(styledText(QStringLiteral("On My Care Team"), [] {
+    careRow->addWidget(styledText(QCoreApplication::translate("ProviderCards", "On My Care Team"), [] {
       return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::titleMedium, 700, false,
                        "", false};
     }));
@@ -309,30 +335,30 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
                                    [] { return SpecialtyServiceStyle(); });
     specialties->setObjectName(QStringLiteral("specialties"));
     specialties->setAccessibleName(QString::fromStdString(
-        "Doctor " + d.wholeName + " specializes in " + d.specialtiesString()));
+        QCoreApplication::translate("ProviderCards", "Doctor %1 specializes in %2").arg(QString::fromStdString(d.wholeName), QString::fromStdString(d.specialtiesString())).toStdString()));
     middle->addWidget(specialties);
   }
   if (d.address) {
     ClickableAddressOptions options;
     options.padding = 2;
     middle->addWidget(
-        new ClickableAddress(*d.address, options, "Primary address for " + d.wholeName));
+        new ClickableAddress(*d.address, options, QCoreApplication::translate("ProviderCards", "Primary address for %1").arg(QString::fromStdString(d.wholeName)).toStdString()));
   }
   row->addWidget(forwardArrow(20), 0, Qt::AlignTop);
   if (d.hasChips()) {
     std::vector<std::string> chips;
-    if (d.acceptNewPatients) chips.push_back("Accepts New Patients");
-    if (d.openScheduling) chips.push_back("Open Scheduling");
-    if (d.videoVisits) chips.push_back("Video Visits");
+    if (d.acceptNewPatients) chips.push_back(QCoreApplication::translate("ProviderCards", "Accepts New Patients").toStdString());
+    if (d.openScheduling) chips.push_back(QCoreApplication::translate("ProviderCards", "Open Scheduling").toStdString());
+    if (d.videoVisits) chips.push_back(QCoreApplication::translate("ProviderCards", "Video Visits").toStdString());
     card->addWidget(chipsRow(chips, semanticsLabelOffers(d)));
   }
   if (d.hasSoonestAvailable()) {
-    const std::string soonest = d.soonestAvailable("PST");
-    auto* line = styledText(QString::fromStdString("Soonest Available: " + soonest),
+    const std::string soonest = soonestAvailableText(d).toStdString();
+    auto* line = styledText(QCoreApplication::translate("ProviderCards", "Soonest Available: %1").arg(QString::fromStdString(soonest)),
                             [] { return AppConfig::colors().cardTextStyle(); });
     line->setObjectName(QStringLiteral("soonestAvailable"));
     line->setAccessibleName(QString::fromStdString(
-        "Doctor " + d.wholeName + " has soonest available appointment on " + soonest));
+        QCoreApplication::translate("ProviderCards", "Doctor %1 has soonest available appointment on %2").arg(QString::fromStdString(d.wholeName), QString::fromStdString(soonest)).toStdString()));
     card->addWidget(line);
   }
   connect(tap_, &TapArea::tapped, this, [this] { open(); });
@@ -344,14 +370,30 @@ void DoctorCard::open() {
 }
 
 std::string LocationCard::semanticsLabelString(const Location& location) {
-  const std::string name = location.address.locationName.value_or("Location");
-  return "Location " + name + ", " + oneDecimal(location.distanceMiles) + " miles away";
+  const QString name = location.address.locationName
+                           ? QString::fromStdString(*location.address.locationName)
+                           : QCoreApplication::translate("ProviderCards", "Location");
+  return QCoreApplication::translate("ProviderCards", "Location %1, %2 miles away")
+      .arg(name, QString::fromStdString(oneDecimal(location.distanceMiles)))
+      .toStdString();
 }
 
 std::string LocationCard::semanticsLabelOffers(const Location& location) {
-  const std::string text = locationOffers(location);
-  if (text.empty()) return "";
-  return "Location " + location.address.locationName.value_or("Location") + " " + text;
+  const bool open = location.openWhen.now.value_or(false);
+  QStringList offers;
+  if (location.flags.acceptWalkIns.value_or(false)) offers << QCoreApplication::translate("ProviderCards", "walk-ins");
+  if (location.hasReservations()) offers << QCoreApplication::translate("ProviderCards", "appointment reservations");
+  if (location.flags.onsiteImaging.value_or(false)) offers << QCoreApplication::translate("ProviderCards", "onsite imaging");
+  if (location.flags.onsiteLabDraws.value_or(false)) offers << QCoreApplication::translate("ProviderCards", "onsite lab draws");
+  const QString name = location.address.locationName
+                           ? QString::fromStdString(*location.address.locationName)
+                           : QCoreApplication::translate("ProviderCards", "Location");
+  const QString list = offers.join(QStringLiteral(", "));
+  if (open && !offers.isEmpty())
+    return QCoreApplication::translate("ProviderCards", "Location %1 is open now, and offers %2").arg(name, list).toStdString();
+  if (open) return QCoreApplication::translate("ProviderCards", "Location %1 is open now").arg(name).toStdString();
+  if (!offers.isEmpty()) return QCoreApplication::translate("ProviderCards", "Location %1 offers %2").arg(name, list).toStdString();
+  return "";
 }
 
 LocationCard::LocationCard(Location location, QWidget* parent)
@@ -362,7 +404,8 @@ LocationCard::LocationCard(Location location, QWidget* parent)
   tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(l)));
   tap_->setAccessibleRole(QAccessible::Link);
   tap_->setAccessibleDescription(
-      QString::fromStdString(spokenDetails(l) + " Tap to view details for " + l.name));
+      QString::fromStdString(spokenDetails(l) + " ") +
+      QCoreApplication::translate("ProviderCards", "Tap to view details for %1").arg(QString::fromStdString(l.name)));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
@@ -384,11 +427,11 @@ LocationCard::LocationCard(Location location, QWidget* parent)
     auto* hours = new QWidget;
     hours->setObjectName(QStringLiteral("openHours"));
     hours->setAccessibleName(
-        QString::fromStdString("Open hours for " + l.name + " are " + *l.openWhen.hours));
+        QCoreApplication::translate("ProviderCards", "Open hours for %1 are %2").arg(QString::fromStdString(l.name), QString::fromStdString(*l.openWhen.hours)));
     auto* hoursLayout = new QVBoxLayout(hours);
     hoursLayout->setContentsMargins(0, 0, 0, 0);
     hoursLayout->setSpacing(0);
-    hoursLayout->addWidget(styledText(QStringLiteral("Open Hours"), [] {
+    hoursLayout->addWidget(styledText(QCoreApplication::translate("ProviderCards", "Open Hours"), [] {
       return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::bodyMedium, 700, false,
                        "", false};
     }));
@@ -398,15 +441,15 @@ LocationCard::LocationCard(Location location, QWidget* parent)
   }
   ClickableAddressOptions options;
   options.padding = 2;
-  middle->addWidget(new ClickableAddress(l.address, options, "Address for " + l.name));
+  middle->addWidget(new ClickableAddress(l.address, options, QCoreApplication::translate("ProviderCards", "Address for %1").arg(QString::fromStdString(l.name)).toStdString()));
   row->addWidget(forwardArrow(20), 0, Qt::AlignTop);
   if (l.hasChips()) {
     std::vector<std::string> chips;
-    if (l.openWhen.now.value_or(false)) chips.push_back("Open Now");
-    if (l.flags.acceptWalkIns.value_or(false)) chips.push_back("Walk-ins");
-    if (l.hasReservations()) chips.push_back("Reserve Spot");
-    if (l.flags.onsiteImaging.value_or(false)) chips.push_back("Has Imaging");
-    if (l.flags.onsiteLabDraws.value_or(false)) chips.push_back("Has Lab");
+    if (l.openWhen.now.value_or(false)) chips.push_back(QCoreApplication::translate("ProviderCards", "Open Now").toStdString());
+    if (l.flags.acceptWalkIns.value_or(false)) chips.push_back(QCoreApplication::translate("ProviderCards", "Walk-ins").toStdString());
+    if (l.hasReservations()) chips.push_back(QCoreApplication::translate("ProviderCards", "Reserve Spot").toStdString());
+    if (l.flags.onsiteImaging.value_or(false)) chips.push_back(QCoreApplication::translate("ProviderCards", "Has Imaging").toStdString());
+    if (l.flags.onsiteLabDraws.value_or(false)) chips.push_back(QCoreApplication::translate("ProviderCards", "Has Lab").toStdString());
     card->addWidget(chipsRow(chips, semanticsLabelOffers(l)));
   }
   connect(tap_, &TapArea::tapped, this, [this] { open(); });
@@ -429,9 +472,9 @@ DoctorAtLocationCard::DoctorAtLocationCard(LocationProvider provider, std::strin
     tap_->setObjectName(QStringLiteral("DoctorAtLocationCardTap"));
     tap_->setAccessibleName(QString::fromStdString(name));
     tap_->setAccessibleRole(QAccessible::Link);
-    tap_->setAccessibleDescription(QString::fromStdString(
-        (provider_.hasSpecialties() ? provider_.specialtiesString() + ". " : std::string()) +
-        "Tap to view details for " + name));
+    tap_->setAccessibleDescription(
+        QString::fromStdString(provider_.hasSpecialties() ? provider_.specialtiesString() + ". " : std::string()) +
+        QCoreApplication::translate("ProviderCards", "Tap to view details for %1").arg(QString::fromStdString(name)));
     auto* row = new QHBoxLayout(tap_);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(0);
@@ -471,7 +514,9 @@ void DoctorAtLocationCard::open() {
 }
 
 std::string LocationForDoctorCard::semanticsLabel(const DoctorLocation& location) {
-  return location.locationName() + ", " + oneDecimal(location.distanceMiles) + " miles away.";
+  return QCoreApplication::translate("ProviderCards", "%1, %2 miles away.")
+      .arg(QString::fromStdString(location.locationName()), QString::fromStdString(oneDecimal(location.distanceMiles)))
+      .toStdString();
 }
 
 LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::string doctorName,
@@ -487,7 +532,7 @@ LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::strin
     tap_->setAccessibleName(QString::fromStdString(semanticsLabel(l)));
     tap_->setAccessibleRole(QAccessible::Link);
     tap_->setAccessibleDescription(
-        QString::fromStdString("Tap to view details for " + l.locationName()));
+        QCoreApplication::translate("ProviderCards", "Tap to view details for %1").arg(QString::fromStdString(l.locationName())));
     cardFace(tap_, true);
     auto* row = new QHBoxLayout(tap_);
     row->setContentsMargins(4, 4, 0, 4);
@@ -505,7 +550,7 @@ LocationForDoctorCard::LocationForDoctorCard(DoctorLocation location, std::strin
     ClickableAddressOptions options;
     options.padding = 0;
     middle->addWidget(
-        new ClickableAddress(l.address, options, "Address for " + l.locationName()));
+        new ClickableAddress(l.address, options, QCoreApplication::translate("ProviderCards", "Address for %1").arg(QString::fromStdString(l.locationName())).toStdString()));
     row->addWidget(forwardArrow(16), 0, Qt::AlignTop);
     outer->addWidget(tap_);
     connect(tap_, &TapArea::tapped, this, [this] { open(); });

@@ -15,6 +15,10 @@ class TapArea;
 
 // "12.3 mi", or empty at exactly 0.
 std::string distanceText(double miles);
+// A doctor's soonest new-patient time in the language shown ("Tuesday 3/5 9:30 AM").
+QString soonestAvailableText(const Doctor& doctor);
+// A return label ("Home", "Matches", ...) in the language shown.
+QString returnLabelText(const std::string& originLabel);
 
 // The health system's in-network logo, 20 high at its own proportions (sharp on high-density
 // screens).

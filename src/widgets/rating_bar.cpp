@@ -1,5 +1,6 @@
 #include "widgets/rating_bar.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,9 +20,10 @@ RatingBar::RatingBar(double rating, double starSize, QWidget* parent)
   setObjectName(QStringLiteral("RatingBar"));
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(sizeHint());
-  std::ostringstream text;
-  text << "Rating " << rating_ << " of 5";
-  setAccessibleName(QString::fromStdString(text.str()));
+  std::ostringstream number;
+  number << rating_;
+  setAccessibleName(QCoreApplication::translate("RatingBar", "Rating %1 of 5")
+                        .arg(QString::fromStdString(number.str())));
   // Left and Right change it by half a star.
   setAccessibleLeaf(this, QAccessible::Slider);
 }

@@ -1,5 +1,6 @@
 #include "widgets/small_components.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "style/language.h"
 #include "style/theme.h"
 #include "widgets/secret_text.h"
 
@@ -35,6 +36,8 @@ DecoratedTextField::DecoratedTextField(std::function<FieldDecoration()> decorati
     update();
   });
   onThemeChange(this, [this] { applyTheme(); });
+  // The label and hint come from the decoration, in the language shown.
+  connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this] { applyTheme(); });
 }
 
 void DecoratedTextField::applyTheme() {

@@ -1,5 +1,6 @@
 #include "widgets/tiles.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,10 @@ std::string CheckBoxTile::semanticsLabel(const std::optional<std::string>& descr
                                          int count, bool displayCounts) {
   const bool counts = description ? displayCounts : false;
   const std::string text = description.value_or("");
-  return counts ? text + ", " + std::to_string(count) + (count == 1 ? " match" : " matches") : text;
+  if (!counts) return text;
+  return QCoreApplication::translate("Tiles", "%1, %n match(es)", nullptr, count)
+      .arg(QString::fromStdString(text))
+      .toStdString();
 }
 
 CheckBoxTile::CheckBoxTile(CheckBoxTileOptions options, QWidget* parent)

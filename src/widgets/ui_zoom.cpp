@@ -1,5 +1,6 @@
 #include "widgets/ui_zoom.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "services/web_context.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/snackbar.h"
@@ -93,12 +95,12 @@ ZoomControl::ZoomControl(QWidget* parent) : QWidget(parent) {
   label_->setObjectName(QStringLiteral("zoomValue"));
   out_ = new QPushButton(QStringLiteral("\u2212"));
   out_->setObjectName(QStringLiteral("zoomOut"));
-  out_->setAccessibleName(QStringLiteral("Zoom out"));
-  out_->setToolTip(QStringLiteral("Zoom out (Ctrl+Minus)"));
+  out_->setAccessibleName(QCoreApplication::translate("UiZoom", "Zoom out"));
+  out_->setToolTip(QCoreApplication::translate("UiZoom", "Zoom out (Ctrl+Minus)"));
   in_ = new QPushButton(QStringLiteral("+"));
   in_->setObjectName(QStringLiteral("zoomIn"));
-  in_->setAccessibleName(QStringLiteral("Zoom in"));
-  in_->setToolTip(QStringLiteral("Zoom in (Ctrl+Plus)"));
+  in_->setAccessibleName(QCoreApplication::translate("UiZoom", "Zoom in"));
+  in_->setToolTip(QCoreApplication::translate("UiZoom", "Zoom in (Ctrl+Plus)"));
   for (QPushButton* button : {out_, in_}) {
     button->setFixedSize(40, 36);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -112,6 +114,13 @@ ZoomControl::ZoomControl(QWidget* parent) : QWidget(parent) {
   connect(in_, &QPushButton::clicked, this,
           [this] { changeZoom(this, UiZoom::instance().percent() + UiZoom::stepPercent); });
   connect(&UiZoom::instance(), &UiZoom::changed, this, &ZoomControl::refresh);
+  connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this] {
+    out_->setAccessibleName(QCoreApplication::translate("UiZoom", "Zoom out"));
+    out_->setToolTip(QCoreApplication::translate("UiZoom", "Zoom out (Ctrl+Minus)"));
+    in_->setAccessibleName(QCoreApplication::translate("UiZoom", "Zoom in"));
+    in_->setToolTip(QCoreApplication::translate("UiZoom", "Zoom in (Ctrl+Plus)"));
+    refresh();
+  });
   onThemeChange(this, [this] {
     const AppColors colors = AppConfig::colors();
     applyTextStyle(label_, TextStyle{colors.bodyText, 14, 700, false, "", false});
@@ -130,7 +139,7 @@ ZoomControl::ZoomControl(QWidget* parent) : QWidget(parent) {
 
 void ZoomControl::refresh() {
   const int percent = UiZoom::instance().percent();
-  const QString text = QStringLiteral("Zoom: %1%").arg(percent);
+  const QString text = QCoreApplication::translate("UiZoom", "Zoom: %1%").arg(percent);
   label_->setText(text);
   label_->setAccessibleName(text);
   setAccessibleName(text);
@@ -153,7 +162,7 @@ bool changeZoom(QWidget* screenContext, int percent) {
     }
   }();
   if (context) {
-    showNotice(context, "Zoom: " + std::to_string(UiZoom::instance().percent()) + "%", 1500,
+    showNotice(context, QCoreApplication::translate("UiZoom", "Zoom: %1%").arg(UiZoom::instance().percent()).toStdString(), 1500,
                AppConfig::colors().actionButtonBackground);
   }
   return true;

@@ -77,6 +77,83 @@ TEST(DateTexts, PatternsOfAppointmentsAndScheduling) {
   EXPECT_EQ(toSchedulingTimeFormat(DateTime::utc(2025, 3, 5, 17, 30)), "5:30 PM PST");
 }
 
+// The date texts in both languages: one row per operation and value.
+TEST(DateTexts, EnglishAndSpanishSideBySide) {
+  using F = std::string (*)(const DateTime&, TextLanguage);
+  struct Row {
+    const char* what;
+    F text;
+    DateTime value;
+    const char* english;
+    const char* spanish;
+  };
+  const DateTime wednesday = DateTime::local(2025, 1, 8, 9, 5);  // a Wednesday morning
+  const DateTime saturday = DateTime::local(2027, 1, 2, 21, 30);  // a Saturday evening
+  const DateTime september = DateTime::local(2025, 9, 14, 12, 0);  // a Sunday noon
+  const std::vector<Row> rows = {
+      {"scheduling", toSchedulingFormat, wednesday, "Wednesday 1/8 9:05 AM PST",
+       "mi\u00e9rcoles, 8 de enero, 9:05 a.\u00a0m. PST"},
+      {"scheduling", toSchedulingFormat, saturday, "Saturday 1/2 9:30 PM PST",
+       "s\u00e1bado, 2 de enero, 9:30 p.\u00a0m. PST"},
+      {"scheduling day", toSchedulingDateFormat, september, "Sunday 9/14",
+       "domingo, 14 de septiembre"},
+      {"scheduling time", toSchedulingTimeFormat, september, "12:00 PM PST",
+       "12:00 p.\u00a0m. PST"},
+      {"month", threeLetterMonth, september, "Sep", "sep"},
+      {"month", threeLetterMonth, wednesday, "Jan", "ene"},
+      {"appointment", toAppointmentFormat, saturday, "Jan 2, 2027, 9:30 PM",
+       "2 ene 2027, 9:30 p.\u00a0m."},
+      {"appointment", toAppointmentFormat, september, "Sep 14, 2025, 12:00 PM",
+       "14 sep 2025, 12:00 p.\u00a0m."},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.text(row.value, TextLanguage::english), row.english) << row.what;
+    EXPECT_EQ(row.text(row.value, TextLanguage::spanish), row.spanish) << row.what;
+  }
+  // Full names and the short weekday, whose accent is not cut in half.
+  EXPECT_EQ(formatDate(wednesday, "EEE EEEE MMMM", TextLanguage::spanish),
+            "mi\u00e9 mi\u00e9rcoles enero");
+  EXPECT_EQ(formatDate(saturday, "EEEE, d 'de' MMMM 'de' y", TextLanguage::spanish),
+            "s\u00e1bado, 2 de enero de 2027");
+  EXPECT_EQ(formatDate(wednesday, "EEE MMM a"), "Wed Jan AM");
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES, LANG: the first set one decides; LANGUAGE may list several.
+TEST(TextLanguages, DesktopLanguage) {
+  struct Row {
+    const char* language;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    TextLanguage expected;
+  };
+  const TextLanguage en = TextLanguage::english, es = TextLanguage::spanish;
+  const std::vector<Row> rows = {
+      {"", "", "", "", en},
+      {"", "", "", "es_US.UTF-8", es},
+      {"", "", "", "en_US.UTF-8", en},
+      {"", "", "", "C.UTF-8", en},
+      {"", "", "", "fr_FR.UTF-8", en},
+      {"", "", "es_MX.UTF-8", "en_US.UTF-8", es},
+      {"", "en_US.UTF-8", "es_MX.UTF-8", "es_US.UTF-8", en},
+      {"", "es_ES@euro", "", "en_US.UTF-8", es},
+      {"es", "", "", "en_US.UTF-8", es},
+      {"fr:es:en", "", "", "en_US.UTF-8", es},
+      {"en_GB:es", "", "", "es_US.UTF-8", en},
+      {"de", "", "", "es_US.UTF-8", es},
+      {"ES-us", "", "", "", es},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(desktopLanguage(row.language, row.lcAll, row.lcMessages, row.lang), row.expected)
+        << row.language << " | " << row.lcAll << " | " << row.lcMessages << " | " << row.lang;
+  }
+  EXPECT_EQ(languageFromCode("es"), TextLanguage::spanish);
+  EXPECT_EQ(languageFromCode("en"), TextLanguage::english);
+  EXPECT_EQ(languageFromCode("esperanto"), std::nullopt);
+  EXPECT_EQ(languageCode(TextLanguage::spanish), "es");
+  EXPECT_EQ(languageCode(TextLanguage::english), "en");
+}
+
 TEST_F(FixedClock, TodayBoundariesAndPlacement) {
   fixNow(DateTime::local(2026, 12, 15, 10, 0));
   EXPECT_FALSE(isToday(DateTime::local(2026, 12, 14, 23, 59)));

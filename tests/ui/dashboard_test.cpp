@@ -282,8 +282,9 @@ class DashboardTest : public QObject {
     for (QPushButton* entry : menu->entryButtons()) texts << entry->text();
     QCOMPARE(texts, (QStringList{"Home", "Search for more providers (Ctrl+F)", "Settings",
                                  "Dark Mode (Current)", "Light Mode",
-                                 "High Contrast Mode", "Watched times",
-                                 "Keyboard Shortcuts (F1)", "About Provider Search", "Logout"}));
+                                 "High Contrast Mode", "English (Current)", "Espa\u00f1ol",
+                                 "Watched times", "Keyboard Shortcuts (F1)",
+                                 "About Provider Search", "Logout"}));
     QTRY_COMPARE(menu->drawer()->x(), 0);  // the drawer has slid in
     ui_test::saveScreenshot(app_.get(), QStringLiteral("dashboard_menu_dark"));
     // Tab walks the entries in order.

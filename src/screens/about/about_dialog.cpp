@@ -1,5 +1,6 @@
 #include "screens/about/about_dialog.h"
 
+#include <QCoreApplication>
 #include <Qsci/qsciglobal.h>
 
 #include <QDialog>
@@ -26,7 +27,7 @@ QString versionLine() {
   const auto& info = webContext().packageInfoValue;
   const std::string version = info ? info->version : std::string(PS_VERSION);
   const std::string build = info ? info->buildNumber : std::string(PS_BUILD_NUMBER);
-  return QStringLiteral("Version %1 - Build %2")
+  return QCoreApplication::translate("AboutDialog", "Version %1 - Build %2")
       .arg(QString::fromStdString(version), QString::fromStdString(build));
 }
 
@@ -53,8 +54,10 @@ void showAboutDialog(QWidget* parent) {
   auto* dialog = new QDialog(parent);
   dialog->setObjectName(QStringLiteral("aboutDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("About " PS_APP_NAME));
-  dialog->setAccessibleName(QStringLiteral("About " PS_APP_NAME));
+  const QString aboutTitle =
+      QCoreApplication::translate("AboutDialog", "About %1").arg(QStringLiteral(PS_APP_NAME));
+  dialog->setWindowTitle(aboutTitle);
+  dialog->setAccessibleName(aboutTitle);
 
   const AppColors colors = AppConfig::colors();
   QPalette palette = dialog->palette();
@@ -75,7 +78,8 @@ void showAboutDialog(QWidget* parent) {
   auto* icon = new QLabel;
   icon->setObjectName(QStringLiteral("aboutIcon"));
   icon->setPixmap(QIcon(QStringLiteral(":/assets/svg/app-icon.svg")).pixmap(64, 64));
-  icon->setAccessibleName(QStringLiteral(PS_APP_NAME " icon"));
+  icon->setAccessibleName(
+      QCoreApplication::translate("AboutDialog", "%1 icon").arg(QStringLiteral(PS_APP_NAME)));
   header->addWidget(icon, 0, Qt::AlignTop);
   auto* title = textLabel(QStringLiteral(PS_APP_NAME), QStringLiteral("aboutTitle"),
                           QStringLiteral(PS_APP_NAME));
@@ -94,12 +98,13 @@ void showAboutDialog(QWidget* parent) {
   const QString version = versionLine();
   layout->addWidget(textLabel(version, QStringLiteral("aboutVersion"), version));
   const QString service =
-      QStringLiteral("Service: %1").arg(QString::fromStdString(serviceBaseUrl));
+      QCoreApplication::translate("AboutDialog", "Service: %1").arg(QString::fromStdString(serviceBaseUrl));
   layout->addWidget(textLabel(service, QStringLiteral("aboutService"), service));
-  const QString license = QStringLiteral("License: " PS_LICENSE_TEXT);
+  const QString license =
+      QCoreApplication::translate("AboutDialog", "License: %1").arg(QStringLiteral(PS_LICENSE_TEXT));
   layout->addWidget(textLabel(license, QStringLiteral("aboutLicense"), license));
 
-  auto* librariesHeading = new QLabel(QStringLiteral("Libraries"));
+  auto* librariesHeading = new QLabel(QCoreApplication::translate("AboutDialog", "Libraries"));
   QFont headingFont = librariesHeading->font();
   headingFont.setBold(true);
   librariesHeading->setFont(headingFont);
@@ -117,7 +122,7 @@ void showAboutDialog(QWidget* parent) {
   form->setContentsMargins(0, 0, 0, 0);
   for (const auto& [name, libraryVersion] : libraries) {
     auto* value = textLabel(libraryVersion, QStringLiteral("aboutLibrary:") + name,
-                            name + QStringLiteral(" version ") + libraryVersion);
+                            QCoreApplication::translate("AboutDialog", "%1 version %2").arg(name, libraryVersion));
     auto* label = new QLabel(name);
     label->setBuddy(value);
     form->addRow(label, value);
@@ -127,7 +132,7 @@ void showAboutDialog(QWidget* parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
   close->setDefault(true);
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("AboutDialog", "Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addSpacing(8);
   layout->addWidget(buttons);

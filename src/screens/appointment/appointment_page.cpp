@@ -1,5 +1,6 @@
 #include "screens/appointment/appointment_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "services/earlier_time_watcher.h"
 #include "services/web_context.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -53,6 +55,9 @@ std::function<TextStyle()> bodyStyle(double size = 14, int weight = 400) {
 // "Tuesday, January 6, 2026 at 9:30 AM PST": an appointment's time is the scheduling zone's
 // wall clock, written as its fields read.
 std::string longDateText(const DateTime& value) {
+  if (displayLanguage() == TextLanguage::spanish) {
+    return formatDate(value, "EEEE, d 'de' MMMM 'de' yyyy, h:mm a", TextLanguage::spanish) + " PST";
+  }
   return formatDate(value, "EEEE, MMMM d, yyyy 'at' h:mm a") + " PST";
 }
 
@@ -84,7 +89,7 @@ AppointmentPage::AppointmentPage(PatientAppointment appointment, AppointmentSect
     : QWidget(parent), appointment_(std::move(appointment)), startSection_(section) {
   setObjectName(pageName);
   const QString provider = qs(appointment_.providerName.value_or(appointment_.doctor.wholeName));
-  const QString title = QStringLiteral("Appointment with ") + provider;
+  const QString title = QCoreApplication::translate("AppointmentPage", "Appointment with %1").arg(provider);
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +105,7 @@ AppointmentPage::AppointmentPage(PatientAppointment appointment, AppointmentSect
   scroll_->setWidget(buildBody());
   // Ctrl+T shows the record as the service sent it.
   auto* shortcuts = new KeyboardShortcuts(
-      scroll_, QStringLiteral("Appointment Data for ") + provider,
+      scroll_, QCoreApplication::translate("AppointmentPage", "Appointment Data for %1").arg(provider),
       [this]() -> std::optional<Json> { return appointment_.toJson(); });
   layout->addWidget(shortcuts, 1);
   onThemeChange(this, [this] {
@@ -174,19 +179,19 @@ QWidget* AppointmentPage::buildBody() {
 
   std::string kind = a.whenDescription();
   if (hasText(a.appointmentType)) kind += (kind.empty() ? "" : " - ") + *a.appointmentType;
-  topHeading_ = heading(qs(kind.empty() ? "Appointment" : kind), QStringLiteral("appointmentHeading"));
+  topHeading_ = heading(kind.empty() ? QCoreApplication::translate("AppointmentPage", "Appointment") : qs(kind), QStringLiteral("appointmentHeading"));
   column->addWidget(topHeading_);
   if (a.appointmentDateTime) {
-    addField(column, QStringLiteral("Date and time"), longDateText(*a.appointmentDateTime));
+    addField(column, QCoreApplication::translate("AppointmentPage", "Date and time"), longDateText(*a.appointmentDateTime));
   } else {
-    addField(column, QStringLiteral("Date and time"), std::string("Not set in the record"));
+    addField(column, QCoreApplication::translate("AppointmentPage", "Date and time"), QCoreApplication::translate("AppointmentPage", "Not set in the record").toStdString());
   }
-  addField(column, QStringLiteral("Visit type"), a.appointmentType);
-  addField(column, QStringLiteral("Status"), a.appointmentStatus);
-  addField(column, QStringLiteral("Reason"), a.appointmentReason);
-  addField(column, QStringLiteral("Specialty"), a.specialtyName);
+  addField(column, QCoreApplication::translate("AppointmentPage", "Visit type"), a.appointmentType);
+  addField(column, QCoreApplication::translate("AppointmentPage", "Status"), a.appointmentStatus);
+  addField(column, QCoreApplication::translate("AppointmentPage", "Reason"), a.appointmentReason);
+  addField(column, QCoreApplication::translate("AppointmentPage", "Specialty"), a.specialtyName);
 
-  instructionsHeading_ = static_cast<QLabel*>(heading(QStringLiteral("Visit instructions"),
+  instructionsHeading_ = static_cast<QLabel*>(heading(QCoreApplication::translate("AppointmentPage", "Visit instructions"),
                                                       QStringLiteral("instructionsHeading")));
   instructionsHeading_->setVisible(false);
   column->addWidget(instructionsHeading_);
@@ -194,9 +199,9 @@ QWidget* AppointmentPage::buildBody() {
   instructions_->setVisible(false);
   column->addWidget(instructions_);
 
-  column->addWidget(heading(QStringLiteral("Doctor"), QStringLiteral("doctorHeading")));
+  column->addWidget(heading(QCoreApplication::translate("AppointmentPage", "Doctor"), QStringLiteral("doctorHeading")));
   column->addWidget(doctorBlock());
-  column->addWidget(heading(QStringLiteral("Location"), QStringLiteral("locationHeading")));
+  column->addWidget(heading(QCoreApplication::translate("AppointmentPage", "Location"), QStringLiteral("locationHeading")));
   column->addWidget(locationBlock());
 
   const bool past = a.hasPassedAt(DateTime::now());
@@ -312,8 +317,8 @@ QWidget* AppointmentPage::doctorBlock() {
   const QString name = qs(a.providerName.value_or(a.doctor.wholeName));
   doctorLink_ = new TapArea;
   doctorLink_->setObjectName(QStringLiteral("doctorLink"));
-  doctorLink_->setAccessibleName(QStringLiteral("Provider ") + name);
-  doctorLink_->setAccessibleDescription(QStringLiteral("Opens the details of ") + name);
+  doctorLink_->setAccessibleName(QCoreApplication::translate("AppointmentPage", "Provider %1").arg(name));
+  doctorLink_->setAccessibleDescription(QCoreApplication::translate("AppointmentPage", "Opens the details of %1").arg(name));
   auto* linkLayout = new QVBoxLayout(doctorLink_);
   linkLayout->setContentsMargins(0, 2, 0, 2);
   auto* linkText = styledText(name, [] {
@@ -355,8 +360,8 @@ QWidget* AppointmentPage::locationBlock() {
     const QString name = qs(locationName);
     locationLink_ = new TapArea;
     locationLink_->setObjectName(QStringLiteral("locationLink"));
-    locationLink_->setAccessibleName(QStringLiteral("Location ") + name);
-    locationLink_->setAccessibleDescription(QStringLiteral("Opens the details of ") + name);
+    locationLink_->setAccessibleName(QCoreApplication::translate("AppointmentPage", "Location %1").arg(name));
+    locationLink_->setAccessibleDescription(QCoreApplication::translate("AppointmentPage", "Opens the details of %1").arg(name));
     auto* linkLayout = new QVBoxLayout(locationLink_);
     linkLayout->setContentsMargins(0, 2, 0, 2);
     auto* linkText = styledText(name, [] {
@@ -390,7 +395,8 @@ QWidget* AppointmentPage::locationBlock() {
   options.multiLine = true;
   options.includeLocationName = false;
   options.padding = 2;
-  column->addWidget(new ClickableAddress(address, options, "Address for " + locationName));
+  column->addWidget(new ClickableAddress(address, options,
+                                         QCoreApplication::translate("AppointmentPage", "Address for %1").arg(qs(locationName)).toStdString()));
   ClickableContactInfo::Options contactOptions;
   contactOptions.includeHeading = false;
   contactOptions.maxContacts = 3;
@@ -404,16 +410,36 @@ QWidget* AppointmentPage::summaryBlock() {
   box->setObjectName(QStringLiteral("summarySection"));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  std::string held = "Your record holds this visit";
-  if (a.appointmentDateTime) held += " on " + longDateText(*a.appointmentDateTime);
-  if (hasText(a.appointmentType)) held += ", a " + *a.appointmentType + " visit";
-  if (hasText(a.appointmentStatus)) held += ", status " + *a.appointmentStatus;
-  if (hasText(a.appointmentReason)) held += ", for " + *a.appointmentReason;
-  held += ".";
-  auto* recordText = styledText(qs(held), bodyStyle(), QStringLiteral("summaryRecord"));
+  // One sentence per combination of the parts the record has.
+  static const char* const kHeld[] = {
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, status %3."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, status %3, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, a %2 visit."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, a %2 visit, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, a %2 visit, status %3."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit, a %2 visit, status %3, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, status %3."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, status %3, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, a %2 visit."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, a %2 visit, for %4."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, a %2 visit, status %3."),
+      QT_TRANSLATE_NOOP("AppointmentPage", "Your record holds this visit on %1, a %2 visit, status %3, for %4.")};
+  const int shape = (a.appointmentDateTime ? 8 : 0) + (hasText(a.appointmentType) ? 4 : 0) +
+                    (hasText(a.appointmentStatus) ? 2 : 0) + (hasText(a.appointmentReason) ? 1 : 0);
+  QString held = QCoreApplication::translate("AppointmentPage", kHeld[shape]);
+  held.replace(QLatin1String("%1"), a.appointmentDateTime ? qs(longDateText(*a.appointmentDateTime)) : QString());
+  held.replace(QLatin1String("%2"), qs(a.appointmentType.value_or("")));
+  held.replace(QLatin1String("%3"), qs(a.appointmentStatus.value_or("")));
+  held.replace(QLatin1String("%4"), qs(a.appointmentReason.value_or("")));
+  auto* recordText = styledText(held, bodyStyle(), QStringLiteral("summaryRecord"));
   recordText->setAccessibleName(recordText->text());
   column->addWidget(recordText);
-  const QString none = QStringLiteral(
+  const QString none = QCoreApplication::translate(
+      "AppointmentPage",
       "The health system does not offer after visit summaries in this program. For a copy, "
       "call the doctor's office at a number above.");
   auto* noneText = styledText(none, bodyStyle(), QStringLiteral("summaryUnavailable"));
@@ -427,7 +453,8 @@ QWidget* AppointmentPage::notesBlock() {
   box->setObjectName(QStringLiteral("notesSection"));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
-  const QString text = QStringLiteral(
+  const QString text = QCoreApplication::translate(
+      "AppointmentPage",
       "Your record holds no notes for this visit, and the health system does not offer visit "
       "notes in this program. The doctor's office can tell you more.");
   auto* label = styledText(text, bodyStyle(), QStringLiteral("notesUnavailable"));
@@ -458,7 +485,7 @@ void AppointmentPage::loadInstructions() {
     if (!self) co_return;
     if (found) {
       self->instructions_->setText(qs(*found));
-      self->instructions_->setAccessibleName(QStringLiteral("Visit instructions: ") + qs(*found));
+      self->instructions_->setAccessibleName(QCoreApplication::translate("AppointmentPage", "Visit instructions: %1").arg(qs(*found)));
       self->instructions_->setVisible(true);
       self->instructionsHeading_->setVisible(true);
     }

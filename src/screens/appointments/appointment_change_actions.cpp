@@ -1,5 +1,6 @@
 #include "screens/appointments/appointment_change_actions.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,19 +68,20 @@ bool isAhead(const PatientAppointment& a) {
 }  // namespace
 
 std::optional<std::string> whyNotChangeable(AppointmentChange change, const PatientAppointment& a) {
-  if (a.isCancelled()) return "This appointment is cancelled.";
-  if (!isAhead(a)) return "This appointment has already started or taken place.";
+  if (a.isCancelled()) return QCoreApplication::translate("AppointmentChangeActions", "This appointment is cancelled.").toStdString();
+  if (!isAhead(a)) return QCoreApplication::translate("AppointmentChangeActions", "This appointment has already started or taken place.").toStdString();
   if (!a.appointmentId || a.appointmentId->empty()) {
-    return "This appointment has no number the health system knows; call " +
-           appointmentPhoneText(a) + ".";
+    return QCoreApplication::translate("AppointmentChangeActions", "This appointment has no number the health system knows; call %1.")
+        .arg(QString::fromStdString(appointmentPhoneText(a)))
+        .toStdString();
   }
   if (webContext().isShowingOfflineCopy()) {
-    return "Changing an appointment needs the health system; the offline copy cannot do it.";
+    return QCoreApplication::translate("AppointmentChangeActions", "Changing an appointment needs the health system; the offline copy cannot do it.").toStdString();
   }
   if (std::optional<std::string> reason = changeNotOffered(change, a)) return reason;
   if (change == AppointmentChange::reschedule &&
       (!a.epicVisitTypeId || a.epicVisitTypeId->empty() || a.doctor.providerId.empty())) {
-    return "This appointment cannot be moved online; call " + appointmentPhoneText(a) + ".";
+    return QCoreApplication::translate("AppointmentChangeActions", "This appointment cannot be moved online; call %1.").arg(QString::fromStdString(appointmentPhoneText(a))).toStdString();
   }
   return std::nullopt;
 }
@@ -88,8 +90,8 @@ CancelAppointmentDialog::CancelAppointmentDialog(PatientAppointment appointment,
                                                  CancelFunction cancel)
     : QDialog(parent), appointment_(std::move(appointment)), cancel_(std::move(cancel)) {
   setObjectName(QStringLiteral("CancelAppointmentDialog"));
-  setWindowTitle(QStringLiteral("Cancel this appointment?"));
-  setAccessibleName(QStringLiteral("Cancel this appointment?"));
+  setWindowTitle(QCoreApplication::translate("AppointmentChangeActions", "Cancel this appointment?"));
+  setAccessibleName(QCoreApplication::translate("AppointmentChangeActions", "Cancel this appointment?"));
   setWindowModality(Qt::WindowModal);
   if (!cancel_) cancel_ = [](PatientAppointment a, std::optional<std::string> reason) {
     return cancelAppointment(std::move(a), std::move(reason));
@@ -116,20 +118,20 @@ QWidget* CancelAppointmentDialog::questionPage() {
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
-  column->addWidget(wrapped(QStringLiteral("Cancel this appointment?"), 20, 700, "cancelTitle"));
+  column->addWidget(wrapped(QCoreApplication::translate("AppointmentChangeActions", "Cancel this appointment?"), 20, 700, "cancelTitle"));
   auto* what = wrapped(question_, 14, 400, "cancelAppointmentText");
   what->setFocusPolicy(Qt::TabFocus);
   column->addWidget(what);
-  column->addWidget(wrapped(QStringLiteral("The time is given up and offered to other patients."),
+  column->addWidget(wrapped(QCoreApplication::translate("AppointmentChangeActions", "The time is given up and offered to other patients."),
                             12, 400, "cancelNote"));
-  auto* reasonLabel = wrapped(QStringLiteral("Reason (optional)"), 12, 700, "cancelReasonLabel");
+  auto* reasonLabel = wrapped(QCoreApplication::translate("AppointmentChangeActions", "Reason (optional)"), 12, 700, "cancelReasonLabel");
   column->addWidget(reasonLabel);
   reason_ = new QLineEdit;
   reason_->setObjectName(QStringLiteral("cancelReason"));
-  reason_->setAccessibleName(QStringLiteral("Reason (optional)"));
-  reason_->setAccessibleDescription(QStringLiteral("Why the appointment is cancelled, for the office"));
+  reason_->setAccessibleName(QCoreApplication::translate("AppointmentChangeActions", "Reason (optional)"));
+  reason_->setAccessibleDescription(QCoreApplication::translate("AppointmentChangeActions", "Why the appointment is cancelled, for the office"));
   reason_->setMaxLength(maxReasonLength);
-  reason_->setPlaceholderText(QStringLiteral("For example: feeling better"));
+  reason_->setPlaceholderText(QCoreApplication::translate("AppointmentChangeActions", "For example: feeling better"));
   reasonLabel->setBuddy(reason_);
   onThemeChange(reason_, [this] {
     const AppColors colors = AppConfig::colors();
@@ -145,12 +147,12 @@ QWidget* CancelAppointmentDialog::questionPage() {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   // The natural order: the action asked about first, then the way out.
-  confirm_ = button(QStringLiteral("Cancel Appointment"), "confirmCancelAppointment",
+  confirm_ = button(QCoreApplication::translate("AppointmentChangeActions", "Cancel Appointment"), "confirmCancelAppointment",
                     [] { return kDestructiveRed; });
-  confirm_->setAccessibleDescription(QStringLiteral("Cancels the ") + question_);
-  keep_ = button(QStringLiteral("Keep Appointment"), "keepAppointment",
+  confirm_->setAccessibleDescription(QCoreApplication::translate("AppointmentChangeActions", "Cancels the %1").arg(question_));
+  keep_ = button(QCoreApplication::translate("AppointmentChangeActions", "Keep Appointment"), "keepAppointment",
                  [] { return AppConfig::colors().accentBackground; });
-  keep_->setAccessibleDescription(QStringLiteral("Closes this question; nothing changes"));
+  keep_->setAccessibleDescription(QCoreApplication::translate("AppointmentChangeActions", "Closes this question; nothing changes"));
   row->addStretch(1);
   row->addWidget(confirm_);
   row->addWidget(keep_);
@@ -169,11 +171,11 @@ QWidget* CancelAppointmentDialog::progressPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("cancelProgress"));
   auto* column = new QVBoxLayout(page);
-  column->addWidget(wrapped(QStringLiteral("Cancelling your appointment"), 20, 700, "cancelProgressTitle"));
+  column->addWidget(wrapped(QCoreApplication::translate("AppointmentChangeActions", "Cancelling your appointment"), 20, 700, "cancelProgressTitle"));
   column->addWidget(wrapped(question_, 14, 400, "cancelProgressText"));
   auto* bar = new QProgressBar;
   bar->setRange(0, 0);
-  bar->setAccessibleName(QStringLiteral("Cancelling your appointment"));
+  bar->setAccessibleName(QCoreApplication::translate("AppointmentChangeActions", "Cancelling your appointment"));
   column->addWidget(bar);
   column->addStretch(1);
   return page;
@@ -185,27 +187,28 @@ QWidget* CancelAppointmentDialog::outcomePage(const ChangeResult& result) {
   page->setObjectName(done ? QStringLiteral("cancelDone") : QStringLiteral("cancelFailed"));
   auto* column = new QVBoxLayout(page);
   column->setSpacing(10);
-  const QString headline = done ? QStringLiteral("Appointment cancelled")
+  const QString headline = done ? QCoreApplication::translate("AppointmentChangeActions", "Appointment cancelled")
                            : result.outcome == ChangeOutcome::unknown
-                               ? QStringLiteral("Appointment status unknown")
-                               : QStringLiteral("Appointment not cancelled");
+                               ? QCoreApplication::translate("AppointmentChangeActions", "Appointment status unknown")
+                               : QCoreApplication::translate("AppointmentChangeActions", "Appointment not cancelled");
   column->addWidget(wrapped(headline, 20, 700, "cancelHeadline"));
   column->addWidget(wrapped(question_, 14, 400, "cancelOutcomeAppointment"));
   QString spoken = headline;
   if (!done) {
     const QString sentence = QString::fromStdString(result.sentence);
     column->addWidget(wrapped(sentence, 14, 600, "cancelFailureReason"));
-    spoken += QStringLiteral(". ") + sentence;
+    spoken = QCoreApplication::translate("AppointmentChangeActions", "%1. %2").arg(spoken, sentence);
     if (!result.detail.empty()) {
       column->addWidget(wrapped(QString::fromStdString(result.detail), 11, 400, "cancelFailureDetail"));
     }
   } else {
-    column->addWidget(wrapped(QStringLiteral("Add to Calendar on the cancelled card removes it "
-                                             "from your calendar."),
+    column->addWidget(wrapped(QCoreApplication::translate("AppointmentChangeActions",
+                                                          "Add to Calendar on the cancelled card "
+                                                          "removes it from your calendar."),
                               12, 400, "cancelCalendarHint"));
   }
   column->addStretch(1);
-  close_ = button(QStringLiteral("Close"), "closeCancelDialog",
+  close_ = button(QCoreApplication::translate("AppointmentChangeActions", "Close"), "closeCancelDialog",
                   [] { return AppConfig::colors().accentBackground; });
   close_->setAccessibleDescription(spoken);
   close_->setDefault(true);
@@ -251,7 +254,7 @@ CancelAppointmentDialog* askToCancel(QWidget* screenContext, const PatientAppoin
     if (!context || !dialog->result()) return;
     const ChangeResult& result = *dialog->result();
     if (result.outcome == ChangeOutcome::done) {
-      showNotice(context, "Appointment cancelled", 3000, AppConfig::colors().actionButtonBackground);
+      showNotice(context, QCoreApplication::translate("AppointmentChangeActions", "Appointment cancelled").toStdString(), 3000, AppConfig::colors().actionButtonBackground);
     } else {
       showSnackbar(context, result.sentence, 4.0);
     }
@@ -279,7 +282,7 @@ QCoro::Task<void> openReschedule(QPointer<QWidget> context, PatientAppointment a
   }
   if (!context) co_return;
   if (!doctor) {
-    showSnackbar(context, "The doctor's schedule could not be opened. Please try again.", 4.0);
+    showSnackbar(context, QCoreApplication::translate("AppointmentChangeActions", "The doctor's schedule could not be opened. Please try again.").toStdString(), 4.0);
     co_return;
   }
   launchScheduling(context, *doctor, &preselection);

@@ -66,7 +66,8 @@ AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& mo
   for (int row = 0; row < model.rowCount(); ++row) {
     switch (model.kindAt(row)) {
       case AppointmentHistoryModel::ItemKind::heading: {
-        QWidget* heading = appointmentGroupHeading(model.index(row).data().toString());
+        QWidget* heading = appointmentGroupHeading(
+            whenText(model.index(row).data().toString().toStdString()));
         heading->setParent(this);
         rows_.push_back({heading, measuredHeight(heading), -1});
         break;

@@ -1,5 +1,6 @@
 #include "screens/appointments/followup_handling.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,9 +27,9 @@ CalendarFileChooser& chooser() {
 }
 
 QString askWithDialog(QWidget* screenContext, const QString& suggestedPath) {
-  return QFileDialog::getSaveFileName(screenContext, QStringLiteral("Add to Calendar"),
+  return QFileDialog::getSaveFileName(screenContext, QCoreApplication::translate("FollowupHandling", "Add to Calendar"),
                                       suggestedPath,
-                                      QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                                      QCoreApplication::translate("FollowupHandling", "iCalendar files (*.ics);;All files (*)"));
 }
 
 void addToCalendar(QWidget* screenContext, const PatientAppointment& appointment) {
@@ -41,11 +42,11 @@ void addToCalendar(QWidget* screenContext, const PatientAppointment& appointment
   const QString error = writeCalendarFile(path, appointment);
   if (!error.isEmpty()) {
     clog.error("Error saving calendar file " + path.toStdString() + ": " + error.toStdString());
-    showSnackbar(context, "Could not save the calendar file: " + error.toStdString(), 4.0);
+    showSnackbar(context, QCoreApplication::translate("FollowupHandling", "Could not save the calendar file: %1").arg(error).toStdString(), 4.0);
     return;
   }
   clog.info("Saved calendar file " + path.toStdString());
-  showNotice(context, "Saved to " + QFileInfo(path).fileName().toStdString(), 2000,
+  showNotice(context, QCoreApplication::translate("FollowupHandling", "Saved to %1").arg(QFileInfo(path).fileName()).toStdString(), 2000,
              AppConfig::colors().actionButtonBackground);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/appointments/patient_appointments_view.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "services/web_context.h"
 #include "shell/router.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
@@ -30,9 +32,10 @@ Patient contextPatientWith(PatientAppointments appointments) {
 
 // "Appointment History for {wholeName}" with the close button that returns to the dashboard.
 AppBar* historyAppBar(const std::string& wholeName, QWidget* screen) {
-  auto* bar = new AppBar(QString::fromStdString("Appointment History for " + wholeName));
+  auto* bar = new AppBar(QCoreApplication::translate("PatientAppointmentsView", "Appointment History for %1")
+                             .arg(QString::fromStdString(wholeName)));
   if (auto* title = bar->findChild<ElidedLabel*>(QStringLiteral("appBarTitle"))) {
-    title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
+    title->setAccessibleName(QCoreApplication::translate("PatientAppointmentsView", "Provider Search by Lorvath"));
     title->setAccessibleDescription(title->text());
     onThemeChange(title, [title] {
       TextStyle style = AppConfig::colors().appBarTextStyle();
@@ -42,7 +45,7 @@ AppBar* historyAppBar(const std::string& wholeName, QWidget* screen) {
   }
   QToolButton* close =
       appBarIconButton(MaterialIcon::close, QStringLiteral("closeButton"), QStringLiteral("Close"));
-  close->setAccessibleDescription(QStringLiteral("Returns to the dashboard"));
+  close->setAccessibleDescription(QCoreApplication::translate("PatientAppointmentsView", "Returns to the dashboard"));
   QObject::connect(close, &QToolButton::clicked, screen, [screen] { returnToDashboard(screen); });
   bar->addActionWidget(close);
   return bar;
@@ -60,7 +63,8 @@ std::string appointmentCardKey(const PatientAppointment& appointment, const std:
          (cardSize ? toString(*cardSize) : std::string("by width")) + '|' +
          std::to_string(static_cast<int>(windowWidth)) + '|' +
          std::to_string(appointment.whenSort()) + (past ? "|past" : "|coming") +
-         (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
+         (webContext().isShowingOfflineCopy() ? "|offline" : "|live") + '|' +
+         languageCode(displayLanguage());  // its texts are in the language shown
 }
 
 QWidget* withUnreadNotice(QWidget* items) {
@@ -92,7 +96,8 @@ QWidget* appointmentItems(const AppointmentHistoryModel& model, const std::strin
   for (int row = 0; row < model.rowCount(); ++row) {
     switch (model.kindAt(row)) {
       case AppointmentHistoryModel::ItemKind::heading:
-        layout->addWidget(appointmentGroupHeading(model.index(row).data().toString()));
+        layout->addWidget(appointmentGroupHeading(
+            whenText(model.index(row).data().toString().toStdString())));
         break;
       case AppointmentHistoryModel::ItemKind::appointment: {
         const PatientAppointment& appointment = model.appointmentAt(row);
@@ -125,7 +130,8 @@ PatientAppointmentsView::PatientAppointmentsView(PatientAppointments appointment
 std::vector<QWidget*> PatientAppointmentsView::buildSections(bool offstage) {
   // The title names the patient shown (an edit in the JSON viewer may rename them).
   if (patient().name && patient().name->wholeName) {
-    const QString title = QString::fromStdString("Appointment History for " + *patient().name->wholeName);
+    const QString title = QCoreApplication::translate("PatientAppointmentsView", "Appointment History for %1")
+                            .arg(QString::fromStdString(*patient().name->wholeName));
     if (appBar()->title() != title) appBar()->setTitle(title);
   }
   model_.setAppointments(patient().appointments.appointments);

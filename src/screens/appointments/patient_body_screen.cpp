@@ -1,5 +1,6 @@
 #include "screens/appointments/patient_body_screen.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,7 +59,8 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
   bodyLayout_->setContentsMargins(0, 0, 0, 0);
   frameLayout->addWidget(body_);
   shortcuts_ = new KeyboardShortcuts(
-      frame, QString::fromStdString("Scheduling Data for " + patient_.wholeName()),
+      frame, QCoreApplication::translate("PatientBodyScreen", "Scheduling Data for %1")
+                 .arg(QString::fromStdString(patient_.wholeName())),
       [this]() -> std::optional<Json> { return patient_.toJson(); },
       [this](const Json& map) {
         setPatient(patientFromEditedJson(map));

@@ -17,6 +17,7 @@
 #include "shell/router.h"
 #include "screens/watch/watched_times_page.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/app_bar.h"
@@ -41,6 +42,7 @@ constexpr auto kInfo = MaterialIcon::info;
 constexpr auto kCalendarToday = MaterialIcon::calendarToday;
 constexpr auto kContrast = static_cast<MaterialIcon>(0xe3ab);  // brightness_6
 constexpr auto kKeyboard = static_cast<MaterialIcon>(0xe312);
+constexpr auto kTranslate = static_cast<MaterialIcon>(0xe8e2);
 
 const char* const kDemographics = "body.patient.demographics";
 const char* const kAppointments = "body.patient.appointments";
@@ -87,7 +89,7 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   menuButton_ = appBarIconButton(MaterialIcon::menu, QStringLiteral("menuButton"),
-                                 QStringLiteral("Open Provider Search Menu"));
+                                 tr("Open Provider Search Menu"));
   row->addWidget(menuButton_);
   // The title is the context patient's whole name.
   const Patient& contextPatient = webContext().patient();
@@ -103,7 +105,7 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
     applyTextStyle(title, style);
   });
   title->setObjectName(QStringLiteral("dashboardTitle"));
-  title->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
+  title->setAccessibleName(tr("Provider Search by Lorvath"));
   title->setAccessibleDescription(title->text());
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   title_ = title;
@@ -117,6 +119,19 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
   setPageAction(this, PageActionKind::history, [this] { openAppointmentHistory(); });
   buildMenu();
   connect(menuButton_, &QToolButton::clicked, menu_, &SideMenu::openDrawer);
+  connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this] {
+    const PackageInfo& info = webContext().packageInfo();
+    menu_->setHeaderTexts(
+        tr("Provider Search Test"),
+        tr("Version %1 - Build %2").arg(qs(packageInfo_.version), qs(packageInfo_.buildNumber)),
+        tr("Provider Search Test, version %1 - Build %2").arg(qs(info.version), qs(info.buildNumber)));
+    menuButton_->setAccessibleName(tr("Open Provider Search Menu"));
+    menuButton_->setToolTip(menuButton_->accessibleName());
+    if (title_) title_->setAccessibleName(tr("Provider Search by Lorvath"));
+    if (staleNotice_ && webContext().lastRefreshFailure())
+      showRefreshFailure(webContext().lastRefreshFailure());
+    refreshDisplay();
+  });
 
   SessionEvents& session = webContext().session();
   // A booking reloads the appointments and the care team, hands the patient over and
@@ -154,7 +169,7 @@ void PatientDashboard::showRefreshFailure(const std::optional<ServiceError>& fai
     return;
   }
   clog.warning("The dashboard shows lists that could not be refreshed: " + failure->detail());
-  const QString sentence = QStringLiteral(
+  const QString sentence = tr(
       "Your appointments and care team could not be refreshed; what is shown may be out of "
       "date.");
   if (!staleNotice_) {
@@ -173,40 +188,40 @@ void PatientDashboard::showRefreshFailure(const std::optional<ServiceError>& fai
       }(QPointer<PatientDashboard>(this));
     });
   }
-  staleNotice_->setTexts(sentence, QString::fromStdString(failure->detail()));
+  staleNotice_->setTexts(sentence, failure->shownDetail());
   staleNotice_->show();
 }
 
 void PatientDashboard::buildMenu() {
   const PackageInfo& info = webContext().packageInfo();  // "Package info not loaded"
   const QString versionLine =
-      qs("Version " + packageInfo_.version + " - Build " + packageInfo_.buildNumber);
-  const QString spoken =
-      qs("Provider Search Test, version " + info.version + " - Build " + info.buildNumber);
-  menu_ = new SideMenu(QStringLiteral("Provider Search Test"), versionLine, spoken, this);
+      tr("Version %1 - Build %2").arg(qs(packageInfo_.version), qs(packageInfo_.buildNumber));
+  const QString spoken = tr("Provider Search Test, version %1 - Build %2")
+                             .arg(qs(info.version), qs(info.buildNumber));
+  menu_ = new SideMenu(tr("Provider Search Test"), versionLine, spoken, this);
   auto themeText = [](ColorTheme theme) {
     return [theme] {
       // Dark is current while no theme is set.
       const bool current = theme == ColorTheme::dark
                                ? (!isCurrentThemeSet() || currentTheme() == ColorTheme::dark)
                                : (isCurrentThemeSet() && currentTheme() == theme);
-      const QString name = theme == ColorTheme::dark    ? QStringLiteral("Dark Mode")
-                           : theme == ColorTheme::light ? QStringLiteral("Light Mode")
-                                                        : QStringLiteral("High Contrast Mode");
-      return name + (current ? QStringLiteral(" (Current)") : QString());
+      const QString name = theme == ColorTheme::dark    ? tr("Dark Mode")
+                           : theme == ColorTheme::light ? tr("Light Mode")
+                                                        : tr("High Contrast Mode");
+      return current ? tr("%1 (Current)").arg(name) : name;
     };
   };
   // One line per entry; another entry is one more addEntry call.
   menu_->addEntry({QStringLiteral("homeEntry"), menuIcon(kHome),
-                   [] { return QStringLiteral("Home"); }, [this] { menu_->closeDrawer(); }});
+                   [] { return tr("Home"); }, [this] { menu_->closeDrawer(); }});
   menu_->addEntry({QStringLiteral("searchEntry"), menuIcon(MaterialIcon::search),
-                   [] { return QStringLiteral("Search for more providers (Ctrl+F)"); }, [this] {
+                   [] { return tr("Search for more providers (Ctrl+F)"); }, [this] {
                      menu_->closeDrawer();
                      clog.info("pressed");
                      launchSearch(this);
                    }});
   menu_->addEntry({QStringLiteral("settingsEntry"), menuIcon(kSettings),
-                   [] { return QStringLiteral("Settings"); }, [this] {
+                   [] { return tr("Settings"); }, [this] {
                      menu_->closeDrawer();
                      showSettingsDialog(this);
                    }});
@@ -218,23 +233,49 @@ void PatientDashboard::buildMenu() {
                    themeText(ColorTheme::highContrast),
                    [this] { chooseTheme(ColorTheme::highContrast); }});
   menu_->addRow(new ZoomControl);
+  // Each language under its own name, so that a patient who cannot read the current one
+  // still finds theirs.
+  auto* languageHeading = new QLabel;
+  languageHeading->setObjectName(QStringLiteral("languageHeading"));
+  languageHeading->setContentsMargins(16, 8, 16, 0);
+  onLanguageChange(languageHeading, [languageHeading] {
+    languageHeading->setText(tr("Language"));
+    languageHeading->setAccessibleName(languageHeading->text());
+  });
+  onThemeChange(languageHeading, [languageHeading] {
+    applyTextStyle(languageHeading,
+                   TextStyle{AppConfig::colors().bodyText, 12, 700, false, "", false});
+  });
+  menu_->addRow(languageHeading);
+  auto languageText = [](TextLanguage language) {
+    return [language] {
+      const QString name = languageName(language);
+      return language == displayLanguage() ? tr("%1 (Current)").arg(name) : name;
+    };
+  };
+  menu_->addEntry({QStringLiteral("englishEntry"), menuIcon(kTranslate),
+                   languageText(TextLanguage::english),
+                   [this] { chooseLanguage(TextLanguage::english); }});
+  menu_->addEntry({QStringLiteral("spanishEntry"), menuIcon(kTranslate),
+                   languageText(TextLanguage::spanish),
+                   [this] { chooseLanguage(TextLanguage::spanish); }});
   menu_->addEntry({QStringLiteral("watchedTimesEntry"), menuIcon(MaterialIcon::alarm),
-                   [] { return QStringLiteral("Watched times"); }, [this] {
+                   [] { return tr("Watched times"); }, [this] {
                      menu_->closeDrawer();
                      launchWatchedTimes(this);
                    }});
   menu_->addEntry({QStringLiteral("keyboardShortcutsEntry"), menuIcon(kKeyboard),
-                   [] { return QStringLiteral("Keyboard Shortcuts (F1)"); }, [this] {
+                   [] { return tr("Keyboard Shortcuts (F1)"); }, [this] {
                      menu_->closeDrawer();
                      showKeyboardShortcutsDialog(this);
                    }});
   menu_->addEntry({QStringLiteral("aboutEntry"), menuIcon(kInfo),
-                   [] { return QStringLiteral("About Provider Search"); }, [this] {
+                   [] { return tr("About Provider Search"); }, [this] {
                      menu_->closeDrawer();
                      showAboutDialog(this);
                    }});
   menu_->addEntry({QStringLiteral("logoutEntry"), menuIcon(MaterialIcon::logout),
-                   [] { return QStringLiteral("Logout"); }, [this] {
+                   [] { return tr("Logout"); }, [this] {
                      menu_->closeDrawer();
                      logout(this);
                    }});
@@ -252,6 +293,20 @@ void PatientDashboard::chooseTheme(ColorTheme theme) {
       clog.exceptionError("Error saving the theme " + toString(chosen), e);
     }
   }(theme);
+}
+
+void PatientDashboard::chooseLanguage(TextLanguage language) {
+  webContext().preferences.setLanguage(language);
+  // Every open page re-reads its texts; this one builds its body again (its texts set its
+  // heights).
+  switchLanguage(language);
+  [](TextLanguage chosen) -> QCoro::Task<void> {
+    try {
+      co_await webContext().saveAppPreferences();
+    } catch (const std::exception& e) {
+      clog.exceptionError("Error saving the language " + languageCode(chosen), e);
+    }
+  }(language);
 }
 
 void PatientDashboard::openAppointmentHistory() {
@@ -285,7 +340,7 @@ QWidget* PatientDashboard::careTeamItems() {
   auto* searchRow = new QWidget;
   auto* searchLayout = new QHBoxLayout(searchRow);
   searchLayout->setContentsMargins(0, 10, 0, 10);
-  auto* search = new QPushButton(QStringLiteral("Search for more providers"));
+  auto* search = new QPushButton(tr("Search for more providers"));
   search->setObjectName(QStringLiteral("searchButton"));
   search->setAccessibleName(search->text());
   search->setFixedSize(250, 18);
@@ -323,7 +378,8 @@ QWidget* PatientDashboard::careTeamItems() {
 std::string PatientDashboard::careTeamCardKey(const Doctor& doctor) {
   // A doctor's card shows the record and whether the copy is offline; the theme recolours it.
   return "careTeam|" + doctor.toJson().dump() +
-         (webContext().isShowingOfflineCopy() ? "|offline" : "|live");
+         (webContext().isShowingOfflineCopy() ? "|offline" : "|live") + '|' +
+         languageCode(displayLanguage());
 }
 
 DoctorCard* PatientDashboard::newCareTeamCard(const Doctor& doctor, QWidget* parent) {
@@ -387,7 +443,8 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
 
   // Patient.
   const bool demographics = p.hasDemographics();
-  sections.push_back(sectionHeader(kDemographics, "Patient", demographics, offstage));
+  sections.push_back(
+      sectionHeader(kDemographics, tr("Patient").toStdString(), demographics, offstage));
   auto* nameBox = new QWidget;
   auto* nameLayout = new QVBoxLayout(nameBox);
   nameLayout->setContentsMargins(0, 4, 0, 4);
@@ -408,16 +465,16 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   if (hasAppointments) {
     auto* viewAll = new TapArea;
     viewAll->setObjectName(QStringLiteral("viewAllLink"));
-    viewAll->setAccessibleName(QStringLiteral("Appointments - View All"));
+    viewAll->setAccessibleName(tr("Appointments - View All"));
     viewAll->setAccessibleRole(QAccessible::Link);
-    viewAll->setAccessibleDescription(QStringLiteral("Opens the appointment history"));
+    viewAll->setAccessibleDescription(tr("Opens the appointment history"));
     auto* viewAllRow = new QHBoxLayout(viewAll);
     viewAllRow->setContentsMargins(0, 0, 0, 0);
     viewAllRow->setSpacing(0);
-    viewAllRow->addWidget(styledLabel(QStringLiteral("Appointments - "), [] {
+    viewAllRow->addWidget(styledLabel(tr("Appointments - "), [] {
       return TextStyle{AppConfig::colors().sectionHeadingText, 14, 700, false, "", false};
     }));
-    auto* viewAllText = styledLabel(QStringLiteral("View All"), [] {
+    auto* viewAllText = styledLabel(tr("View All"), [] {
       return TextStyle{AppConfig::colors().linkText, 11, 700, false, "", false};
     });
     onThemeChange(viewAllText, [viewAllText] {
@@ -429,12 +486,13 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
     viewAllRow->addStretch(1);
     connect(viewAll, &TapArea::tapped, this, &PatientDashboard::openAppointmentHistory);
     viewAll_ = viewAll;
-    sections.push_back(sectionHeader(kAppointments, "Appointments - View All", true, offstage,
-                                     viewAll));
+    sections.push_back(sectionHeader(kAppointments, tr("Appointments - View All").toStdString(),
+                                     true, offstage, viewAll));
   } else {
     // Every patient reads what the section holds: the cards, that some could not be read,
     // or that there are none.
-    sections.push_back(sectionHeader(kAppointments, "Appointments", true, offstage));
+    sections.push_back(
+        sectionHeader(kAppointments, tr("Appointments").toStdString(), true, offstage));
   }
   QWidget* items = nullptr;
   if (hasAppointments || unreadAppointments) {
@@ -458,7 +516,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   sections.push_back(new MultiViewOffstage(items, kAppointments, true, offstage, true, view));
 
   // Care team; without one, the way into the search stays where it would be.
-  sections.push_back(sectionHeader(kCareTeam, "Care Team", true, offstage));
+  sections.push_back(sectionHeader(kCareTeam, tr("Care Team").toStdString(), true, offstage));
   sections.push_back(new MultiViewOffstage(careTeamItems(), kCareTeam, true, offstage, true,
                                            view));
 

@@ -41,6 +41,7 @@ class PatientDashboard : public PatientBodyScreen {
   void openAppointmentHistory();
   // Sets and stores the theme and recolors every open page (nothing is rebuilt).
   void chooseTheme(ColorTheme theme);
+  void chooseLanguage(TextLanguage language);
 
  protected:
   std::vector<QWidget*> buildSections(bool offstage) override;

@@ -1,5 +1,6 @@
 #include "screens/dashboard/settings_dialog.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -56,8 +57,8 @@ QDialog* showSettingsDialog(QWidget* page) {
   auto* dialog = new QDialog(page);
   dialog->setObjectName(QStringLiteral("settingsDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Settings"));
-  dialog->setAccessibleName(QStringLiteral("Settings"));
+  dialog->setWindowTitle(QCoreApplication::translate("SettingsDialog", "Settings"));
+  dialog->setAccessibleName(QCoreApplication::translate("SettingsDialog", "Settings"));
   dialog->setMinimumWidth(420);
   onThemeChange(dialog, [dialog] { colorDialog(dialog); });
   auto* layout = new QVBoxLayout(dialog);
@@ -65,18 +66,18 @@ QDialog* showSettingsDialog(QWidget* page) {
   layout->setSpacing(10);
 
   // Theme: the same choice as the menu's three entries.
-  auto* themeBox = group(QStringLiteral("Theme"), QStringLiteral("themeGroup"));
+  auto* themeBox = group(QCoreApplication::translate("SettingsDialog", "Theme"), QStringLiteral("themeGroup"));
   auto* themeLayout = new QVBoxLayout(themeBox);
   auto* themes = new QButtonGroup(themeBox);
   const std::pair<ColorTheme, QString> choices[] = {
-      {ColorTheme::light, QStringLiteral("Light")},
-      {ColorTheme::dark, QStringLiteral("Dark")},
-      {ColorTheme::highContrast, QStringLiteral("High contrast")}};
+      {ColorTheme::light, QCoreApplication::translate("SettingsDialog", "Light")},
+      {ColorTheme::dark, QCoreApplication::translate("SettingsDialog", "Dark")},
+      {ColorTheme::highContrast, QCoreApplication::translate("SettingsDialog", "High contrast")}};
   const ColorTheme current = isCurrentThemeSet() ? currentTheme() : ColorTheme::dark;
   for (const auto& [theme, text] : choices) {
     auto* radio = new QRadioButton(text);
     radio->setObjectName(QStringLiteral("theme:") + text);
-    radio->setAccessibleName(text + QStringLiteral(" theme"));
+    radio->setAccessibleName(QCoreApplication::translate("SettingsDialog", "%1 theme").arg(text));
     radio->setChecked(theme == current);
     themes->addButton(radio, static_cast<int>(theme));
     themeLayout->addWidget(radio);
@@ -88,30 +89,30 @@ QDialog* showSettingsDialog(QWidget* page) {
   });
   layout->addWidget(themeBox);
 
-  auto* zoomBox = group(QStringLiteral("Zoom"), QStringLiteral("zoomGroup"));
+  auto* zoomBox = group(QCoreApplication::translate("SettingsDialog", "Zoom"), QStringLiteral("zoomGroup"));
   auto* zoomLayout = new QVBoxLayout(zoomBox);
   zoomLayout->addWidget(new ZoomControl);
   layout->addWidget(zoomBox);
 
-  auto* serviceBox = group(QStringLiteral("Service"), QStringLiteral("serviceGroup"));
+  auto* serviceBox = group(QCoreApplication::translate("SettingsDialog", "Service"), QStringLiteral("serviceGroup"));
   auto* serviceLayout = new QVBoxLayout(serviceBox);
   auto* host_ = new QLineEdit(QString::fromStdString(serviceBaseUrl));
   host_->setObjectName(QStringLiteral("serviceHost"));
   host_->setReadOnly(true);
-  host_->setAccessibleName(QStringLiteral("Service host"));
-  host_->setAccessibleDescription(QStringLiteral(
+  host_->setAccessibleName(QCoreApplication::translate("SettingsDialog", "Service host"));
+  host_->setAccessibleDescription(QCoreApplication::translate("SettingsDialog",
       "Read only: the service host is set at installation or with --service-url"));
   serviceLayout->addWidget(host_);
   serviceLayout->addWidget(sentence(
-      QStringLiteral("The service host is set at installation or with --service-url."),
+      QCoreApplication::translate("SettingsDialog", "The service host is set at installation or with --service-url."),
       QStringLiteral("serviceHostNote")));
   layout->addWidget(serviceBox);
 
-  auto* watchBox = group(QStringLiteral("Earlier times"), QStringLiteral("watchGroup"));
+  auto* watchBox = group(QCoreApplication::translate("SettingsDialog", "Earlier times"), QStringLiteral("watchGroup"));
   auto* watchLayout = new QVBoxLayout(watchBox);
-  auto* watches = new QPushButton(QStringLiteral("Watched times"));
+  auto* watches = new QPushButton(QCoreApplication::translate("SettingsDialog", "Watched times"));
   watches->setObjectName(QStringLiteral("watchedTimesButton"));
-  watches->setAccessibleDescription(QStringLiteral("Lists the times you watch"));
+  watches->setAccessibleDescription(QCoreApplication::translate("SettingsDialog", "Lists the times you watch"));
   QObject::connect(watches, &QPushButton::clicked, dialog, [dialog, host] {
     dialog->accept();
     if (host) launchWatchedTimes(host);
@@ -120,28 +121,30 @@ QDialog* showSettingsDialog(QWidget* page) {
   layout->addWidget(watchBox);
 
   // The offline copy is kept only where the secret service keeps its key between runs.
-  auto* offlineBox = group(QStringLiteral("Offline copy"), QStringLiteral("offlineGroup"));
+  auto* offlineBox = group(QCoreApplication::translate("SettingsDialog", "Offline copy"), QStringLiteral("offlineGroup"));
   auto* offlineLayout = new QVBoxLayout(offlineBox);
   const bool kept = webContext().credentialStore().keepsSecretsAcrossRuns();
   offlineLayout->addWidget(sentence(
-      kept ? QStringLiteral("An encrypted copy of your record, appointments and care team is "
-                            "kept on this computer for use without a connection. Logout "
-                            "removes it.")
-           : QStringLiteral("No offline copy is kept: this desktop has no secret service to "
-                            "hold its key."),
+      kept ? QCoreApplication::translate("SettingsDialog",
+                                         "An encrypted copy of your record, appointments and care "
+                                         "team is kept on this computer for use without a "
+                                         "connection. Logout removes it.")
+           : QCoreApplication::translate("SettingsDialog",
+                                         "No offline copy is kept: this desktop has no secret "
+                                         "service to hold its key."),
       QStringLiteral("offlineState")));
-  auto* remove = new QPushButton(QStringLiteral("Remove the offline copy"));
+  auto* remove = new QPushButton(QCoreApplication::translate("SettingsDialog", "Remove the offline copy"));
   remove->setObjectName(QStringLiteral("removeOfflineCopy"));
   remove->setEnabled(kept && !webContext().isShowingOfflineCopy());
   remove->setAccessibleDescription(
-      kept ? QStringLiteral("Deletes the copy now; the next sign-in keeps a new one")
-           : QStringLiteral("Unavailable: no offline copy is kept on this desktop"));
+      kept ? QCoreApplication::translate("SettingsDialog", "Deletes the copy now; the next sign-in keeps a new one")
+           : QCoreApplication::translate("SettingsDialog", "Unavailable: no offline copy is kept on this desktop"));
   QObject::connect(remove, &QPushButton::clicked, dialog, [remove] {
     remove->setEnabled(false);
     [](QPointer<QPushButton> button) -> QCoro::Task<void> {
       try {
         co_await webContext().removeOfflineCopy();
-        if (button) showNotice(button->window(), "The offline copy was removed.", 3000,
+        if (button) showNotice(button->window(), QCoreApplication::translate("SettingsDialog", "The offline copy was removed.").toStdString(), 3000,
                                AppConfig::colors().actionButtonBackground);
       } catch (const std::exception& e) {
         clog.exceptionError("Error removing the offline copy", e);
@@ -154,7 +157,7 @@ QDialog* showSettingsDialog(QWidget* page) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("SettingsDialog", "Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
   dialog->open();

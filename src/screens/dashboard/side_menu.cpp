@@ -1,5 +1,6 @@
 #include "screens/dashboard/side_menu.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QEvent>
 #include <algorithm>
@@ -20,7 +21,7 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   setObjectName(QStringLiteral("sideMenu"));
   setFocusPolicy(Qt::StrongFocus);
   drawer_->setObjectName(QStringLiteral("drawer"));
-  drawer_->setAccessibleName(QStringLiteral("Provider Search Menu"));
+  drawer_->setAccessibleName(QCoreApplication::translate("SideMenu", "Provider Search Menu"));
   drawer_->setAutoFillBackground(true);
   // The entries scroll when the window is short (a large zoom, a small screen).
   auto* frame = new QVBoxLayout(drawer_);
@@ -49,11 +50,14 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   headerLayout->setContentsMargins(16, 12, 16, 8);
   headerLayout->setSpacing(4);
   auto* titleLabel = new QLabel(title);
+  titleLabel_ = titleLabel;
   titleLabel->setObjectName(QStringLiteral("menuTitle"));
   titleLabel->setAccessibleName(title);
   auto* versionLabel = new QLabel(versionLine);
+  versionLabel_ = versionLabel;
   versionLabel->setObjectName(QStringLiteral("menuVersion"));
-  versionLabel->setAccessibleName(QStringLiteral("Application Version ") + versionLine);
+  versionLabel->setAccessibleName(
+      QCoreApplication::translate("SideMenu", "Application Version %1").arg(versionLine));
   headerLayout->addWidget(titleLabel);
   headerLayout->addWidget(versionLabel);
   headerLayout->addStretch(1);
@@ -80,6 +84,18 @@ SideMenu::SideMenu(const QString& title, const QString& versionLine, const QStri
   });
   page->installEventFilter(this);
   hide();
+}
+
+void SideMenu::setHeaderTexts(const QString& title, const QString& versionLine,
+                              const QString& headerLabel) {
+  drawer_->setAccessibleName(QCoreApplication::translate("SideMenu", "Provider Search Menu"));
+  header_->setAccessibleName(headerLabel);
+  titleLabel_->setText(title);
+  titleLabel_->setAccessibleName(title);
+  versionLabel_->setText(versionLine);
+  versionLabel_->setAccessibleName(
+      QCoreApplication::translate("SideMenu", "Application Version %1").arg(versionLine));
+  refreshTexts();
 }
 
 QPushButton* SideMenu::addEntry(Entry entry, int index) {

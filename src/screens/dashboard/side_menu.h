@@ -40,6 +40,8 @@ class SideMenu : public QWidget {
   QWidget* drawer() const { return drawer_; }
   // Re-reads the entries' texts (the current theme mark).
   void refreshTexts();
+  // The header's texts, again after a language switch.
+  void setHeaderTexts(const QString& title, const QString& versionLine, const QString& headerLabel);
 
   void openDrawer();
   void closeDrawer();
@@ -61,6 +63,8 @@ class SideMenu : public QWidget {
   void applyColors();
   QWidget* drawer_;
   QWidget* header_;
+  class QLabel* titleLabel_ = nullptr;
+  class QLabel* versionLabel_ = nullptr;
   QVBoxLayout* entries_;
   std::vector<QPushButton*> buttons_;
   std::vector<Entry> specs_;

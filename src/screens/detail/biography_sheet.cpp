@@ -1,5 +1,6 @@
 #include "screens/detail/biography_sheet.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +48,7 @@ BiographyBrowser::BiographyBrowser(QWidget* parent) : QTextBrowser(parent) {
   setOpenExternalLinks(false);
   setFrameShape(QFrame::NoFrame);
   setTextInteractionFlags(Qt::TextBrowserInteraction);
-  setAccessibleName(QStringLiteral("Biography"));
+  setAccessibleName(QCoreApplication::translate("BiographySheet", "Biography"));
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { openLink(url); });
 }
 
@@ -65,7 +66,7 @@ bool BiographyBrowser::openLink(const QUrl& url) {
     return true;
   }
   clog.warning("Biography link not opened: " + text.toStdString());
-  showSnackbar(this, "Unable to open " + text.toStdString());
+  showSnackbar(this, QCoreApplication::translate("BiographySheet", "Unable to open %1").arg(text).toStdString());
   return false;
 }
 
@@ -86,9 +87,9 @@ BiographySheet::BiographySheet(QWidget* screen, std::string title, std::string b
   heading->setTextFormat(Qt::PlainText);
   close_ = new QToolButton;
   close_->setObjectName(QStringLiteral("biographyClose"));
-  close_->setAccessibleName(QStringLiteral("Close"));
-  close_->setAccessibleDescription(QStringLiteral("Closes the biography"));
-  close_->setToolTip(QStringLiteral("Close"));
+  close_->setAccessibleName(QCoreApplication::translate("BiographySheet", "Close"));
+  close_->setAccessibleDescription(QCoreApplication::translate("BiographySheet", "Closes the biography"));
+  close_->setToolTip(QCoreApplication::translate("BiographySheet", "Close"));
   close_->setAutoRaise(true);
   close_->setFocusPolicy(Qt::StrongFocus);
   header->addWidget(heading, 1);

@@ -1,5 +1,6 @@
 #include "screens/detail/detail_parts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -66,7 +67,7 @@ QWidget* row(std::vector<QWidget*> children, int spacing, Qt::Alignment alignmen
 
 QLabel* detailInNetworkLogo() {
   QLabel* logo = inNetworkLogo();
-  logo->setAccessibleName(QStringLiteral("In network"));
+  logo->setAccessibleName(QCoreApplication::translate("DetailParts", "In network"));
   return logo;
 }
 

@@ -1,6 +1,7 @@
 // The body sections of a doctor's detail: scheduling, specialties, practising locations,
 // insurances, ages treated and education, then the filler below them.
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -29,22 +30,29 @@ QWidget* SearchDetailScreen::buildDoctorBody(std::vector<QWidget*> leading) {
   addSection(children, "body.doctor.scheduling", doctor.offerScheduling(),
              toggles_.showDoctorScheduling, doctorFieldDescription("scheduling"), std::nullopt,
              [this] { return schedulingRow(); }, 7, 7);
-  const std::size_t specialtyCount = doctor.specialties.size();
+  const int specialtyCount = static_cast<int>(doctor.specialties.size());
   addSection(children, "body.doctor.specialties", doctor.hasSpecialties(),
              toggles_.showDoctorSpecialties,
-             specialtyCount == 1 ? "Specialty" : std::to_string(specialtyCount) + " specialties",
-             "Specialties for " + doctor.wholeName, [&] {
+             QCoreApplication::translate("SearchDetail", "%n specialties", nullptr, specialtyCount)
+                 .toStdString(),
+             QCoreApplication::translate("SearchDetail", "Specialties for %1")
+                 .arg(QString::fromStdString(doctor.wholeName))
+                 .toStdString(),
+             [&] {
                TextStyle style = colors.bodyTextStyle();
                auto* label = text(doctor.specialtiesString(), style, 0, false);
                BorderContainerOptions options;
                return new BorderContainer(label, "body.doctor.specialties.text", options);
              });
   const std::size_t locationCount = doctor.locations.size();
-  const std::string plural = locationCount == 1 ? "" : "s";
+  const int locations = static_cast<int>(locationCount);
   addSection(
       children, "body.doctor.locations", doctor.hasLocations(), toggles_.showDoctorLocations,
-      std::to_string(locationCount) + " practicing location" + plural,
-      doctor.wholeName + ", practices at " + std::to_string(locationCount) + " location" + plural,
+      QCoreApplication::translate("SearchDetail", "%n practicing location(s)", nullptr, locations)
+          .toStdString(),
+      QCoreApplication::translate("SearchDetail", "%1, practices at %n location(s)", nullptr, locations)
+          .arg(QString::fromStdString(doctor.wholeName))
+          .toStdString(),
       [&, measuring] {
         const Doctor copy = doctor;
         auto* list = new MultiItemViewBuilder(

@@ -1,6 +1,7 @@
 // The body sections of a location's detail: open hours with their legend, services and the
 // providers at the location, then the filler below them.
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -25,7 +26,7 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
   const bool measuring = offstage();
   std::vector<QWidget*> children = std::move(leading);
   addSection(children, "body.location.hours", location.hasHours(), toggles_.showLocationHours,
-             "Open Hours", std::nullopt, [&, measuring] {
+             QCoreApplication::translate("SearchDetail", "Open Hours").toStdString(), std::nullopt, [&, measuring] {
                const std::vector<LocationProviderLocationHours> hours = location.providerLocationHours;
                auto* items = new MultiItemViewBuilder(
                    "body.location.hours",
@@ -39,9 +40,10 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
                                        text(entry.serviceType(), style)});
                      auto* description = text(entry.description.value_or(""), c.bodyTextStyle());
                      auto* item = column({type, row({icon(kClockIcon, c.bodyText, 14), description})});
-                     item->setAccessibleName(QString::fromStdString(
-                         entry.serviceType() + (open ? ", open now, " : ", closed now, ") +
-                         entry.description.value_or("")));
+                     item->setAccessibleName(
+                         (open ? QCoreApplication::translate("SearchDetail", "%1, open now, %2") : QCoreApplication::translate("SearchDetail", "%1, closed now, %2"))
+                             .arg(QString::fromStdString(entry.serviceType()),
+                                  QString::fromStdString(entry.description.value_or(""))));
                      BorderContainerOptions options;
                      options.padding = QMarginsF(0, 2, 0, 2);
                      return new BorderContainer(item, "body.location.hours.item[" + std::to_string(i) + "]", options);
@@ -57,10 +59,10 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
                legendLayout->setSpacing(4);
                legendLayout->addStretch(1);
                legendLayout->addWidget(icon(kCheckCircleIcon, LocationProviderLocationHours::openColor, 14));
-               legendLayout->addWidget(text("Open Now", legendStyle));
+               legendLayout->addWidget(text(QCoreApplication::translate("SearchDetail", "Open Now").toStdString(), legendStyle));
                legendLayout->addWidget(gap);
                legendLayout->addWidget(icon(MaterialIcon::cancel, LocationProviderLocationHours::closedColor, 14));
-               legendLayout->addWidget(text("Closed", legendStyle));
+               legendLayout->addWidget(text(QCoreApplication::translate("SearchDetail", "Closed").toStdString(), legendStyle));
                legendLayout->addStretch(1);
                legend->setObjectName(QStringLiteral("hoursLegend"));
                return column({items, legend});
@@ -72,15 +74,16 @@ QWidget* SearchDetailScreen::buildLocationBody(std::vector<QWidget*> leading) {
     }
   }
   addSection(children, "body.location.services", location.hasServices(),
-             toggles_.showLocationServices, "Services at this location", std::nullopt, [&] {
+             toggles_.showLocationServices, QCoreApplication::translate("SearchDetail", "Services at this location").toStdString(), std::nullopt, [&] {
                auto* label = text(joined(serviceNames), AppConfig::colors().bodyTextStyle(), 0, false);
                return new BorderContainer(label, "body.location.services.text");
              });
-  const std::size_t providerCount = location.providers.size();
+  const int providerCount = static_cast<int>(location.providers.size());
   addSection(children, "body.location.providers", location.hasProviders(),
              toggles_.showLocationProviders,
-             std::to_string(providerCount) + " Provider" + (providerCount == 1 ? "" : "s") +
-                 " at this location",
+             QCoreApplication::translate("SearchDetail", "%n Provider(s) at this location", nullptr,
+                                         providerCount)
+                 .toStdString(),
              std::nullopt, [&, measuring] {
                const Location copy = location;
                auto* list = new MultiItemViewBuilder(

@@ -1,5 +1,6 @@
 #include "screens/detail/schedule_launch.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -45,7 +46,8 @@ void ScheduleAppointmentPage::load() {
   auto* stack = static_cast<QStackedLayout*>(layout());
   const Doctor doctor = doctor_;
   const std::optional<SchedulePreselection> preselection = preselection_;
-  task_ = new TaskPage(QStringLiteral("Loading scheduling information"), QStringLiteral("Loading..."),
+  task_ = new TaskPage(QCoreApplication::translate("ScheduleLaunch", "Loading scheduling information"),
+                       QCoreApplication::translate("ScheduleLaunch", "Loading..."),
                        [doctor, preselection]() -> QCoro::Task<QWidget*> {
                          ProviderScheduleResponse response = co_await getDoctorScheduling(doctor);
                          co_return createProviderScheduling(std::move(response), doctor,
@@ -68,9 +70,10 @@ void ScheduleAppointmentPage::showFailure(const QString& error) {
   view->setObjectName(QStringLiteral("scheduleLoadError"));
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new AppBar(QStringLiteral("Schedule an appointment")));
+  column->addWidget(new AppBar(QCoreApplication::translate("ScheduleLaunch", "Schedule an appointment")));
   column->addStretch(1);
-  const QString message = QStringLiteral("The scheduling information for %1 could not be loaded.")
+  const QString message =
+      QCoreApplication::translate("ScheduleLaunch", "The scheduling information for %1 could not be loaded.")
                               .arg(QString::fromStdString(doctor_.wholeName));
   auto* text = new QLabel(message);
   text->setObjectName(QStringLiteral("scheduleErrorText"));
@@ -88,14 +91,14 @@ void ScheduleAppointmentPage::showFailure(const QString& error) {
   column->addWidget(detail);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* retryButton = new QPushButton(QStringLiteral("Try again"));
+  auto* retryButton = new QPushButton(QCoreApplication::translate("ScheduleLaunch", "Try again"));
   retryButton->setObjectName(QStringLiteral("scheduleRetry"));
-  retryButton->setAccessibleName(QStringLiteral("Try again"));
-  retryButton->setAccessibleDescription(QStringLiteral("Loads the scheduling information again"));
-  auto* backButton = new QPushButton(QStringLiteral("Back"));
+  retryButton->setAccessibleName(QCoreApplication::translate("ScheduleLaunch", "Try again"));
+  retryButton->setAccessibleDescription(QCoreApplication::translate("ScheduleLaunch", "Loads the scheduling information again"));
+  auto* backButton = new QPushButton(QCoreApplication::translate("ScheduleLaunch", "Back"));
   backButton->setObjectName(QStringLiteral("scheduleBack"));
-  backButton->setAccessibleName(QStringLiteral("Back"));
-  backButton->setAccessibleDescription(QStringLiteral("Returns to the provider's details"));
+  backButton->setAccessibleName(QCoreApplication::translate("ScheduleLaunch", "Back"));
+  backButton->setAccessibleDescription(QCoreApplication::translate("ScheduleLaunch", "Returns to the provider's details"));
   buttons->addWidget(retryButton);
   buttons->addWidget(backButton);
   buttons->addStretch(1);

@@ -1,5 +1,6 @@
 #include "screens/detail/search_detail.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,9 +52,9 @@ class ReturnStrip : public TapArea {
  public:
   ReturnStrip(QWidget* bar, const std::string& originLabel) : TapArea(bar) {
     setObjectName(QStringLiteral("returnLink"));
-    const QString label = QString::fromStdString("Return to " + originLabel);
+    const QString label = QCoreApplication::translate("SearchDetail", "Return to %1").arg(returnLabelText(originLabel));
     setAccessibleName(label);
-    setAccessibleDescription(QStringLiteral("Closes this page"));
+    setAccessibleDescription(QCoreApplication::translate("SearchDetail", "Closes this page"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
@@ -141,11 +142,11 @@ std::string SearchDetailScreen::name() const {
 }
 
 std::optional<std::string> SearchDetailScreen::addressHeading() const {
-  if (current_.location) return std::string("Address");
+  if (current_.location) return QCoreApplication::translate("SearchDetail", "Address").toStdString();
   const auto& address = current_.doctor->address;
   if (!address) return std::nullopt;
   const std::string locationName = address->locationName.value_or("");
-  return locationName.empty() ? std::string("Address") : locationName;
+  return locationName.empty() ? QCoreApplication::translate("SearchDetail", "Address").toStdString() : locationName;
 }
 
 std::optional<std::string> SearchDetailScreen::bioHtml() const {
@@ -218,7 +219,7 @@ QWidget* SearchDetailScreen::buildPage() {
   paddingOptions.padding = QMarginsF(5, 0, 5, 10);
   auto* padded = new BorderContainer(body, "body.padding", paddingOptions);
   auto* shortcuts = new KeyboardShortcuts(
-      padded, QString::fromStdString("Search Detail Response for " + name()),
+      padded, QCoreApplication::translate("SearchDetail", "Search Detail Response for %1").arg(QString::fromStdString(name())),
       [this]() -> std::optional<Json> { return current_.responseData; },
       [this](const Json& map) {
         // A refused edit must reach the viewer, which then keeps it in edit mode.
@@ -247,9 +248,9 @@ QWidget* SearchDetailScreen::buildAppBar() {
   bar->setTitleWidget(title);
   auto* close = new QToolButton;
   close->setObjectName(QStringLiteral("closeButton"));
-  close->setAccessibleName(QStringLiteral("Close"));
-  close->setAccessibleDescription(QStringLiteral("Returns to the dashboard"));
-  close->setToolTip(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("SearchDetail", "Close"));
+  close->setAccessibleDescription(QCoreApplication::translate("SearchDetail", "Returns to the dashboard"));
+  close->setToolTip(QCoreApplication::translate("SearchDetail", "Close"));
   close->setAutoRaise(true);
   close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 24));
   close->setIconSize(QSize(24, 24));
@@ -301,8 +302,8 @@ QWidget* SearchDetailScreen::buildNameHeading() {
   auto* idHeading = new SectionHeading("provider_id", idOptions);
   auto* idTap = new TapArea;
   idTap->setObjectName(QStringLiteral("providerIdTap"));
-  idTap->setAccessibleName(QString::fromStdString("ID " + id()));
-  idTap->setAccessibleDescription(QStringLiteral("Shows the detail response in the JSON viewer"));
+  idTap->setAccessibleName(QCoreApplication::translate("SearchDetail", "ID %1").arg(QString::fromStdString(id())));
+  idTap->setAccessibleDescription(QCoreApplication::translate("SearchDetail", "Shows the detail response in the JSON viewer"));
   auto* idLayout = new QHBoxLayout(idTap);
   idLayout->setContentsMargins(2, 0, 2, 0);
   idLayout->addWidget(idHeading);
@@ -335,7 +336,7 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   } else {
     avatar = new CircularAvatar(avatarImageFor(record), 90);
   }
-  avatar->setAccessibleName(QString::fromStdString("Picture of " + recordName));
+  avatar->setAccessibleName(QCoreApplication::translate("SearchDetail", "Picture of %1").arg(QString::fromStdString(recordName)));
   auto* avatarBox = new QWidget;
   auto* avatarLayout = new QHBoxLayout(avatarBox);
   avatarLayout->setContentsMargins(5, 5, 5, 5);
@@ -344,7 +345,7 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   const StarRating rating = record.rating.value_or(StarRating());
   if (rating.average) {
     auto* bar = new RatingBar(*rating.average);
-    bar->setAccessibleName(QString::fromStdString("Rating " + std::to_string(*rating.average).substr(0, 3) + " of 5"));
+    bar->setAccessibleName(QCoreApplication::translate("SearchDetail", "Rating %1 of 5").arg(QString::fromStdString(std::to_string(*rating.average).substr(0, 3))));
     auto* barRow = row({bar}, 0, Qt::AlignHCenter);
     pictureParts.push_back(barRow);
   }
@@ -356,7 +357,7 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   miles.setf(std::ios::fixed);
   miles.precision(1);
   miles << record.distanceMiles;
-  distance->setAccessibleName(QString::fromStdString(recordName + " is " + miles.str() + " miles away"));
+  distance->setAccessibleName(QCoreApplication::translate("SearchDetail", "%1 is %2 miles away").arg(QString::fromStdString(recordName), QString::fromStdString(miles.str())));
   pictureParts.push_back(distance);
   BorderContainerOptions pictureOptions;
   pictureOptions.key = key("body.headingInfo.avatar");
@@ -380,7 +381,8 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
     headingOptions.key = key("body.headingInfo.primaryLocationName");
     auto* headingWidget = new SectionHeading("body.headingInfo.primaryLocationName", headingOptions);
     const Address address = current_.doctor ? *current_.doctor->address : current_.location->address;
-    auto* link = new ClickableAddress(address, ClickableAddressOptions(), "Address for " + recordName);
+    auto* link = new ClickableAddress(address, ClickableAddressOptions(),
+                                      QCoreApplication::translate("SearchDetail", "Address for %1").arg(QString::fromStdString(recordName)).toStdString());
     link->setObjectName(QStringLiteral("headingAddress"));
     BorderContainerOptions options;
     options.key = key("body.headingInfo.data.address");
@@ -412,22 +414,22 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
     }
   }
   if (hasBio() && toggles_.showHeadingInfoBioLink) {
-    const std::string more = std::string("More ") + (current_.doctor ? "Doctor" : "Location") + " information";
+    const std::string more = (current_.doctor ? QCoreApplication::translate("SearchDetail", "More Doctor information") : QCoreApplication::translate("SearchDetail", "More Location information")).toStdString();
     SectionHeadingOptions moreOptions;
     moreOptions.text = more;
     moreOptions.ellipsis = true;
     auto* moreHeading = new SectionHeading("body.headingInfo.data.bioLink", moreOptions);
     auto* readMore = new TapArea;
     readMore->setObjectName(QStringLiteral("readMore"));
-    readMore->setAccessibleName(QStringLiteral("Read more"));
+    readMore->setAccessibleName(QCoreApplication::translate("SearchDetail", "Read more"));
   readMore->setAccessibleRole(QAccessible::Link);
-    readMore->setAccessibleDescription(QString::fromStdString(more + " about " + recordName));
+    readMore->setAccessibleDescription(QCoreApplication::translate("SearchDetail", "%1 about %2").arg(QString::fromStdString(more), QString::fromStdString(recordName)));
     auto* readLayout = new QHBoxLayout(readMore);
     readLayout->setContentsMargins(0, 0, 0, 0);
     readLayout->setSpacing(4);
     readLayout->addWidget(icon(kInfoIcon, colors.linkText, 20));
     const LinkTextStyle linkStyle = LinkStyle();
-    auto* readText = text("Read more", linkStyle.text);
+    auto* readText = text(QCoreApplication::translate("SearchDetail", "Read more").toStdString(), linkStyle.text);
     readText->setUnderline(true);
     readLayout->addWidget(readText);
     readLayout->addStretch(1);
@@ -459,11 +461,11 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
 QWidget* SearchDetailScreen::buildChips() {
   const Location& location = *current_.location;
   std::vector<QWidget*> chips;
-  if (location.openWhen.now.value_or(false)) chips.push_back(new IndicatorChip("Open Now"));
-  if (location.flags.acceptWalkIns.value_or(false)) chips.push_back(new IndicatorChip("Walk-ins"));
-  if (location.hasReservations()) chips.push_back(new IndicatorChip("Reserve Spot"));
-  if (location.flags.onsiteImaging.value_or(false)) chips.push_back(new IndicatorChip("Has Imaging"));
-  if (location.flags.onsiteLabDraws.value_or(false)) chips.push_back(new IndicatorChip("Has Lab"));
+  if (location.openWhen.now.value_or(false)) chips.push_back(new IndicatorChip(QCoreApplication::translate("SearchDetail", "Open Now").toStdString()));
+  if (location.flags.acceptWalkIns.value_or(false)) chips.push_back(new IndicatorChip(QCoreApplication::translate("SearchDetail", "Walk-ins").toStdString()));
+  if (location.hasReservations()) chips.push_back(new IndicatorChip(QCoreApplication::translate("SearchDetail", "Reserve Spot").toStdString()));
+  if (location.flags.onsiteImaging.value_or(false)) chips.push_back(new IndicatorChip(QCoreApplication::translate("SearchDetail", "Has Imaging").toStdString()));
+  if (location.flags.onsiteLabDraws.value_or(false)) chips.push_back(new IndicatorChip(QCoreApplication::translate("SearchDetail", "Has Lab").toStdString()));
   auto* chipRow = row(chips, 0);
   chipRow->setAccessibleName(QString::fromStdString(LocationCard::semanticsLabelOffers(location)));
   BorderContainerOptions options;
@@ -504,15 +506,15 @@ QWidget* SearchDetailScreen::schedulingButton() {
     const Doctor& doctor = *current_.doctor;
     const AppColors colors = AppConfig::colors();
     if (doctor.openScheduling) {
-      auto* button = new QPushButton(QStringLiteral("Click to schedule"));
+      auto* button = new QPushButton(QCoreApplication::translate("SearchDetail", "Click to schedule"));
       button->setObjectName(QStringLiteral("scheduleButton"));
       button->setIcon(materialIcon(kCalendarIcon, Qt::white, 16));
       button->setIconSize(QSize(16, 16));
       button->setFixedSize(160, 18);
       button->setFont(robotoFont(12, 800));
-      button->setAccessibleName(QStringLiteral("Click to schedule"));
+      button->setAccessibleName(QCoreApplication::translate("SearchDetail", "Click to schedule"));
       button->setAccessibleDescription(
-          QString::fromStdString("Loads the scheduling information of " + doctor.wholeName));
+          QCoreApplication::translate("SearchDetail", "Loads the scheduling information of %1").arg(QString::fromStdString(doctor.wholeName)));
       button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                            "border-radius: 3px; padding: 0 4px; }"
                                            "QPushButton:focus { border: 1px solid white; }")
@@ -522,13 +524,13 @@ QWidget* SearchDetailScreen::schedulingButton() {
       return button;
     }
     if (doctor.acceptNewPatients) {
-      auto* button = new QPushButton(QStringLiteral("Call to schedule"));
+      auto* button = new QPushButton(QCoreApplication::translate("SearchDetail", "Call to schedule"));
       button->setObjectName(QStringLiteral("scheduleButton"));
       button->setIcon(materialIcon(MaterialIcon::phone, Qt::white, 16));
       button->setIconSize(QSize(16, 16));
       button->setFixedSize(140, 16);
       button->setFont(robotoFont(12));
-      button->setAccessibleName(QStringLiteral("Call to schedule"));
+      button->setAccessibleName(QCoreApplication::translate("SearchDetail", "Call to schedule"));
       button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                            "border-radius: 10px; padding: 0 4px; }"
                                            "QPushButton:focus { border: 1px solid white; }")
@@ -557,17 +559,17 @@ QWidget* SearchDetailScreen::schedulingRow() {
   std::vector<QWidget*> left{buttonBox};
   if (doctor.soonestNewPatient) {
     const TextStyle style = styleOf(colors.bodyText, 0.8 * ThemeSizes::bodyMedium, 500);
-    auto* soonestLabel = text("Soonest Appointment:", style);
-    auto* soonest = text(doctor.soonestPST(), style);
+    auto* soonestLabel = text(QCoreApplication::translate("SearchDetail", "Soonest Appointment:").toStdString(), style);
+    auto* soonest = text(soonestAvailableText(doctor).toStdString(), style);
     soonest->setObjectName(QStringLiteral("soonestAppointment"));
     auto* soonestColumn = column({soonestLabel, soonest});
     soonestColumn->setContentsMargins(15, 0, 0, 0);
-    soonestColumn->setAccessibleName(QString::fromStdString("Soonest Appointment: " + doctor.soonestPST()));
+    soonestColumn->setAccessibleName(QCoreApplication::translate("SearchDetail", "Soonest Appointment: %1").arg(soonestAvailableText(doctor)));
     left.push_back(soonestColumn);
   }
   std::vector<QWidget*> right;
-  if (doctor.acceptNewPatients) right.push_back(new BulletPoint("Accepts New Patients"));
-  if (doctor.videoVisits) right.push_back(new BulletPoint("Offers Video Visits"));
+  if (doctor.acceptNewPatients) right.push_back(new BulletPoint(QCoreApplication::translate("SearchDetail", "Accepts New Patients").toStdString()));
+  if (doctor.videoVisits) right.push_back(new BulletPoint(QCoreApplication::translate("SearchDetail", "Offers Video Visits").toStdString()));
   if (*doctor.flags.usesHealthSystemsEmr) {
     right.push_back(new BulletPointWidget(colors.bulletPoint, detailInNetworkLogo(), "inNetwork"));
   }
@@ -582,7 +584,7 @@ QWidget* SearchDetailScreen::schedulingRow() {
 
 JsonViewer* SearchDetailScreen::showDebugJSON() {
   auto* viewer = new JsonViewer(config_.detailResponse.responseData,
-                                QStringLiteral("Search Detail Response"),
+                                QCoreApplication::translate("SearchDetail", "Search Detail Response"),
                                 JsonViewerUsingLoadingScreen::no, JsonViewerToUse::internal,
                                 JsonEditorToUse::codeEditor, JsonViewEditMode::view);
   PageHost* host = PageHost::of(this);
@@ -601,13 +603,13 @@ bool SearchDetailScreen::applyJson(const Json& map) {
     if (!response.doctor && !response.location) {
       // Keep the shown record rather than an empty screen.
       clog.warning("Edited detail response holds neither a doctor nor a location");
-      showSnackbar(this, "The edited response holds neither a doctor nor a location");
+      showSnackbar(this, QCoreApplication::translate("SearchDetail", "The edited response holds neither a doctor nor a location").toStdString());
       return false;
     }
     current_ = std::move(response);
   } catch (const std::exception& e) {
     clog.exceptionError(std::string("Error applying edited detail response: ") + e.what(), e);
-    showSnackbar(this, std::string("The edited response can't be shown: ") + e.what());
+    showSnackbar(this, QCoreApplication::translate("SearchDetail", "The edited response can't be shown: %1").arg(QString::fromUtf8(e.what())).toStdString());
     return false;
   }
   rebuild();
@@ -623,9 +625,8 @@ void SearchDetailScreen::openBiography() {
   const std::optional<std::string> bio = bioHtml();
   if (!bio) return;
   if (sheet_) sheet_->deleteLater();
-  const std::string title = std::string("More ") + (current_.doctor ? "Doctor" : "Location") +
-                            " information";
-  sheet_ = new BiographySheet(this, title + " - " + name(), *bio);
+  const QString title = current_.doctor ? QCoreApplication::translate("SearchDetail", "More Doctor information") : QCoreApplication::translate("SearchDetail", "More Location information");
+  sheet_ = new BiographySheet(this, QCoreApplication::translate("SearchDetail", "%1 - %2").arg(title, QString::fromStdString(name())).toStdString(), *bio);
   // Focus goes back to "Read more" (of the current page: a theme switch rebuilds it).
   connect(sheet_, &BiographySheet::closed, this, [this] {
     if (!page_) return;

@@ -1,5 +1,6 @@
 #include "screens/login/app_login.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "services/service_error.h"
 #include "shell/router.h"
 #include "screens/login/offline_copy_offer.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "widgets/announcement.h"
@@ -55,13 +57,16 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   logo_->setObjectName(QStringLiteral("logo"));
   logo_->setFixedSize(kLogoSize);
   logo_->setAlignment(Qt::AlignCenter);
-  logo_->setAccessibleName(QStringLiteral("Logo"));
+  logo_->setAccessibleName(tr("Logo"));
   column->addWidget(logo_, 0, Qt::AlignHCenter);
 
   email_ = new DecoratedTextField(
       [] {
         return AppConfig::colors().textFieldOutlineDecoration(
-            "Email", std::string("Enter valid email address as ") + kExampleAddress);
+            tr("Email").toStdString(),
+            tr("Enter valid email address as %1")
+                .arg(QLatin1String(kExampleAddress))
+                .toStdString());
       },
       [] { return AppConfig::colors().textFieldStyle(); });
   email_->setObjectName(QStringLiteral("emailField"));
@@ -73,7 +78,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
 
   password_ = new DecoratedTextField(
       [] {
-        return AppConfig::colors().textFieldOutlineDecoration("Password", "Enter secure password");
+        return AppConfig::colors().textFieldOutlineDecoration(
+            tr("Password").toStdString(),
+            tr("Enter secure password").toStdString());
       },
       [] {
         return TextStyle{AppConfig::colors().textFieldText, 14, 500, false, "", false};
@@ -86,7 +93,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   passwordRow->addWidget(password_);
   column->addLayout(passwordRow);
 
-  forgotPassword_ = textButton(QStringLiteral("Forgot Password"));
+  forgotPassword_ = textButton(tr("Forgot Password"));
   forgotPassword_->setObjectName(QStringLiteral("forgotPassword"));
   // The service has no way to reset a password or to create an account: both links stay
   // visibly disabled and say why.
@@ -96,9 +103,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   forgotPassword_->setToolTip(forgotPassword_->accessibleDescription());
   column->addWidget(forgotPassword_, 0, Qt::AlignHCenter);
 
-  loginButton_ = new QPushButton(QStringLiteral("Login"));
+  loginButton_ = new QPushButton(tr("Login"));
   loginButton_->setObjectName(QStringLiteral("loginButton"));
-  loginButton_->setAccessibleName(QStringLiteral("Login"));
+  loginButton_->setAccessibleName(tr("Login"));
   // 250 wide where the window has room; narrower in a narrow window at a large zoom.
   loginButton_->setFixedHeight(50);
   loginButton_->setMinimumWidth(120);
@@ -126,8 +133,8 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   busy_->setFixedHeight(6);
   busy_->setMinimumWidth(120);
   busy_->setMaximumWidth(250);
-  busy_->setAccessibleName(QStringLiteral("Signing in"));
-  busy_->setAccessibleDescription(QStringLiteral("Waiting for the service to answer"));
+  busy_->setAccessibleName(tr("Signing in"));
+  busy_->setAccessibleDescription(tr("Waiting for the service to answer"));
   QSizePolicy keepPlace(QSizePolicy::Expanding, QSizePolicy::Fixed);
   keepPlace.setRetainSizeWhenHidden(true);
   busy_->setSizePolicy(keepPlace);
@@ -144,9 +151,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
 
   auto* signUpRow = new QHBoxLayout;
   signUpRow->addStretch(1);
-  newUser_ = new QLabel(QStringLiteral("New User?"));
+  newUser_ = new QLabel(tr("New User?"));
   signUpRow->addWidget(newUser_);
-  signUp_ = textButton(QStringLiteral("Sign Up"));
+  signUp_ = textButton(tr("Sign Up"));
   signUp_->setObjectName(QStringLiteral("signUp"));
   signUp_->setEnabled(false);
   signUp_->setAccessibleDescription(QStringLiteral(
@@ -189,6 +196,24 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   setTabOrder(offlineOffer_->button(), signUp_);
 
   onThemeChange(this, [this] { applyColors(); });
+  // The texts set above are read again in the language chosen later.
+  connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this] {
+    logo_->setAccessibleName(tr("Logo"));
+    forgotPassword_->setText(tr("Forgot Password"));
+    forgotPassword_->setAccessibleName(forgotPassword_->text());
+    loginButton_->setText(tr("Login"));
+    loginButton_->setAccessibleName(tr("Login"));
+    busy_->setAccessibleName(tr("Signing in"));
+    busy_->setAccessibleDescription(tr("Waiting for the service to answer"));
+    newUser_->setText(tr("New User?"));
+    signUp_->setText(tr("Sign Up"));
+    signUp_->setAccessibleName(signUp_->text());
+    if (noticeRetry_) {
+      noticeRetry_->setText(tr("Try again"));
+      noticeRetry_->setAccessibleName(tr("Try again"));
+    }
+    applyColors();
+  });
   // After a logout the login screen takes the stored theme again.
   connect(&webContext().session(), &SessionEvents::signedOut, this,
           [this] { setTheme(webContext().preferences.theme()); });
@@ -240,7 +265,7 @@ void AppLogin::updateLogo() {
   const qreal ratio = logo_->devicePixelRatioF();
   QImage logo = prefetchedImage(logoResource(), kLogoSize * ratio);
   if (logo.isNull()) {
-    logo_->setText(QStringLiteral("Provider Search"));
+    logo_->setText(tr("Provider Search"));
     return;
   }
   QPixmap pixmap = QPixmap::fromImage(std::move(logo));
@@ -264,11 +289,11 @@ void AppLogin::applyColors() {
   applyTextStyle(newUser_, colors.bodyTextStyle());
   applyTextStyle(version_, TextStyle{colors.mutedText, 14, 400, false, "", false});
   try {
-    version_->setText(QString::fromStdString("Version " + webContext().version() + "-" +
-                                             webContext().buildNumber()));
+    version_->setText(tr("Version %1-%2").arg(QString::fromStdString(webContext().version()),
+                                              QString::fromStdString(webContext().buildNumber())));
   } catch (const std::exception&) {
-    version_->setText(QString::fromStdString("Version " + packageInfo.version + "-" +
-                                             packageInfo.buildNumber));
+    version_->setText(tr("Version %1-%2").arg(QString::fromStdString(packageInfo.version),
+                                              QString::fromStdString(packageInfo.buildNumber)));
   }
   updateLogo();
 }
@@ -317,9 +342,9 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
     if (!result.ok() && screen) {
       // No answer: the notice says it once, with "Try again"; the same press may work a
       // moment later. Any other refusal is a message bar.
-      if (!result.withoutAnswer()) showSnackbar(screen, result.message());
+      if (!result.withoutAnswer()) showSnackbar(screen, result.shownMessage().toStdString());
       if (result.withoutAnswer()) {
-        screen->showNotice(QString::fromStdString(result.message()), QString(), [screen] {
+        screen->showNotice(result.shownMessage(), QString(), [screen] {
           if (screen) screen->startLogin();
         });
         // And the last copy of the stored sign-in's account can be read meanwhile.
@@ -331,7 +356,7 @@ QCoro::Task<void> AppLogin::runLogin(QPointer<AppLogin> screen) {
   } catch (const std::exception& e) {
     // Token store or network failures outside the sign-in's own handling.
     clog.exceptionError("Error logging in", e);
-    if (screen) showSnackbar(screen, std::string("Error logging in: ") + e.what());
+    if (screen) showSnackbar(screen, tr("Error logging in: %1").arg(QString::fromUtf8(e.what())).toStdString());
   }
   if (!screen) co_return;
   screen->setBusy(false);
@@ -363,7 +388,7 @@ QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
   screen->setBusy(false);
   if (failure) {
     screen->showNotice(QString::fromStdString(sentence),
-                       QString::fromStdString(failure->detail()), [screen] {
+                       failure->shownDetail(), [screen] {
                          if (screen) screen->startOpeningPatientRecord();
                        });
   } else {
@@ -373,7 +398,7 @@ QCoro::Task<void> AppLogin::openPatientRecord(QPointer<AppLogin> screen) {
       launchDashboard(screen, true);
     } catch (const std::exception& e) {
       clog.exceptionError("Error launching dashboard", e);
-      showSnackbar(screen, "Error launching dashboard");
+      showSnackbar(screen, tr("Error launching dashboard").toStdString());
     }
   }
   emit screen->loginFinished();
@@ -403,9 +428,9 @@ void AppLogin::showNotice(const QString& sentence, const QString& detail,
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
       layout->addWidget(label);
     }
-    noticeRetry_ = new QPushButton(QStringLiteral("Try again"));
+    noticeRetry_ = new QPushButton(tr("Try again"));
     noticeRetry_->setObjectName(QStringLiteral("loginNoticeRetry"));
-    noticeRetry_->setAccessibleName(QStringLiteral("Try again"));
+    noticeRetry_->setAccessibleName(tr("Try again"));
     layout->addWidget(noticeRetry_, 0, Qt::AlignHCenter);
     connect(noticeRetry_, &QPushButton::clicked, this, [this] {
       if (auto action = noticeAction_) action();

@@ -1,5 +1,6 @@
 #include "screens/login/offline_copy_offer.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <exception>
@@ -14,11 +15,11 @@ OfflineCopyOffer::OfflineCopyOffer(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("offlineCopyOffer"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 16);
-  button_ = new QPushButton(QStringLiteral("View offline copy"));
+  button_ = new QPushButton(QCoreApplication::translate("OfflineCopyOffer", "View offline copy"));
   button_->setObjectName(QStringLiteral("viewOfflineCopy"));
-  button_->setAccessibleName(QStringLiteral("View offline copy"));
+  button_->setAccessibleName(QCoreApplication::translate("OfflineCopyOffer", "View offline copy"));
   button_->setAccessibleDescription(
-      QStringLiteral("Shows your dashboard and history as last loaded, read-only"));
+      QCoreApplication::translate("OfflineCopyOffer", "Shows your dashboard and history as last loaded, read-only"));
   button_->setCursor(Qt::PointingHandCursor);
   button_->setFocusPolicy(Qt::StrongFocus);
   button_->setFixedSize(250, 36);
@@ -72,6 +73,6 @@ void OfflineCopyOffer::open() {
     router().openOfflineCopy(this, snapshot);
   } catch (const std::exception& e) {
     clog.exceptionError("Error opening the offline copy", e);
-    showSnackbar(window(), "The offline copy could not be opened");
+    showSnackbar(window(), QCoreApplication::translate("OfflineCopyOffer", "The offline copy could not be opened").toStdString());
   }
 }

@@ -1,5 +1,6 @@
 #include "screens/scheduling/provider_scheduling.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -55,11 +57,11 @@ QLabel* textLabel(const std::string& text, const TextStyle& style, bool wrap = t
 
 std::string stateText(ScheduleStepState state) {
   switch (state) {
-    case ScheduleStepState::complete: return "done";
-    case ScheduleStepState::indexed: return "to choose";
+    case ScheduleStepState::complete: return QCoreApplication::translate("ProviderScheduling", "done").toStdString();
+    case ScheduleStepState::indexed: return QCoreApplication::translate("ProviderScheduling", "to choose").toStdString();
     case ScheduleStepState::disabled: break;
   }
-  return "not yet available";
+  return QCoreApplication::translate("ProviderScheduling", "not yet available").toStdString();
 }
 
 std::string colorText(Argb color) {
@@ -109,7 +111,7 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
                  [this] { return static_cast<double>(window()->height()); }}),
       timeSlots_(new TimeSlotModel(this)) {
   setObjectName(QStringLiteral("ProviderScheduling"));
-  setWindowTitle(QStringLiteral("Schedule an appointment"));
+  setWindowTitle(QCoreApplication::translate("ProviderScheduling", "Schedule an appointment"));
   const AppColors colors = AppConfig::colors();
   regularStyle_ = colors.bodyTextStyle();
   regularStyle_.size = 12;
@@ -122,14 +124,14 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* appBar = new AppBar(QStringLiteral("Schedule an appointment"));
+  auto* appBar = new AppBar(QCoreApplication::translate("ProviderScheduling", "Schedule an appointment"));
   appBar_ = appBar;
   appBar->setAutomaticallyImplyLeading(false);
   auto* close = new QToolButton;
   close->setObjectName(QStringLiteral("closeScheduling"));
-  close->setAccessibleName(QStringLiteral("Close"));
-  close->setAccessibleDescription(QStringLiteral("Back to the doctor's details"));
-  close->setToolTip(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("ProviderScheduling", "Close"));
+  close->setAccessibleDescription(QCoreApplication::translate("ProviderScheduling", "Back to the doctor's details"));
+  close->setToolTip(QCoreApplication::translate("ProviderScheduling", "Close"));
   close->setAutoRaise(true);
   close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 24));
   connect(close, &QToolButton::clicked, this, [this] {
@@ -145,7 +147,7 @@ ProviderScheduling::ProviderScheduling(ProviderScheduleResponse response, Doctor
   bodyLayout_ = new QVBoxLayout(bodyHost_);
   bodyLayout_->setContentsMargins(5, 0, 5, 10);
   bodyHeights_.section("body").key->attach(bodyHost_);
-  const std::string title = "Scheduling Data for " + doctor_->wholeName;
+  const std::string title = QCoreApplication::translate("ProviderScheduling", "Scheduling Data for %1").arg(QString::fromStdString(doctor_->wholeName)).toStdString();
   shortcuts_ = new KeyboardShortcuts(
       bodyHost_, QString::fromStdString(title),
       [this]() -> std::optional<Json> {
@@ -330,25 +332,31 @@ QWidget* ProviderScheduling::buildSteps() {
   currentStep_.clear();
   const ScheduleSelections& s = flow_->selections();
   addStep(children, ScheduleStep::doctor, "body.provider",
-          doctor_->wholeName.empty() ? "Provider" : "Provider - " + doctor_->wholeName,
+          doctor_->wholeName.empty() ? QCoreApplication::translate("ProviderScheduling", "Provider").toStdString()
+                                     : QCoreApplication::translate("ProviderScheduling", "Provider - %1").arg(QString::fromStdString(doctor_->wholeName)).toStdString(),
           [this] { return displayProvider(); });
   addStep(children, ScheduleStep::location, "body.department",
           s.department && s.department->address.address
-              ? "Location - " + *s.department->address.address
-              : "Location",
+              ? QCoreApplication::translate("ProviderScheduling", "Location - %1").arg(QString::fromStdString(*s.department->address.address)).toStdString()
+              : QCoreApplication::translate("ProviderScheduling", "Location").toStdString(),
           [this] { return selectDepartment(); });
   addStep(children, ScheduleStep::specialty, "body.specialty",
-          s.specialty ? "Specialty - " + s.specialty->epicSpecialtyName : "Specialty",
+          s.specialty ? QCoreApplication::translate("ProviderScheduling", "Specialty - %1").arg(QString::fromStdString(s.specialty->epicSpecialtyName)).toStdString()
+                      : QCoreApplication::translate("ProviderScheduling", "Specialty").toStdString(),
           [this] { return selectSpecialty(); });
   addStep(children, ScheduleStep::visitType, "body.visitType",
-          s.visitType ? "Visit Type - " + s.visitType->visitTypeName : "Visit Type",
+          s.visitType ? QCoreApplication::translate("ProviderScheduling", "Visit Type - %1").arg(QString::fromStdString(s.visitType->visitTypeName)).toStdString()
+                      : QCoreApplication::translate("ProviderScheduling", "Visit Type").toStdString(),
           [this] { return selectVisitType(); });
   addStep(children, ScheduleStep::timeSlot, "body.timeSlot",
-          s.timeSlot ? "Appointment Date - " + toSchedulingFormat(toPST(s.timeSlot->utc))
-                     : "Appointment Date",
+          s.timeSlot ? QCoreApplication::translate("ProviderScheduling", "Appointment Date - %1")
+                           .arg(QString::fromStdString(toSchedulingFormat(toPST(s.timeSlot->utc), displayLanguage())))
+                           .toStdString()
+                     : QCoreApplication::translate("ProviderScheduling", "Appointment Date").toStdString(),
           [this] { return selectTimeSlot(); });
   addStep(children, ScheduleStep::scheduleAppointment, "body.scheduleAppointment",
-          "Confirm and Schedule Appointment", [this] { return confirmAndSchedule(); });
+          QCoreApplication::translate("ProviderScheduling", "Confirm and Schedule Appointment").toStdString(),
+          [this] { return confirmAndSchedule(); });
   // The filler is only as high as it takes for the step to choose to reach the top.
   QWidget* padding = nullptr;
   if (!cycle_.offstage) {
@@ -377,8 +385,11 @@ void ProviderScheduling::addStep(std::vector<QWidget*>& children, const Schedule
   header.height = measured_.count(headerName) && measured_[headerName] > 0 ? measured_[headerName]
                                                                            : 30;
   header.child = new HeaderWidget(label, stateIcon(flow_->selections(), step), QMargins(6, 0, 8, 0));
-  header.semanticLabel = "Step " + std::to_string(step.number()) + " of 6, " + label + ", " +
-                         stateText(flow_->selections().stepState(step));
+  header.semanticLabel = QCoreApplication::translate("ProviderScheduling", "Step %1 of 6, %2, %3")
+                             .arg(step.number())
+                             .arg(QString::fromStdString(label),
+                                  QString::fromStdString(stateText(flow_->selections().stepState(step))))
+                             .toStdString();
   auto* headerWidget = new SectionHeader(headerName, header);
   // The first step still to choose is the one the list shows, and the one announced.
   if (!currentStepHeader_ &&
@@ -426,7 +437,7 @@ QWidget* ProviderScheduling::displayProvider() {
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("providerCard"));
     card->setFixedSize(310, 110);
-    card->setAccessibleName(QString::fromStdString("Doctor " + name + ", " + specialties));
+    card->setAccessibleName(QCoreApplication::translate("ProviderScheduling", "Doctor %1, %2").arg(QString::fromStdString(name), QString::fromStdString(specialties)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(5, 5, 0, 5);
     row->setSpacing(10);
@@ -453,7 +464,7 @@ QWidget* ProviderScheduling::departmentCard(Argb color, const ScheduleDepartment
     card->setFixedHeight(110);
     fillBackground(card, color);
     const std::string address = department.address.toStringMultiline(true);
-    card->setAccessibleName(QString::fromStdString("Location " + department.address.toString()));
+    card->setAccessibleName(QCoreApplication::translate("ProviderScheduling", "Location %1").arg(QString::fromStdString(department.address.toString())));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(5, 5, 5, 5);
     row->setSpacing(10);
@@ -471,9 +482,9 @@ QWidget* ProviderScheduling::selectDepartment() {
     const AppColors colors = AppConfig::colors();
     std::vector<ScheduleDepartment*> offered = schedule().openSchedulableDepartments();
     StepChooser chooser;
-    chooser.emptyText = QStringLiteral("No locations available");
+    chooser.emptyText = QCoreApplication::translate("ProviderScheduling", "No locations available");
     chooser.emptyStyle = regularStyle_;
-    chooser.prompt = QStringLiteral("Select a location");
+    chooser.prompt = QCoreApplication::translate("ProviderScheduling", "Select a location");
     chooser.rowHeight = 120;
     chooser.objectName = QStringLiteral("departmentDropDown");
     chooser.offered = static_cast<int>(offered.size());
@@ -513,15 +524,15 @@ QWidget* ProviderScheduling::selectSpecialty() {
     ScheduleDepartment* department = flow_->selections().department;
     if (!department) {
       return sectionContainer("body.specialty",
-                              textLabel("Must select a valid location first", regularStyle_),
+                              textLabel(QCoreApplication::translate("ProviderScheduling", "Must select a valid location first").toStdString(), regularStyle_),
                               colors.dropdownBackground);
     }
     std::vector<ScheduleSpecialty*> offered;
     for (ScheduleSpecialty& specialty : department->specialties) offered.push_back(&specialty);
     StepChooser chooser;
-    chooser.emptyText = QStringLiteral("No specialties available");
+    chooser.emptyText = QCoreApplication::translate("ProviderScheduling", "No specialties available");
     chooser.emptyStyle = regularStyle_;
-    chooser.prompt = QStringLiteral("Select a specialty");
+    chooser.prompt = QCoreApplication::translate("ProviderScheduling", "Select a specialty");
     chooser.objectName = QStringLiteral("specialtyDropDown");
     chooser.offered = static_cast<int>(offered.size());
     chooser.current = indexOf(offered, flow_->selections().specialty);
@@ -571,14 +582,14 @@ QWidget* ProviderScheduling::selectVisitType() {
     plain.size = 12;
     ScheduleSpecialty* specialty = flow_->selections().specialty;
     if (!specialty) {
-      return sectionContainer("body.visitType", textLabel("Must select a valid specialty first", plain),
+      return sectionContainer("body.visitType", textLabel(QCoreApplication::translate("ProviderScheduling", "Must select a valid specialty first").toStdString(), plain),
                               colors.dropdownBackground);
     }
     std::vector<ScheduleVisitType*> offered = offeredVisitTypes(*specialty);
     StepChooser chooser;
-    chooser.emptyText = QStringLiteral("No visit types for selected specialty");
+    chooser.emptyText = QCoreApplication::translate("ProviderScheduling", "No visit types for selected specialty");
     chooser.emptyStyle = plain;
-    chooser.prompt = QStringLiteral("What type of appointment?");
+    chooser.prompt = QCoreApplication::translate("ProviderScheduling", "What type of appointment?");
     chooser.objectName = QStringLiteral("visitTypeDropDown");
     chooser.offered = static_cast<int>(offered.size());
     chooser.current = indexOf(offered, flow_->selections().visitType);
@@ -607,7 +618,7 @@ QWidget* ProviderScheduling::timeSlotCard(int row) {
     card->setObjectName(QStringLiteral("timeSlot: ") +
                         index.data(TimeSlotModel::DateTimeRole).toString());
     card->setAccessibleName(index.data(TimeSlotModel::AccessibleNameRole).toString());
-    if (chosen) card->setAccessibleDescription(QStringLiteral("Selected"));
+    if (chosen) card->setAccessibleDescription(QCoreApplication::translate("ProviderScheduling", "Selected"));
     card->setFace(toQColor(chosen ? AppConfig::colors().accentBackground : AppConfig::colors().screenBackground), 0);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -631,11 +642,11 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     plain.size = 12;
     ScheduleVisitType* visitType = flow_->selections().visitType;
     if (!visitType) {
-      return sectionContainer("body.timeSlot", textLabel("Must select a valid visit type first", plain),
+      return sectionContainer("body.timeSlot", textLabel(QCoreApplication::translate("ProviderScheduling", "Must select a valid visit type first").toStdString(), plain),
                               std::nullopt);
     }
     if (!visitType->hasTimeSlots()) {
-      return sectionContainer("body.timeSlot", textLabel("No time slots available", plain),
+      return sectionContainer("body.timeSlot", textLabel(QCoreApplication::translate("ProviderScheduling", "No time slots available").toStdString(), plain),
                               std::nullopt);
     }
     std::optional<ScheduleTimeSlot> first = visitType->firstFutureTimeSlot();
@@ -657,7 +668,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     };
     options.dayName = [visitType](const QDate& day, bool today, bool isPicked) {
       const int count = static_cast<int>(visitType->timeSlotsForDay(schedulingDay(day)).size());
-      return calendarDayName(day, today, isPicked, count);
+      return calendarDayName(day, today, isPicked, count, displayLanguage());
     };
     auto* calendar = new MonthCalendar(options);
     calendar->setFixedSize(270, 280);
@@ -673,20 +684,21 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     auto* calendarLayout = new QVBoxLayout(calendarColumn);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
     calendarLayout->addWidget(calendar);
-    auto* bolded = textLabel("Bolded dates have available appointments", regularStyle_);
+    auto* bolded = textLabel(QCoreApplication::translate("ProviderScheduling", "Bolded dates have available appointments").toStdString(), regularStyle_);
     bolded->setAlignment(Qt::AlignCenter);
     calendarLayout->addWidget(bolded);
 
     timeSlots_->setSlots(visitType->timeSlotsForDay(*flow_->selections().focusedDay),
                          flow_->selections().timeSlot);
-    const std::string dateText = toSchedulingDateFormat(*flow_->selections().focusedDay);
+    const std::string dateText =
+        toSchedulingDateFormat(*flow_->selections().focusedDay, displayLanguage());
 
     auto* section = new QWidget;
     section->setObjectName(isWide() ? QStringLiteral("timeSlotsWide")
                                     : QStringLiteral("timeSlotsNarrow"));
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(textLabel("Select a date, then an available appointment time", boldStyle_));
+    column->addWidget(textLabel(QCoreApplication::translate("ProviderScheduling", "Select a date, then an available appointment time").toStdString(), boldStyle_));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(calendarColumn);
@@ -702,7 +714,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       auto* slotLayout = new QVBoxLayout(slotColumn);
       slotLayout->setContentsMargins(0, 7, 0, 0);
       slotLayout->setSpacing(0);
-      auto* heading = textLabel("Available Times for", boldStyle_, false);
+      auto* heading = textLabel(QCoreApplication::translate("ProviderScheduling", "Available Times for").toStdString(), boldStyle_, false);
       // 14 high, or the line's own height where the font needs more (a cut line helps no one).
       heading->setFixedHeight(std::max(14, heading->sizeHint().height()));
       auto* date = textLabel(dateText, regularStyle_, false);
@@ -740,7 +752,7 @@ QWidget* ProviderScheduling::selectTimeSlot() {
     row->addStretch(1);
     column->addLayout(row);
     if (!isWide()) {
-      auto* heading = textLabel("Available Times for " + dateText, boldStyle_);
+      auto* heading = textLabel(QCoreApplication::translate("ProviderScheduling", "Available Times for %1").arg(QString::fromStdString(dateText)).toStdString(), boldStyle_);
       heading->setObjectName(QStringLiteral("availableTimesDate"));
       heading->setContentsMargins(0, 10, 0, 10);
       column->addWidget(heading);
@@ -775,29 +787,28 @@ QWidget* ProviderScheduling::confirmAndSchedule() {
       TextStyle plain = AppConfig::colors().bodyTextStyle();
       plain.size = 12;
       return sectionContainer("body.scheduleAppointment",
-                              textLabel("Must select a valid time slot first", plain),
+                              textLabel(QCoreApplication::translate("ProviderScheduling", "Must select a valid time slot first").toStdString(), plain),
                               std::nullopt);
     }
     auto* section = new QWidget;
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(10, 10, 0, 0);
     column->setSpacing(0);
-    const std::string when = toSchedulingFormat(toPST(s.timeSlot->utc));
+    const std::string when = toSchedulingFormat(toPST(s.timeSlot->utc), displayLanguage());
     const std::pair<std::string, std::string> parts[] = {
-        {"Doctor", doctorName(*s.doctor) + "\n" + s.specialty->epicSpecialtyName},
-        {"Location", s.location->address.toStringMultiline(true)},
-        {"Appointment", s.visitType->visitTypeName + "\n" + when}};
+        {QCoreApplication::translate("ProviderScheduling", "Doctor").toStdString(), doctorName(*s.doctor) + "\n" + s.specialty->epicSpecialtyName},
+        {QCoreApplication::translate("ProviderScheduling", "Location").toStdString(), s.location->address.toStringMultiline(true)},
+        {QCoreApplication::translate("ProviderScheduling", "Appointment").toStdString(), s.visitType->visitTypeName + "\n" + when}};
     for (const auto& [label, value] : parts) {
       column->addWidget(textLabel(label, regularStyle_));
       column->addWidget(textLabel(value, boldStyle_));
       column->addSpacing(20);
     }
-    auto* button = new QPushButton(QStringLiteral("Schedule Appointment"));
+    auto* button = new QPushButton(QCoreApplication::translate("ProviderScheduling", "Schedule Appointment"));
     button->setObjectName(QStringLiteral("scheduleAppointmentButton"));
-    button->setAccessibleName(QStringLiteral("Schedule Appointment"));
+    button->setAccessibleName(QCoreApplication::translate("ProviderScheduling", "Schedule Appointment"));
     button->setAccessibleDescription(
-        QString::fromStdString(s.visitType->visitTypeName + " with " + doctorName(*s.doctor) +
-                               " on " + when));
+        QCoreApplication::translate("ProviderScheduling", "%1 with %2 on %3").arg(QString::fromStdString(s.visitType->visitTypeName), QString::fromStdString(doctorName(*s.doctor)), QString::fromStdString(when)));
     button->setIcon(materialIcon(calendarIcon, Qt::white, 16));
     button->setFont(robotoFont(12, 800));
     button->setFixedSize(170, 30);
@@ -841,10 +852,14 @@ QCoro::Task<void> ProviderScheduling::scheduleAppointment() {
   const SaveResult result = flow_->saveResult();
   dialog->deleteLater();
   if (!result.saved && !sawOutcome) {
-    const char* headline = result.outcomeUnknown ? "Appointment status unknown. "
-                           : flow_->replacing()  ? "Appointment not moved. "
-                                                 : "Appointment not scheduled. ";
-    showSnackbar(this, headline + result.reason, 4.0);
+    const QString reason = QString::fromStdString(result.reason);
+    const QString headline =
+        result.outcomeUnknown
+            ? QCoreApplication::translate("ProviderScheduling", "Appointment status unknown. %1").arg(reason)
+        : flow_->replacing()
+            ? QCoreApplication::translate("ProviderScheduling", "Appointment not moved. %1").arg(reason)
+            : QCoreApplication::translate("ProviderScheduling", "Appointment not scheduled. %1").arg(reason);
+    showSnackbar(this, headline.toStdString(), 4.0);
   }
   co_await flow_->finishBooking();
 }

@@ -1,7 +1,7 @@
 #include "screens/scheduling/schedule_dialog.h"
 
 #include "viewmodels/appointment_changes.h"
-
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -45,7 +46,7 @@ class OutsideArea : public QWidget {
   OutsideArea(QWidget* window, std::function<void()> clicked)
       : QWidget(window), clicked_(std::move(clicked)) {
     setObjectName(QStringLiteral("scheduleDialogOutside"));
-    setAccessibleName(QStringLiteral("Outside the dialog"));
+    setAccessibleName(QCoreApplication::translate("ScheduleDialog", "Outside the dialog"));
     hide();
   }
 
@@ -76,12 +77,14 @@ ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle l
                                std::optional<PatientAppointment> replacing)
     : QDialog(parent), labelStyle_(labelStyle), valueStyle_(valueStyle) {
   setObjectName(QStringLiteral("ScheduleDialog"));
-  setWindowTitle(replacing ? QStringLiteral("Reschedule Appointment")
-                           : QStringLiteral("Schedule Appointment"));
-  if (replacing) oldWhenText_ = QString::fromStdString(appointmentTimeText(*replacing));
+  setWindowTitle(replacing ? QCoreApplication::translate("ScheduleDialog", "Reschedule Appointment")
+                           : QCoreApplication::translate("ScheduleDialog", "Schedule Appointment"));
+  if (replacing) {
+    oldWhenText_ = QString::fromStdString(appointmentTimeText(*replacing, displayLanguage()));
+  }
   // Its name is what it says now: the progress, then the outcome's heading.
-  setAccessibleName(replacing ? QStringLiteral("Rescheduling your appointment")
-                              : QStringLiteral("Scheduling your appointment"));
+  setAccessibleName(replacing ? QCoreApplication::translate("ScheduleDialog", "Rescheduling your appointment")
+                              : QCoreApplication::translate("ScheduleDialog", "Scheduling your appointment"));
   // Modal through a layer over the page rather than the toolkit's modality, which would
   // swallow the clicks beside the dialog that close it.
   setModal(false);
@@ -102,7 +105,8 @@ ScheduleDialog::ScheduleDialog(const ScheduleSelections& selections, TextStyle l
       locationText_ = QString::fromStdString(selections.location->address.toStringMultiline(true));
     }
     if (selections.timeSlot) {
-      whenText_ = QString::fromStdString(toSchedulingFormat(toPST(selections.timeSlot->utc)));
+      whenText_ = QString::fromStdString(
+          toSchedulingFormat(toPST(selections.timeSlot->utc), displayLanguage()));
     }
     appointmentText_ =
         QString::fromStdString(selections.visitType ? selections.visitType->visitTypeName : "") +
@@ -156,21 +160,24 @@ QWidget* ScheduleDialog::progressContent() {
   page->setObjectName(QStringLiteral("scheduleProgress"));
   auto* column = new QVBoxLayout(page);
   const bool moving = !oldWhenText_.isEmpty();
-  auto* title = text(moving ? QStringLiteral("Moving your appointment")
-                            : QStringLiteral("Scheduling your appointment"),
+  auto* title = text(moving ? QCoreApplication::translate("ScheduleDialog", "Moving your appointment")
+                            : QCoreApplication::translate("ScheduleDialog", "Scheduling your appointment"),
                      sized(body, 20));
   title->setContentsMargins(15, 15, 15, 15);
   column->addWidget(title);
   column->addSpacing(20);
   for (const QString& line :
-       {moving ? QStringLiteral("Moving your appointment from ") + oldWhenText_
-               : QStringLiteral("Adding your appointment"),
-        (moving ? QStringLiteral(" to ") : QStringLiteral(" at ")) + whenText_,
-        QStringLiteral("with ") + doctorName_, QStringLiteral("to the doctor's schedule")}) {
+       {moving ? QCoreApplication::translate("ScheduleDialog", "Moving your appointment from %1").arg(oldWhenText_)
+               : QCoreApplication::translate("ScheduleDialog", "Adding your appointment"),
+        (moving ? QCoreApplication::translate("ScheduleDialog", " to %1")
+                : QCoreApplication::translate("ScheduleDialog", " at %1")).arg(whenText_),
+        QCoreApplication::translate("ScheduleDialog", "with %1").arg(doctorName_),
+        QCoreApplication::translate("ScheduleDialog", "to the doctor's schedule")}) {
     column->addWidget(text(line, sized(body, 14)));
   }
-  stillSaving_ = text(QStringLiteral("Your appointment is still being saved. The dialog closes "
-                                     "when you choose Close after it is done."),
+  stillSaving_ = text(QCoreApplication::translate("ScheduleDialog",
+                                                  "Your appointment is still being saved. The dialog "
+                                                  "closes when you choose Close after it is done."),
                       sized(body, 14));
   stillSaving_->setObjectName(QStringLiteral("stillSaving"));
   stillSaving_->setWordWrap(true);
@@ -179,7 +186,7 @@ QWidget* ScheduleDialog::progressContent() {
   column->addSpacing(80);
   auto* progress = new QProgressBar;
   progress->setRange(0, 0);
-  progress->setAccessibleName(QStringLiteral("Scheduling your appointment"));
+  progress->setAccessibleName(QCoreApplication::translate("ScheduleDialog", "Scheduling your appointment"));
   column->addWidget(progress);
   column->addStretch(1);
   return page;
@@ -206,11 +213,12 @@ QWidget* ScheduleDialog::finishedContent() {
                                result_.saved ? "scheduledIcon" : "notScheduledIcon", badge));
   row->addSpacing(10);
   const bool moving = !oldWhenText_.isEmpty();
-  const QString headline = result_.saved && moving  ? QStringLiteral("Appointment moved")
-                           : result_.saved          ? QStringLiteral("Appointment scheduled")
-                           : result_.outcomeUnknown ? QStringLiteral("Appointment status unknown")
-                           : moving                 ? QStringLiteral("Appointment not moved")
-                                                    : QStringLiteral("Appointment not scheduled");
+  const QString headline =
+      result_.saved && moving  ? QCoreApplication::translate("ScheduleDialog", "Appointment moved")
+      : result_.saved          ? QCoreApplication::translate("ScheduleDialog", "Appointment scheduled")
+      : result_.outcomeUnknown ? QCoreApplication::translate("ScheduleDialog", "Appointment status unknown")
+      : moving                 ? QCoreApplication::translate("ScheduleDialog", "Appointment not moved")
+                               : QCoreApplication::translate("ScheduleDialog", "Appointment not scheduled");
   auto* title = text(headline, sized(body, 18));
   title->setObjectName(QStringLiteral("scheduleHeadline"));
   setAccessibleName(headline);
@@ -233,9 +241,9 @@ QWidget* ScheduleDialog::finishedContent() {
     column->addWidget(reason);
   }
   column->addSpacing(result_.saved ? 20 : 10);
-  const std::pair<QString, QString> parts[] = {{QStringLiteral("Doctor"), doctorLine_},
-                                               {QStringLiteral("Location"), locationText_},
-                                               {QStringLiteral("Appointment"), appointmentText_}};
+  const std::pair<QString, QString> parts[] = {{QCoreApplication::translate("ScheduleDialog", "Doctor"), doctorLine_},
+                                               {QCoreApplication::translate("ScheduleDialog", "Location"), locationText_},
+                                               {QCoreApplication::translate("ScheduleDialog", "Appointment"), appointmentText_}};
   bool first = true;
   for (const auto& [label, value] : parts) {
     if (!first) column->addSpacing(result_.saved ? 20 : 8);
@@ -246,7 +254,7 @@ QWidget* ScheduleDialog::finishedContent() {
   if (result_.saved) {
     column->addSpacing(15);
     column->addWidget(
-        text(QStringLiteral("Please arrive 15 minutes before your appointment time"), labelStyle_));
+        text(QCoreApplication::translate("ScheduleDialog", "Please arrive 15 minutes before your appointment time"), labelStyle_));
     if (watchDraft_) {
       column->addSpacing(10);
       auto* watchRow = new QHBoxLayout;
@@ -258,12 +266,12 @@ QWidget* ScheduleDialog::finishedContent() {
   }
   column->addSpacing(20);
   column->addStretch(1);
-  close_ = new QPushButton(QStringLiteral("Close"));
+  close_ = new QPushButton(QCoreApplication::translate("ScheduleDialog", "Close"));
   close_->setObjectName(QStringLiteral("closeScheduleDialog"));
-  close_->setAccessibleName(QStringLiteral("Close"));
+  close_->setAccessibleName(QCoreApplication::translate("ScheduleDialog", "Close"));
   close_->setAccessibleDescription(result_.saved && moving
-                                       ? headline + QStringLiteral(". Moved from %1 to %2")
-                                                        .arg(oldWhenText_, whenText_)
+                                       ? QCoreApplication::translate("ScheduleDialog", "%1. Moved from %2 to %3")
+                                             .arg(headline, oldWhenText_, whenText_)
                                    : result_.saved ? headline
                                                  : headline + QStringLiteral(". ") +
                                                        QString::fromStdString(result_.reason));

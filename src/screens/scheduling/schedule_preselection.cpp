@@ -2,6 +2,7 @@
 // opening on a preselected time (or the appointment to move), and the "Notify me of an
 // earlier time" button of the date step.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,7 @@
 #include "screens/watch/watch_actions.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "style/language.h"
 #include "viewmodels/appointment_changes.h"
 #include "widgets/app_bar.h"
 #include "utilities/extensions.h"
@@ -20,10 +22,10 @@ void ProviderScheduling::setPreselection(SchedulePreselection preselection) {
   if (preselection.replacing) {
     const PatientAppointment& old = *preselection.replacing;
     flow_->setReplacing(old);
-    setWindowTitle(QStringLiteral("Reschedule appointment"));
-    appBar_->setTitle(QStringLiteral("Reschedule appointment"));
-    const QString moving =
-        QStringLiteral("Moving your appointment: %1").arg(QString::fromStdString(appointmentInWords(old)));
+    setWindowTitle(QCoreApplication::translate("SchedulePreselection", "Reschedule appointment"));
+    appBar_->setTitle(QCoreApplication::translate("SchedulePreselection", "Reschedule appointment"));
+    const QString moving = QCoreApplication::translate("SchedulePreselection", "Moving your appointment: %1")
+                               .arg(QString::fromStdString(appointmentInWords(old)));
     auto* banner = new QLabel(moving);
     banner->setObjectName(QStringLiteral("rescheduledAppointment"));
     banner->setAccessibleName(moving);
@@ -44,13 +46,22 @@ void ProviderScheduling::applyPreselection() {
   preselection_.reset();
   switch (flow_->preselect(wanted.locationId, wanted.epicVisitTypeId, wanted.utc)) {
     case SchedulingFlow::Preselection::notOffered:
-      showSnackbar(this, "That location and visit type are no longer offered. Please choose again.", 4.0);
+      showSnackbar(this,
+                   QCoreApplication::translate(
+                       "SchedulePreselection",
+                       "That location and visit type are no longer offered. Please choose again.")
+                       .toStdString(),
+                   4.0);
       break;
     case SchedulingFlow::Preselection::timeTaken:
       // A move opens on the old appointment's day, whose time the patient holds: a new
       // time is what is asked for.
       if (!wanted.replacing) {
-        showSnackbar(this, "That time was taken meanwhile. Please choose another time.", 4.0);
+        showSnackbar(this,
+                     QCoreApplication::translate("SchedulePreselection",
+                                                 "That time was taken meanwhile. Please choose another time.")
+                         .toStdString(),
+                     4.0);
       }
       break;
     case SchedulingFlow::Preselection::noSchedule:
@@ -65,10 +76,10 @@ QWidget* ProviderScheduling::earlierTimeWatchButton(const DateTime& firstOpenDay
   const DateTime dayStart = fromPST(DateTime::utc(day.year, day.month, day.day));
   std::optional<WatchDraft> draft = watchDraftFrom(flow_->selections(), dayStart);
   auto* button = draft ? createWatchButton(*draft, QStringLiteral("watchEarlierTimeButton"))
-                       : new QPushButton(QStringLiteral("Notify me of an earlier time"));
+                       : new QPushButton(QCoreApplication::translate("SchedulePreselection", "Notify me of an earlier time"));
   if (!draft) button->setEnabled(false);
   button->setAccessibleDescription(
-      QStringLiteral("Sends a desktop notification when a time before %1 opens")
-          .arg(QString::fromStdString(toSchedulingDateFormat(firstOpenDay))));
+      QCoreApplication::translate("SchedulePreselection", "Sends a desktop notification when a time before %1 opens")
+          .arg(QString::fromStdString(toSchedulingDateFormat(firstOpenDay, displayLanguage()))));
   return button;
 }

@@ -1,5 +1,6 @@
 #include "screens/search/provider_search_widget.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -88,7 +89,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   } catch (const std::exception& e) {
     clog.exceptionError(std::string("ProviderSearchState build error: ") + e.what(), e);
     auto* error = new QLabel(
-        QStringLiteral("An error occurred while building the search widget: %1").arg(e.what()));
+        QCoreApplication::translate("ProviderSearchWidget", "An error occurred while building the search widget: %1").arg(e.what()));
     error->setObjectName(QStringLiteral("buildError"));
     error->setAlignment(Qt::AlignCenter);
     error->setWordWrap(true);
@@ -110,7 +111,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   onThemeChange(panel, [panel] { fillBackground(panel, AppConfig::colors().screenBackground); });
   QPointer<ProviderSearchWidget> self(this);
   typeahead_ = new SearchTypeaheadWidget(
-      QStringLiteral("Enter a keyword to search for %1.").arg(kind), searchingDoctors(),
+      searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "Enter a keyword to search for doctors.") : QCoreApplication::translate("ProviderSearchWidget", "Enter a keyword to search for locations."), searchingDoctors(),
       !searchingDoctors(), [self](const TypeaheadSelection& selection) {
         if (!self) return;
         self->runDetached([self, selection] { return self->typeaheadOptionSelected(selection); },
@@ -138,16 +139,15 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
     p.setColor(QPalette::WindowText, toQColor(AppConfig::colors().sectionHeadingText));
     label->setPalette(p);
   });
-  countLink_->setAccessibleDescription(
-      QStringLiteral("Show the %1 search response").arg(kind));
-  within_ = statusText(QStringLiteral(" %1 within ").arg(kind));
+  countLink_->setAccessibleDescription(searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "Show the doctors search response") : QCoreApplication::translate("ProviderSearchWidget", "Show the locations search response"));
+  within_ = statusText(searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", " doctors within ") : QCoreApplication::translate("ProviderSearchWidget", " locations within "));
   within_->setObjectName(QStringLiteral("within"));
   radiusLink_ = statusLink(radiusText_, QStringLiteral("radiusLink"),
-                           QStringLiteral("Search for %1 within a specific range").arg(kind));
-  orderedBy_ = statusText(QStringLiteral(" ordered by "));
+                           searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "Search for doctors within a specific range") : QCoreApplication::translate("ProviderSearchWidget", "Search for locations within a specific range"));
+  orderedBy_ = statusText(QCoreApplication::translate("ProviderSearchWidget", " ordered by "));
   orderedBy_->setObjectName(QStringLiteral("orderedBy"));
   sortLink_ = statusLink(sortText_, QStringLiteral("sortLink"),
-                         QStringLiteral("Order %1 by a specific criteria").arg(kind));
+                         searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "Order doctors by a specific criteria") : QCoreApplication::translate("ProviderSearchWidget", "Order locations by a specific criteria"));
   filterLink_ = statusLink(filterText_, QStringLiteral("filterLink"), QString());
   filterIcon_ = new DecorativeIcon;
   filterIcon_->setObjectName(QStringLiteral("filterIcon"));
@@ -157,7 +157,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   });
   clearFilters_ = new TapArea;
   clearFilters_->setObjectName(QStringLiteral("clearFilters"));
-  clearFilters_->setAccessibleName(QStringLiteral("Clear filters"));
+  clearFilters_->setAccessibleName(QCoreApplication::translate("ProviderSearchWidget", "Clear filters"));
   auto* clearLayout = new QHBoxLayout(clearFilters_);
   clearLayout->setContentsMargins(2, 1, 2, 1);
   auto* clearIcon = new DecorativeIcon;
@@ -209,7 +209,9 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   auto* progressLayout = new QVBoxLayout(progressBox);
   auto* indicator = new CircularProgressIndicator;
   indicator->setObjectName(QStringLiteral("searchProgress"));
-  indicator->setAccessibleName(QStringLiteral("Searching for %1").arg(kind));
+  indicator->setAccessibleName(searchingDoctors()
+                                   ? QCoreApplication::translate("ProviderSearchWidget", "Searching for doctors")
+                                   : QCoreApplication::translate("ProviderSearchWidget", "Searching for locations"));
   onThemeChange(indicator, [indicator] { indicator->setColor(toQColor(AppConfig::colors().bodyText)); });
   progressLayout->addWidget(indicator, 0, Qt::AlignCenter);
   progress_ = indicator;
@@ -231,7 +233,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   // One key binding for the whole screen (a second, nested one would make the keys
   // ambiguous while the list has the focus).
   shortcuts_ = new KeyboardShortcuts(
-      content, QStringLiteral("Search %1 response").arg(kind),
+      content, searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "Search doctors response") : QCoreApplication::translate("ProviderSearchWidget", "Search locations response"),
       [self]() -> std::optional<Json> {
         if (!self || !self->searchResponse()) return std::nullopt;
         return self->searchResponse()->response().responseData;
@@ -266,13 +268,30 @@ const SearchOptionsForType& ProviderSearchWidget::searchOptions() const {
 }
 
 QString ProviderSearchWidget::statusLabel() const {
+  // One sentence per combination, so that each language orders its own parts.
   const int n = matchCount();
-  const std::string singular = searchingDoctors() ? "doctor" : "location";
-  std::string label = n == 1 ? "1 " + singular + " within "
-                             : std::to_string(n) + " " + searchType() + " within ";
-  if (auto miles = searchRangeMiles()) label += " " + std::to_string(*miles) + " miles";
-  if (auto order = sortOrder()) label += " ordered by " + *order;
-  return QString::fromStdString(label);
+  const auto miles = searchRangeMiles();
+  const auto order = sortOrder();
+  const QString sortName = order ? QString::fromStdString(*order) : QString();
+  const auto t = [n](const char* text) {
+    return QCoreApplication::translate("ProviderSearchWidget", text, nullptr, n);
+  };
+  if (searchingDoctors()) {
+    if (miles && order)
+      return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n doctor(s) within  %1 miles ordered by %2"))
+          .arg(*miles)
+          .arg(sortName);
+    if (miles) return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n doctor(s) within  %1 miles")).arg(*miles);
+    if (order) return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n doctor(s) within  ordered by %1")).arg(sortName);
+    return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n doctor(s) within "));
+  }
+  if (miles && order)
+    return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n location(s) within  %1 miles ordered by %2"))
+        .arg(*miles)
+        .arg(sortName);
+  if (miles) return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n location(s) within  %1 miles")).arg(*miles);
+  if (order) return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n location(s) within  ordered by %1")).arg(sortName);
+  return t(QT_TRANSLATE_N_NOOP("ProviderSearchWidget", "%n location(s) within "));
 }
 
 void ProviderSearchWidget::runDetached(std::function<QCoro::Task<void>()> action,
@@ -296,11 +315,12 @@ QCoro::Task<void> ProviderSearchWidget::refreshMatches() { co_await session_->re
 void ProviderSearchWidget::showFailure() {
   if (!session_->failure()) return;
   const ServiceError& error = *session_->failure();
-  const QString kind = searchingDoctors() ? QStringLiteral("doctor") : QStringLiteral("location");
-  const QString sentence = error.kind() == ServiceErrorKind::unreadable
-                               ? QStringLiteral("The %1 search answer could not be read.").arg(kind)
-                               : QStringLiteral("The %1 search is not available right now.").arg(kind);
-  errorPanel_->setTexts(sentence, QString::fromStdString(error.detail()));
+  const bool unreadable = error.kind() == ServiceErrorKind::unreadable;
+  const QString sentence =
+      searchingDoctors()
+          ? (unreadable ? QCoreApplication::translate("ProviderSearchWidget", "The doctor search answer could not be read.") : QCoreApplication::translate("ProviderSearchWidget", "The doctor search is not available right now."))
+          : (unreadable ? QCoreApplication::translate("ProviderSearchWidget", "The location search answer could not be read.") : QCoreApplication::translate("ProviderSearchWidget", "The location search is not available right now."));
+  errorPanel_->setTexts(sentence, error.shownDetail());
   model_->setAnswer(nullptr);
   updateStatusRow();
   updateBody();
@@ -337,25 +357,34 @@ void ProviderSearchWidget::updateStatusRow() {
   if (!showSearchStatus()) return;
   const int n = matchCount();
   const QString count = QString::number(n);
-  const QString kinds = QString::fromStdString(searchType());
-  const QString one = searchingDoctors() ? QStringLiteral("doctor") : QStringLiteral("location");
   countText_->setText(count);
-  countLink_->setAccessibleName(QStringLiteral("%1 %2").arg(count, n == 1 ? one : kinds));
+  countLink_->setAccessibleName(
+      searchingDoctors() ? QCoreApplication::translate("ProviderSearchWidget", "%n doctor(s)", nullptr, n)
+                         : QCoreApplication::translate("ProviderSearchWidget", "%n location(s)", nullptr, n));
   const auto miles = searchRangeMiles();
   radiusLink_->setVisible(miles.has_value());
   if (miles) {
-    radiusText_->setText(QStringLiteral("%1 mi").arg(*miles));
+    radiusText_->setText(QCoreApplication::translate("ProviderSearchWidget", "%1 mi").arg(*miles));
     // The link says its value: the text beside it is not read with it.
     radiusLink_->setAccessibleName(
-        QStringLiteral("Search for %1 within a specific range, now %2 miles").arg(kinds).arg(*miles));
+        (searchingDoctors()
+             ? QCoreApplication::translate("ProviderSearchWidget",
+                                           "Search for doctors within a specific range, now %1 miles")
+             : QCoreApplication::translate("ProviderSearchWidget",
+                                           "Search for locations within a specific range, now %1 miles"))
+            .arg(*miles));
   }
   orderedBy_->setVisible(n > 0);
   const auto order = sortOrder();
   sortLink_->setVisible(order && n > 0);
   if (order) {
     sortText_->setText(QString::fromStdString(*order));
-    sortLink_->setAccessibleName(QStringLiteral("Order %1 by a specific criteria, now %2")
-                                     .arg(kinds, QString::fromStdString(*order)));
+    sortLink_->setAccessibleName(
+        (searchingDoctors()
+             ? QCoreApplication::translate("ProviderSearchWidget", "Order doctors by a specific criteria, now %1")
+             : QCoreApplication::translate("ProviderSearchWidget",
+                                           "Order locations by a specific criteria, now %1"))
+            .arg(QString::fromStdString(*order)));
   }
   const bool filters = n > 0 && anyDisplayFilters();
   const int active = filters ? filterCount() : 0;

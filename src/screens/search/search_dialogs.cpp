@@ -1,5 +1,6 @@
 // The radius and sort dialogs and the filter panel of the search screen.
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <algorithm>
 #include <QDialog>
@@ -89,13 +90,14 @@ QWidget* ProviderSearchWidget::showChoiceDialog(QDialog* dialog,
 
 void ProviderSearchWidget::openRadiusDialog() {
   clog.info("Search range miles tapped");
-  const QString kind = QString::fromStdString(searchType());
   QDialog* dialog = choiceDialog(this, QStringLiteral("radiusDialog"),
-                                 QStringLiteral("Search for %1 within").arg(kind));
+                                 searchingDoctors() ? QCoreApplication::translate("SearchDialogs", "Search for doctors within") : QCoreApplication::translate("SearchDialogs", "Search for locations within"));
   const auto miles = searchRangeMiles();
   QWidget* first = showChoiceDialog(
       dialog, searchOptions().distanceOptions,
-      [](const SearchOption& option) { return codeText(option.code) + " miles"; },
+      [](const SearchOption& option) {
+        return QCoreApplication::translate("SearchDialogs", "%1 miles").arg(QString::fromStdString(codeText(option.code))).toStdString();
+      },
       "maxRadiusMiles", miles ? std::to_string(*miles) : std::string());
   if (first) first->setFocus();
 }
@@ -117,18 +119,18 @@ void ProviderSearchWidget::openFilterPanel() {
   if (!searchResponse()) return;
   auto* panel = new QDialog(window());
   panel->setObjectName(QStringLiteral("filterPanel"));
-  panel->setWindowTitle(QStringLiteral("Refine your search results"));
-  panel->setAccessibleName(QStringLiteral("Refine your search results"));
+  panel->setWindowTitle(QCoreApplication::translate("SearchDialogs", "Refine your search results"));
+  panel->setAccessibleName(QCoreApplication::translate("SearchDialogs", "Refine your search results"));
   panel->setAttribute(Qt::WA_DeleteOnClose);
   panel->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* bar = new AppBar(QStringLiteral("Refine your search results"));
+  auto* bar = new AppBar(QCoreApplication::translate("SearchDialogs", "Refine your search results"));
   bar->setAutomaticallyImplyLeading(false);
   auto* close = new QToolButton;
   close->setObjectName(QStringLiteral("closeFilters"));
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("SearchDialogs", "Close"));
   close->setAutoRaise(true);
   close->setIcon(materialIcon(MaterialIcon::close, Qt::white, 20));
   bar->addActionWidget(close);
@@ -182,8 +184,8 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
         RadioButtonTileOptions tile;
         const bool allShowsCount = groupValue == "All";
         tile.label = option.value == "All" && !allShowsCount
-                         ? "All"
-                         : option.value + " - (" + std::to_string(option.count) + ")";
+                         ? QCoreApplication::translate("SearchDialogs", "All").toStdString()
+                         : QCoreApplication::translate("SearchDialogs", "%1 - (%2)").arg(QString::fromStdString(option.value)).arg(option.count).toStdString();
         tile.value = option.value;
         tile.groupValue = groupValue;
         tile.color = colors.sectionHeadingText;
@@ -219,7 +221,7 @@ QWidget* ProviderSearchWidget::buildFilterPanelContent(QDialog* panel) {
         auto* row = new CheckBoxTile(tile);
         if (locked) {
           row->checkBox()->setEnabled(false);
-          row->checkBox()->setAccessibleDescription(QStringLiteral("Chosen in the search field"));
+          row->checkBox()->setAccessibleDescription(QCoreApplication::translate("SearchDialogs", "Chosen in the search field"));
         }
         column->addWidget(row);
       }

@@ -1,5 +1,6 @@
 #include "screens/search/search_matches_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLabel>
@@ -24,7 +25,7 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
       title(std::move(titleText)),
       profileImageType(imageType),
       debug(debugFlag),
-      appBar_(new AppBar(QStringLiteral("Provider Search"))),
+      appBar_(new AppBar(QCoreApplication::translate("SearchMatchesPage", "Provider Search"))),
       tabs_(new QTabBar),
       close_(new QToolButton),
       doctorPicture_(new TabSvg("assets/svg/tab-doctor.svg", true)),
@@ -40,10 +41,10 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
   titleBox->setObjectName(QStringLiteral("AppBarTitle"));
   auto* titleLayout = new QHBoxLayout(titleBox);
   titleLayout->setContentsMargins(15, 2, 10, 0);
-  auto* titleLabel = new QLabel(QStringLiteral("Provider Search"));
+  auto* titleLabel = new QLabel(QCoreApplication::translate("SearchMatchesPage", "Provider Search"));
   titleLabel->setObjectName(QStringLiteral("searchTitle"));
-  titleLabel->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
-  titleBox->setAccessibleName(QStringLiteral("Provider Search by Lorvath"));
+  titleLabel->setAccessibleName(QCoreApplication::translate("SearchMatchesPage", "Provider Search by Lorvath"));
+  titleBox->setAccessibleName(QCoreApplication::translate("SearchMatchesPage", "Provider Search by Lorvath"));
   titleLayout->addWidget(titleLabel);
   onThemeChange(titleLabel, [titleLabel] {
     titleLabel->setFont(robotoFont(20, 400));
@@ -52,8 +53,8 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
   appBar_->setTitleWidget(titleBox);
 
   close_->setObjectName(QStringLiteral("closeSearch"));
-  close_->setAccessibleName(QStringLiteral("Close"));
-  close_->setToolTip(QStringLiteral("Back to the dashboard"));
+  close_->setAccessibleName(QCoreApplication::translate("SearchMatchesPage", "Close"));
+  close_->setToolTip(QCoreApplication::translate("SearchMatchesPage", "Back to the dashboard"));
   close_->setAutoRaise(true);
   close_->setIcon(materialIcon(MaterialIcon::close, Qt::white, 22));
   appBar_->addActionWidget(close_);
@@ -68,13 +69,13 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
   tabs_->setExpanding(false);
   tabs_->setDrawBase(false);
   tabs_->setFocusPolicy(Qt::StrongFocus);
-  tabs_->addTab(QStringLiteral("Doctors"));
-  tabs_->addTab(QStringLiteral("Locations"));
+  tabs_->addTab(QCoreApplication::translate("SearchMatchesPage", "Doctors"));
+  tabs_->addTab(QCoreApplication::translate("SearchMatchesPage", "Locations"));
   tabs_->setTabButton(0, QTabBar::LeftSide, doctorPicture_);
   tabs_->setTabButton(1, QTabBar::LeftSide, locationPicture_);
-  tabs_->setAccessibleTabName(0, QStringLiteral("Doctors Tab"));
-  tabs_->setAccessibleTabName(1, QStringLiteral("Locations Tab"));
-  tabs_->setAccessibleName(QStringLiteral("Search for doctors or locations"));
+  tabs_->setAccessibleTabName(0, QCoreApplication::translate("SearchMatchesPage", "Doctors Tab"));
+  tabs_->setAccessibleTabName(1, QCoreApplication::translate("SearchMatchesPage", "Locations Tab"));
+  tabs_->setAccessibleName(QCoreApplication::translate("SearchMatchesPage", "Search for doctors or locations"));
   stripLayout->addWidget(tabs_, 0, Qt::AlignLeft | Qt::AlignBottom);
   stripLayout->addStretch(1);
   onThemeChange(tabs_, [this] {

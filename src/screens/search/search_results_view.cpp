@@ -1,5 +1,6 @@
 #include "screens/search/search_results_view.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -104,7 +105,7 @@ void ProviderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   if (!card) {
     painter->setPen(QColor(0xF4, 0x43, 0x36));
     painter->drawText(option.rect, Qt::AlignCenter,
-                      QStringLiteral("This match could not be read."));
+                      QCoreApplication::translate("SearchResultsView", "This match could not be read."));
     painter->restore();
     return;
   }
@@ -124,7 +125,7 @@ void ProviderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
     : QListView(parent), model_(model), delegate_(new ProviderCardDelegate(model, this)) {
   setObjectName(QStringLiteral("searchResults"));
-  setAccessibleName(QStringLiteral("Matches"));
+  setAccessibleName(QCoreApplication::translate("SearchResultsView", "Matches"));
   setModel(model_);
   setItemDelegate(delegate_);
   setUniformItemSizes(false);

@@ -1,5 +1,6 @@
 #include "screens/search/search_typeahead_widget.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <algorithm>
 #include <QGraphicsDropShadowEffect>
@@ -80,7 +81,13 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
       model_(new TypeaheadSuggestionsModel(typeaheadShowing(includeDoctors, includeLocations),
                                            this)),
       field_(new DecoratedTextField(
-          [] { return AppConfig::colors().textFieldUnderlineDecoration(); },
+          [] {
+            FieldDecoration decoration = AppConfig::colors().textFieldUnderlineDecoration();
+            decoration.label =
+                QCoreApplication::translate("SearchTypeaheadWidget", "What are you searching for?")
+                    .toStdString();
+            return decoration;
+          },
           [] {
             TextStyle style = AppConfig::colors().textFieldStyle();
             style.size = 14;
@@ -111,8 +118,8 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
   field_->lineEdit()->setAccessibleName(hintText);
   field_->lineEdit()->setObjectName(QStringLiteral("typeaheadText"));
   clear_->setObjectName(QStringLiteral("clearSearch"));
-  clear_->setAccessibleName(QStringLiteral("Clear search"));
-  clear_->setToolTip(QStringLiteral("Clear search"));
+  clear_->setAccessibleName(QCoreApplication::translate("SearchTypeaheadWidget", "Clear search"));
+  clear_->setToolTip(QCoreApplication::translate("SearchTypeaheadWidget", "Clear search"));
   clear_->setAutoRaise(true);
   clear_->setFocusPolicy(Qt::StrongFocus);
   onThemeChange(clear_, [this] {
@@ -139,7 +146,7 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
   dropLayout->setContentsMargins(0, 4, 0, 4);
   list_ = new QListView(dropDown);
   list_->setObjectName(QStringLiteral("typeaheadSuggestions"));
-  list_->setAccessibleName(QStringLiteral("Suggestions"));
+  list_->setAccessibleName(QCoreApplication::translate("SearchTypeaheadWidget", "Suggestions"));
   list_->setModel(model_);
   list_->setItemDelegate(new SuggestionDelegate(list_));
   list_->setFrameShape(QFrame::NoFrame);
@@ -149,7 +156,7 @@ SearchTypeaheadWidget::SearchTypeaheadWidget(QString hint, bool includeDoctors,
   list_->setMouseTracking(true);
   list_->installEventFilter(this);
   startListsAtFirstItem(list_);
-  noMatches_ = new QLabel(QStringLiteral("No matches found"), dropDown);
+  noMatches_ = new QLabel(QCoreApplication::translate("SearchTypeaheadWidget", "No matches found"), dropDown);
   noMatches_->setObjectName(QStringLiteral("noMatches"));
   noMatches_->setAlignment(Qt::AlignCenter);
   noMatches_->setContentsMargins(8, 8, 8, 8);
@@ -215,7 +222,8 @@ void SearchTypeaheadWidget::requestSuggestions() {
       clog.warning("Typeahead suggestions failed (" + kindName(failure->kind()) +
                    "): " + failure->detail());
       self->hideDropDown();
-      self->showFailureLine(QStringLiteral("Suggestions are not available right now. Type again to "
+      self->showFailureLine(QCoreApplication::translate("SearchTypeaheadWidget",
+                                           "Suggestions are not available right now. Type again to "
                                            "try again."));
       co_return;
     }
@@ -239,7 +247,7 @@ void SearchTypeaheadWidget::showDropDown() {
   list_->setVisible(!empty);
   noMatches_->setVisible(empty);
   const QString typed = model_->requestText();
-  noMatches_->setAccessibleName(QStringLiteral("No matches found for search term %1").arg(typed));
+  noMatches_->setAccessibleName(QCoreApplication::translate("SearchTypeaheadWidget", "No matches found for search term %1").arg(typed));
   placeDropDown();
   dropDown_->show();
   dropDown_->raise();

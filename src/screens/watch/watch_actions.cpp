@@ -1,5 +1,7 @@
 #include "screens/watch/watch_actions.h"
 
+#include <algorithm>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include "services/watch_store.h"
 #include "services/web_context.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
 #include "utilities/extensions.h"
@@ -90,29 +93,31 @@ std::optional<WatchDraft> watchDraftFrom(const PatientAppointment& a) {
 void startWatch(QWidget* screenContext, const WatchDraft& draft) {
   EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
   if (!watcher.isRunning()) {
-    showSnackbar(screenContext, "Watching needs a signed-in patient. Please sign in again.", 3.0);
+    showSnackbar(screenContext,
+                 QCoreApplication::translate("WatchActions", "Watching needs a signed-in patient. Please sign in again.").toStdString(), 3.0);
     return;
   }
   watcher.addWatch(draft.watch, draft.doctorName, draft.visitTypeName, draft.doctor);
-  const std::string before = toSchedulingFormat(toPST(draft.watch.earlierThan));
-  std::string message = "Watching for a time before " + before;
-  if (watcher.notifier().availability() == DesktopNotifier::Availability::unavailable) {
-    message += ". Notifications are not available on this desktop; see Watched times";
-  }
-  showNotice(screenContext, message, 3000, AppConfig::colors().actionButtonBackground);
+  const QString before =
+      QString::fromStdString(toSchedulingFormat(toPST(draft.watch.earlierThan), displayLanguage()));
+  const QString message =
+      watcher.notifier().availability() == DesktopNotifier::Availability::unavailable
+          ? QCoreApplication::translate("WatchActions", "Watching for a time before %1. Notifications are not available on this desktop; see Watched times").arg(before)
+          : QCoreApplication::translate("WatchActions", "Watching for a time before %1").arg(before);
+  showNotice(screenContext, message.toStdString(), 3000, AppConfig::colors().actionButtonBackground);
 }
 
 QPushButton* createWatchButton(const WatchDraft& draft, const QString& objectName) {
-  auto* button = new QPushButton(QStringLiteral("Notify me of an earlier time"));
+  auto* button = new QPushButton(QCoreApplication::translate("WatchActions", "Notify me of an earlier time"));
   button->setObjectName(objectName);
-  button->setAccessibleName(QStringLiteral("Notify me of an earlier time"));
+  button->setAccessibleName(QCoreApplication::translate("WatchActions", "Notify me of an earlier time"));
   button->setAccessibleDescription(
-      QString::fromStdString("Sends a desktop notification when a time with " + draft.doctorName +
-                             " before " + toSchedulingFormat(toPST(draft.watch.earlierThan)) +
-                             " opens"));
+      QCoreApplication::translate("WatchActions", "Sends a desktop notification when a time with %1 before %2 opens").arg(QString::fromStdString(draft.doctorName),
+               QString::fromStdString(toSchedulingFormat(toPST(draft.watch.earlierThan), displayLanguage()))));
   button->setIcon(materialIcon(alarmAddIcon, Qt::white, 16));
   button->setFont(robotoFont(12, 800));
-  button->setFixedSize(230, 30);
+  // At least as wide as its text, which is longer in Spanish.
+  button->setFixedSize(std::max(230, button->sizeHint().width() + 8), 30);
   button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                        " border-radius: 4px; }"
                                        "QPushButton:focus { border: 2px solid %2; }")
@@ -126,11 +131,11 @@ QPushButton* createWatchButton(const WatchDraft& draft, const QString& objectNam
 void showManageAppointmentMenu(QWidget* screenContext, const PatientAppointment& appointment) {
   auto* menu = new QMenu(screenContext);
   menu->setObjectName(QStringLiteral("manageAppointmentMenu"));
-  menu->setAccessibleName(QStringLiteral("Manage Appointment"));
+  menu->setAccessibleName(QCoreApplication::translate("WatchActions", "Manage Appointment"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setToolTipsVisible(true);
   QPointer<QWidget> context(screenContext);
-  QAction* watch = menu->addAction(QStringLiteral("Watch for an earlier time"));
+  QAction* watch = menu->addAction(QCoreApplication::translate("WatchActions", "Watch for an earlier time"));
   watch->setObjectName(QStringLiteral("watchEarlierTimeAction"));
   const std::optional<WatchDraft> draft = watchDraftFrom(appointment);
   watch->setEnabled(draft.has_value() && !appointment.isCancelled());
@@ -175,7 +180,8 @@ void openWatchedBooking(QWidget* screenContext, const EarlierTimeWatch& watch,
                         const WatchSlot& slot, std::shared_ptr<const Doctor> doctor) {
   bringForward(screenContext);
   if (!doctor) {
-    showSnackbar(screenContext, "The doctor's record could not be read. Try again later.", 3.0);
+    showSnackbar(screenContext,
+                 QCoreApplication::translate("WatchActions", "The doctor's record could not be read. Try again later.").toStdString(), 3.0);
     return;
   }
   Navigator* navigator = Navigator::of(screenContext);

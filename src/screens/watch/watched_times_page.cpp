@@ -1,5 +1,6 @@
 #include "screens/watch/watched_times_page.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "shell/navigator.h"
 #include "services/earlier_time_watcher.h"
 #include "style/fonts.h"
+#include "style/language.h"
 #include "style/theme.h"
 #include "utilities/extensions.h"
 #include "widgets/app_bar.h"
@@ -45,18 +47,19 @@ QPushButton* button(const QString& label, const QString& name, const QString& de
 
 WatchedTimesPage::WatchedTimesPage(QWidget* parent) : QWidget(parent) {
   setObjectName(pageName);
-  setWindowTitle(QStringLiteral("Watched times"));
+  setWindowTitle(QCoreApplication::translate("WatchedTimesPage", "Watched times"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(new AppBar(QStringLiteral("Watched times")));
+  layout->addWidget(new AppBar(QCoreApplication::translate("WatchedTimesPage", "Watched times")));
   auto* body = new QWidget;
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(15, 10, 15, 10);
   unavailable_ = new QLabel;
   unavailable_->setObjectName(QStringLiteral("notificationsUnavailable"));
   unavailable_->setWordWrap(true);
-  unavailable_->setText(QStringLiteral(
+  unavailable_->setText(QCoreApplication::translate(
+      "WatchedTimesPage",
       "Notifications are not available on this desktop. Your watches are kept, and an "
       "earlier time that opens is shown here."));
   unavailable_->setAccessibleName(unavailable_->text());
@@ -95,17 +98,18 @@ WatchedTimesPage::WatchedTimesPage(QWidget* parent) : QWidget(parent) {
 QWidget* WatchedTimesPage::row(const WatchView& view) {
   const AppColors colors = AppConfig::colors();
   const std::string key = view.watch.key();
-  const QString doctor = QString::fromStdString(
-      view.doctorName.empty() ? "Provider " + view.watch.providerId : view.doctorName);
-  const QString visitType =
-      QString::fromStdString(view.visitTypeName.empty() ? "Visit type " + view.watch.epicVisitTypeId
-                                                        : view.visitTypeName);
-  const QString before = QString::fromStdString(toSchedulingFormat(toPST(view.watch.earlierThan)));
+  const QString doctor = view.doctorName.empty()
+                             ? QCoreApplication::translate("WatchedTimesPage", "Provider %1").arg(QString::fromStdString(view.watch.providerId))
+                             : QString::fromStdString(view.doctorName);
+  const QString visitType = view.visitTypeName.empty()
+                                ? QCoreApplication::translate("WatchedTimesPage", "Visit type %1").arg(QString::fromStdString(view.watch.epicVisitTypeId))
+                                : QString::fromStdString(view.visitTypeName);
+  const QString before =
+      QString::fromStdString(toSchedulingFormat(toPST(view.watch.earlierThan), displayLanguage()));
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("watchRow"));
   card->setFrameShape(QFrame::StyledPanel);
-  card->setAccessibleName(doctor + QStringLiteral(", ") + visitType +
-                          QStringLiteral(", earlier than ") + before);
+  card->setAccessibleName(QCoreApplication::translate("WatchedTimesPage", "%1, %2, earlier than %3").arg(doctor, visitType, before));
   fillBackground(card, colors.cardBackground);
   auto* column = new QVBoxLayout(card);
   TextStyle bold = colors.cardTextStyle();
@@ -115,31 +119,32 @@ QWidget* WatchedTimesPage::row(const WatchView& view) {
   plain.size = 12;
   column->addWidget(text(doctor, bold, QStringLiteral("watchDoctor")));
   column->addWidget(text(visitType, plain, QStringLiteral("watchVisitType")));
-  column->addWidget(text(QStringLiteral("Earlier than ") + before, plain,
+  column->addWidget(text(QCoreApplication::translate("WatchedTimesPage", "Earlier than %1").arg(before), plain,
                          QStringLiteral("watchEarlierThan")));
   EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
   auto* buttons = new QHBoxLayout;
   if (view.found) {
-    const QString found = QString::fromStdString(toSchedulingFormat(toPST(view.found->utc)));
+    const QString found =
+        QString::fromStdString(toSchedulingFormat(toPST(view.found->utc), displayLanguage()));
     TextStyle highlight = bold;
     highlight.size = 13;
-    column->addWidget(text(QStringLiteral("Earlier time open: ") + found, highlight,
+    column->addWidget(text(QCoreApplication::translate("WatchedTimesPage", "Earlier time open: %1").arg(found), highlight,
                            QStringLiteral("watchFound")));
-    auto* book = button(QStringLiteral("Book"), QStringLiteral("watchBook"),
-                        QStringLiteral("Opens the scheduling page with ") + found + QStringLiteral(" chosen"));
+    auto* book = button(QCoreApplication::translate("WatchedTimesPage", "Book"), QStringLiteral("watchBook"),
+                        QCoreApplication::translate("WatchedTimesPage", "Opens the scheduling page with %1 chosen").arg(found));
     connect(book, &QPushButton::clicked, this, [key] { EarlierTimeWatcher::instance().requestBooking(key); });
     buttons->addWidget(book);
   }
   if (watcher.failures(key) > 0) {
-    column->addWidget(text(QStringLiteral("The last look at this schedule failed; it is tried again later."),
+    column->addWidget(text(QCoreApplication::translate("WatchedTimesPage", "The last look at this schedule failed; it is tried again later."),
                            plain, QStringLiteral("watchFailed")));
-    auto* retry = button(QStringLiteral("Try again"), QStringLiteral("watchRetry"),
-                         QStringLiteral("Looks at the schedule now"));
+    auto* retry = button(QCoreApplication::translate("WatchedTimesPage", "Try again"), QStringLiteral("watchRetry"),
+                         QCoreApplication::translate("WatchedTimesPage", "Looks at the schedule now"));
     connect(retry, &QPushButton::clicked, this, [key] { EarlierTimeWatcher::instance().checkNow(key); });
     buttons->addWidget(retry);
   }
-  auto* stop = button(QStringLiteral("Stop watching"), QStringLiteral("stopWatching"),
-                      QStringLiteral("Stops watching ") + doctor + QStringLiteral(", ") + visitType);
+  auto* stop = button(QCoreApplication::translate("WatchedTimesPage", "Stop watching"), QStringLiteral("stopWatching"),
+                      QCoreApplication::translate("WatchedTimesPage", "Stops watching %1, %2").arg(doctor, visitType));
   connect(stop, &QPushButton::clicked, this, [key] { EarlierTimeWatcher::instance().removeWatch(key); });
   buttons->addWidget(stop);
   buttons->addStretch(1);
@@ -161,9 +166,11 @@ void WatchedTimesPage::refresh() {
   if (views.empty()) {
     TextStyle style = AppConfig::colors().bodyTextStyle();
     style.size = 13;
-    list_->addWidget(text(QStringLiteral("You are not watching any times. Choose \"Notify me of an "
-                                         "earlier time\" on a scheduling page, or \"Watch for an "
-                                         "earlier time\" under \"Manage Appointment\"."),
+    list_->addWidget(text(QCoreApplication::translate(
+                              "WatchedTimesPage",
+                              "You are not watching any times. Choose \"Notify me of an earlier "
+                              "time\" on a scheduling page, or \"Watch for an earlier time\" under "
+                              "\"Manage Appointment\"."),
                           style, QStringLiteral("noWatches")));
   }
   for (const WatchView& view : views) list_->addWidget(row(view));
