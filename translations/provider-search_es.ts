@@ -318,6 +318,14 @@
         <source>The doctor&apos;s schedule could not be opened. Please try again.</source>
         <translation>No se pudo abrir la agenda del médico. Intente de nuevo.</translation>
     </message>
+    <message>
+        <source>Reschedule</source>
+        <translation>Cambiar el horario</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>AppointmentChanges</name>
@@ -539,6 +547,10 @@
     <message>
         <source>Visit instructions: %1</source>
         <translation>Instrucciones de la consulta: %1</translation>
+    </message>
+    <message>
+        <source>%1 for the appointment with %2</source>
+        <translation>%1 de la cita con %2</translation>
     </message>
 </context>
 <context>

@@ -274,7 +274,7 @@ void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
       if (!reasons.contains(reason)) reasons << reason;
     } else {
       button->setAccessibleDescription(
-          QStringLiteral("%1 for the appointment with %2")
+          QCoreApplication::translate("AppointmentPage", "%1 for the appointment with %2")
               .arg(text, qs(appointment_.providerName.value_or(appointment_.doctor.wholeName))));
     }
     onThemeChange(button, [button] {
@@ -294,10 +294,10 @@ void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
     return button;
   };
   // The way that gives the time up comes last, as in the menu.
-  rescheduleButton_ = changeButton(AppointmentChange::reschedule, QStringLiteral("Reschedule"),
+  rescheduleButton_ = changeButton(AppointmentChange::reschedule, QCoreApplication::translate("AppointmentChangeActions", "Reschedule"),
                                    "rescheduleButton",
                                    [](QWidget* at, const PatientAppointment& a) { startReschedule(at, a); });
-  cancelButton_ = changeButton(AppointmentChange::cancel, QStringLiteral("Cancel Appointment"),
+  cancelButton_ = changeButton(AppointmentChange::cancel, QCoreApplication::translate("AppointmentChangeActions", "Cancel Appointment"),
                                "cancelAppointmentButton",
                                [](QWidget* at, const PatientAppointment& a) { askToCancel(at, a); });
   addAction(box);

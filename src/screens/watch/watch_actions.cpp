@@ -151,7 +151,7 @@ void showManageAppointmentMenu(QWidget* screenContext, const PatientAppointment&
       action->setEnabled(false);
       action->setToolTip(QString::fromStdString(*why));
       action->setStatusTip(QString::fromStdString(*why));
-      action->setText(text + QStringLiteral(" (") + QString::fromStdString(*why) + QStringLiteral(")"));
+      action->setText(QCoreApplication::translate("AppointmentChangeActions", "%1 (%2)").arg(text, QString::fromStdString(*why)));
     }
     QObject::connect(action, &QAction::triggered, menu, [context, run = std::move(run)] {
       if (context) run(context);
@@ -159,9 +159,9 @@ void showManageAppointmentMenu(QWidget* screenContext, const PatientAppointment&
     return action;
   };
   // The way that gives the time up comes last.
-  changeAction(AppointmentChange::reschedule, QStringLiteral("Reschedule"), "rescheduleAction",
+  changeAction(AppointmentChange::reschedule, QCoreApplication::translate("AppointmentChangeActions", "Reschedule"), "rescheduleAction",
                [appointment](QWidget* at) { startReschedule(at, appointment); });
-  changeAction(AppointmentChange::cancel, QStringLiteral("Cancel Appointment"), "cancelAppointmentAction",
+  changeAction(AppointmentChange::cancel, QCoreApplication::translate("AppointmentChangeActions", "Cancel Appointment"), "cancelAppointmentAction",
                [appointment](QWidget* at) { askToCancel(at, appointment); });
   QWidget* anchor = QApplication::focusWidget();
   const QPoint at = anchor && screenContext->isAncestorOf(anchor)
