@@ -8,7 +8,7 @@
 
 #include "utilities/date_time.h"
 
-// English (United States) by default, as logged and as the spec writes them; in Spanish
+// English (United States) by default, as logged and as shown in English; in Spanish
 // the same fields in the Spanish way ("lunes, 5 de enero, 3:30 p. m. PST", "5 ene 2025,
 // 3:30 p. m."). "PST" is the zone's label in both.
 std::string toSchedulingFormat(const DateTime& value,  // Monday 1/5 3:30 PM PST

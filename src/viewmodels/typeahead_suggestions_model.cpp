@@ -45,7 +45,7 @@ std::string semanticsLabelForSuggestion(TypeaheadShowing showing,
 
 QString shownSuggestionLabel(TypeaheadShowing showing, const TypeaheadSuggestion& suggestion) {
   // One whole sentence per kind of list and group, in the language shown (the English
-  // sources are the spec's words, double blank included).
+  // sources are the shown English words, double blank included).
   const auto t = [](const char* text) {
     return QCoreApplication::translate("TypeaheadSuggestionsModel", text);
   };

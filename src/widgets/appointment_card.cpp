@@ -81,7 +81,7 @@ std::string specialtiesText(const Doctor& doctor) {
 
 // The card's spoken label: "Appointment with {provider} at {date}" in the language shown.
 QString appointmentLabel(const PatientAppointment& a) {
-  // English keeps the time as the spec writes it; Spanish reads the date in Spanish.
+  // English keeps the time as it is logged; Spanish reads the date in Spanish.
   if (displayLanguage() == TextLanguage::english) return qs(a.semanticsLabelString());
   const QString when = a.appointmentDateTime
                            ? qs(toAppointmentFormat(*a.appointmentDateTime, displayLanguage()))
