@@ -12,13 +12,6 @@ namespace {
 constexpr std::size_t kMaxIdLength = 200;
 constexpr std::size_t kMaxReasonLength = 1000;
 
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 std::string appointmentIdOf(const Json& body) {
   auto it = body.find("appointment_id");
   if (it == body.end() || it->is_null()) throw BadRequest("Missing required field: appointment_id");

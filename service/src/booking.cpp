@@ -15,13 +15,6 @@ namespace {
 constexpr std::size_t kMaxTextLength = 200;
 constexpr std::size_t kMaxReasonLength = 1000;
 
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 std::string typeName(const Json& value) {
   if (value.is_number()) return "a number";
   if (value.is_boolean()) return "true or false";

@@ -156,4 +156,11 @@ std::string durationText(std::chrono::steady_clock::time_point start) {
   return buf;
 }
 
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
+
 }  // namespace ps

@@ -58,4 +58,7 @@ std::optional<std::string> formValue(const std::multimap<std::string, std::strin
 // "12 ms" since start.
 std::string durationText(std::chrono::steady_clock::time_point start);
 
+// Characters of UTF-8 text (what length limits count).
+std::size_t characterCount(const std::string& text);
+
 }  // namespace ps
