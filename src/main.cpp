@@ -17,6 +17,7 @@
 #include "utilities/app_log.h"
 #include "utilities/json_bounds.h"
 #include "utilities/process_clock.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/after_first_paint.h"
 #include "widgets/ui_zoom.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // The window's application id on Wayland; it names the menu entry and the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));
+  installAccessibleParts();
   parser.process(app);
   if (parser.isSet(viewJson)) {
     switchLanguage(startLanguage(std::nullopt));

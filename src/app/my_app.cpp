@@ -11,6 +11,7 @@
 #include "style/language.h"
 #include "app/app_shortcuts.h"
 #include "style/theme.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/after_first_paint.h"
 #include "widgets/keyboard_access.h"
 
@@ -20,6 +21,7 @@ namespace {
 // already exist take a new application font only through queued events, after their first
 // layout was measured with the toolkit's default font.
 QWidget* withApplicationLook(QWidget* parent) {
+  installAccessibleParts();
   loadAppFonts();
   QApplication::setFont(robotoFont(14));
   // The toolkit's own palette is the light one of the seed color; the screens apply the

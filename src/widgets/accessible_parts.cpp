@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "widgets/tap_area.h"
+#include "widgets/accessible_line_edit.h"
 #include "widgets/accessible_parts.h"
+#include "widgets/tap_area.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ QAccessibleInterface* partsFactory(const QString& className, QObject* object) {
   if (leaf.isValid()) {
     return new LeafAccessible(static_cast<QWidget*>(object), QAccessible::Role(leaf.toInt()));
   }
+  if (className == QLatin1String("QLineEdit")) return lineEditAccessible(object);
   return nullptr;
 }
 

@@ -37,7 +37,8 @@ class ChoiceRadioButton : public QRadioButton {
 // the next Down goes to item 2 having read item 1.
 void startListsAtFirstItem(QAbstractItemView* view);
 
-// Installs the interfaces of `TapArea` and `DecorativeIcon` (once; each constructor calls it).
+// Installs the interfaces of `TapArea`, `DecorativeIcon` and line edits (once; each
+// constructor calls it, and the program at its start, before any field exists).
 void installAccessibleParts();
 // Drops the interface Qt may already have made for `object`, so that the next query makes
 // the one its class or marks call for (at the end of a constructor).

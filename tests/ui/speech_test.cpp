@@ -260,6 +260,7 @@ class SpeechTest : public QObject {
     // What a reader asks of the field itself gives no character either.
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
     QVERIFY(iface && iface->textInterface());
+    QCOMPARE(iface->state().passwordEdit, secret);
     QAccessibleTextInterface* text = iface->textInterface();
     QStringList answers{iface->text(QAccessible::Value), text->text(0, text->characterCount())};
     for (auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
@@ -277,6 +278,64 @@ class SpeechTest : public QObject {
     answers << text->text(start, end);
     const QString all = answers.join(QLatin1Char('|'));
     QVERIFY2(all.contains(QLatin1Char('Z')) == !secret, qPrintable(all));
+    field->clear();
+  }
+
+  // A reader asking a field for the word, sentence or character at any place (the caret
+  // stands at the end after typing) gets an answer: Qt's own interface never returned for
+  // the word or the sentence at the end of the text.
+  void fieldTextAnswersAtEveryOffset_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("lastWord");
+    QTest::addColumn<int>("lastWordStart");
+    QTest::newRow("one word") << QStringLiteral("cardio") << QStringLiteral("cardio") << 0;
+    QTest::newRow("two words") << QStringLiteral("heart doctor") << QStringLiteral("doctor") << 6;
+    QTest::newRow("trailing blank") << QStringLiteral("foot ") << QStringLiteral(" ") << 4;
+    QTest::newRow("empty") << QString() << QString() << -1;
+  }
+
+  void fieldTextAnswersAtEveryOffset() {
+    QFETCH(QString, typed);
+    QFETCH(QString, lastWord);
+    QFETCH(int, lastWordStart);
+    QLineEdit* field = shell()->loginScreen()->emailController();
+    field->setText(typed);
+    field->setCursorPosition(int(typed.size()));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(iface && iface->textInterface() && iface->editableTextInterface());
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().editable && !iface->state().passwordEdit);
+    QCOMPARE(iface->text(QAccessible::Value), typed);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QCOMPARE(text->characterCount(), int(typed.size()));
+    QCOMPARE(text->cursorPosition(), int(typed.size()));
+
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end), lastWord);
+    QCOMPARE(start, lastWordStart);
+    QCOMPARE(text->textAtOffset(int(typed.size()), QAccessible::SentenceBoundary, &start, &end),
+             typed.isEmpty() ? QString() : typed);
+
+    const int count = int(typed.size());
+    for (auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                          QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                          QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+      for (int offset = -1; offset <= count + 1; ++offset) {
+        const QStringList answers{text->textAtOffset(offset, boundary, &start, &end),
+                                  text->textBeforeOffset(offset, boundary, &start, &end),
+                                  text->textAfterOffset(offset, boundary, &start, &end)};
+        for (const QString& answer : answers) {
+          QVERIFY2(typed.contains(answer), qPrintable(QStringLiteral("%1 at %2: %3")
+                                                          .arg(int(boundary)).arg(offset).arg(answer)));
+        }
+      }
+    }
+    // The editable interface edits what the patient sees.
+    iface->editableTextInterface()->insertText(0, QStringLiteral("x"));
+    QCOMPARE(field->text(), QStringLiteral("x") + typed);
+    iface->editableTextInterface()->deleteText(0, 1);
+    QCOMPARE(field->text(), typed);
     field->clear();
   }
 
