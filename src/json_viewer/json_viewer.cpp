@@ -20,6 +20,7 @@
 #include "utilities/json_lines.h"
 #include "utilities/json_path.h"
 #include "utilities/json_redact.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/app_bar.h"
 #include "json_viewer/code_find_controller.h"
 #include "json_viewer/code_find_panel_view.h"
@@ -307,6 +308,7 @@ void JsonViewer::buildContent() {
   auto* padding = new QVBoxLayout(bodyFrame);
   padding->setContentsMargins(8, 8, 8, 8);
   body_ = new QStackedWidget();
+  markPlainContainer(body_);
   coloredView_ = new ColoredJsonViewer();
   coloredView_->setProperties(JsonViewerProperties::defaultProperties());
   body_->addWidget(coloredView_);

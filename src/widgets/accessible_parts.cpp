@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kDecorative = "decorativeOnly";
 constexpr const char* kLeafRole = "accessibleLeafRole";
+constexpr const char* kPlainContainer = "accessiblePlainContainer";
 
 // A radio button that may be unchecked again: the stock interface calls every checkable
 // button outside an exclusive group a check box.
@@ -116,6 +117,9 @@ QAccessibleInterface* partsFactory(const QString& className, QObject* object) {
   if (leaf.isValid()) {
     return new LeafAccessible(static_cast<QWidget*>(object), QAccessible::Role(leaf.toInt()));
   }
+  if (object->property(kPlainContainer).toBool()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
+  }
   if (className == QLatin1String("QLineEdit")) return lineEditAccessible(object);
   return nullptr;
 }
@@ -187,6 +191,12 @@ ChoiceRadioButton::ChoiceRadioButton(const QString& text, QWidget* parent)
 void setAccessibleLeaf(QWidget* widget, QAccessible::Role role) {
   installAccessibleParts();
   widget->setProperty(kLeafRole, static_cast<int>(role));
+  renewAccessibleInterface(widget);
+}
+
+void markPlainContainer(QWidget* widget) {
+  installAccessibleParts();
+  widget->setProperty(kPlainContainer, true);
   renewAccessibleInterface(widget);
 }
 

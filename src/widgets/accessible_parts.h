@@ -23,6 +23,10 @@ void markDecorative(QWidget* widget);
 // for classes of Qt's own, whose stock interfaces come first).
 void setAccessibleLeaf(QWidget* widget, QAccessible::Role role);
 
+// Makes a stack of pages (which Qt presents as a "layered pane") a plain container that
+// screen readers pass over in silence; its pages and their contents stay as they are.
+void markPlainContainer(QWidget* widget);
+
 // A radio button of a row of choices that a second press unchecks (outside an exclusive
 // group), still a radio button to assistive technology (the stock interface calls it a
 // check box).

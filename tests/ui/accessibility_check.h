@@ -113,6 +113,10 @@ inline void walk(QAccessibleInterface* node, QStringList& faults,
       role != QAccessible::ScrollBar) {
     faults << QStringLiteral("unnamed control: ") + describe(node);
   }
+  if (role == QAccessible::LayeredPane && name.isEmpty()) {
+    // Orca says "layered pane" on the way into it, which tells a patient nothing.
+    faults << QStringLiteral("unnamed layered pane: ") + describe(node);
+  }
   if (role == QAccessible::Graphic && name.isEmpty()) {
     faults << QStringLiteral("unnamed picture not hidden: ") + describe(node);
   }
@@ -159,7 +163,7 @@ inline void walk(QAccessibleInterface* node, QStringList& faults,
 }  // namespace detail
 
 // The faults of the tree under `root` (empty when none): unnamed focusable or operable
-// nodes, unnamed pictures not hidden, names that look like internal keys, operable nodes
+// nodes, unnamed pictures not hidden, unnamed layered panes, names that look like internal keys, operable nodes
 // whose role says nothing of what they do, and more than one focused node.
 inline QStringList accessibilityFaults(QWidget* root) {
   QStringList faults;

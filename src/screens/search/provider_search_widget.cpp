@@ -194,6 +194,7 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
 
   // The body: the list, the progress indicator while searching, or a failure message.
   body_ = new QStackedWidget;
+  markPlainContainer(body_);
   model_ = new SearchResultsModel(this);
   model_->setLabels([](const Doctor& d) { return DoctorCard::semanticsLabelString(d); },
                     [](const Location& l) { return LocationCard::semanticsLabelString(l); },

@@ -16,6 +16,7 @@
 #include "style/fonts.h"
 #include "style/theme.h"
 #include "utilities/app_log.h"
+#include "widgets/accessible_parts.h"
 #include "widgets/app_bar.h"
 #include "widgets/small_components.h"
 
@@ -32,6 +33,7 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
       locationPicture_(new TabSvg("assets/svg/tab-location.svg", false)),
       stack_(new QStackedWidget) {
   setObjectName(QStringLiteral("SearchMatches"));
+  markPlainContainer(stack_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
