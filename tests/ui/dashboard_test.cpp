@@ -517,11 +517,6 @@ class DashboardTest : public QObject {
         // The title bar's title too: it ends in an ellipsis when the bar is too narrow.
         const QStringList cut = ui_test::cutText(screen);
         ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_zoom%3_%4").arg(name).arg(width).arg(zoom).arg(ui_test::themeName()));
-        if (screen == dashboard) {
-          QEXPECT_FAIL("480 at 150%", "dashboard cards and care team cards cut addresses and names", Abort);
-          QEXPECT_FAIL("480 at 200%", "dashboard cards and care team cards cut addresses and names", Abort);
-          QEXPECT_FAIL("800 at 200%", "dashboard cards 400 px wide cut the address's city line", Abort);
-        }
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
         QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
                                                    QStringLiteral("body.padding"))),
