@@ -64,6 +64,7 @@
 #include "json_viewer/keyboard_shortcuts.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
+#include "widgets/snackbar.h"
 #include "widgets/tap_area.h"
 
 using testing_support::LogCapture;
@@ -1136,6 +1137,89 @@ class DashboardTest : public QObject {
     app_->navigator()->pop();
     app_->navigator()->pop();
     UrlLauncher::setInstance(nullptr);
+  }
+
+  // The page of a coming and of a past visit (opened at its After Visit Summary) with a
+  // location name that wraps: whole at every size and zoom in both themes, and every row
+  // reachable while a message bar shows.
+  void appointmentPageWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void appointmentPageWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
+    const auto fixture = [](bool past) {
+      PatientAppointment a;
+      a.appointmentId = past ? "A-81" : "A-82";
+      a.providerId = "P-1001";
+      a.providerName = "Dr. Ana Ruiz";
+      // Whole minutes in the scheduling zone, a week away either side.
+      const DateTime now = DateTime::now();
+      a.appointmentDateTime =
+          DateTime::utc(now.year(), now.month(), now.day(), 9, 30).addDays(past ? -7 : 7);
+      a.appointmentType = "Follow Up";
+      a.appointmentReason = "Blood pressure check";
+      a.appointmentStatus = past ? "Completed" : "Scheduled";
+      a.specialtyName = "Cardiology";
+      a.doctor.wholeName = "Ana Ruiz";
+      a.doctor.providerId = "P-1001";
+      a.doctor.specialties = {"Cardiology", "Internal Medicine"};
+      a.doctor.contactInfo.phoneNumber = "5625550123";
+      a.location.name = "Vannicor Primary Care and Family Health Center - Central Long Beach "
+                        "at Studebaker Road";
+      a.location.locationId = "L-9";
+      a.location.address.addressLine1 = "2267 Studebaker Rd";
+      a.location.address.addressLine2 = "Building C";
+      a.location.address.city = "Long Beach";
+      a.location.address.stateCode = "CA";
+      a.location.address.zipCode = "90813";
+      a.location.contactInfo.phoneNumber = "5625550199";
+      return a;
+    };
+    for (bool past : {false, true}) {
+      const QString kind = past ? QStringLiteral("past") : QStringLiteral("upcoming");
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        app_->resize(width, 768);
+        QTest::qWait(50);
+        if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+        openAppointment(app_->navigator()->top(), fixture(past),
+                        past ? AppointmentSection::afterVisitSummary : AppointmentSection::top);
+        auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+        QVERIFY(page);
+        QTRY_VERIFY(page->instructionsSettled());
+        QCOMPARE(page->sectionHeading(AppointmentSection::afterVisitSummary) != nullptr, past);
+        QCOMPARE(page->rescheduleButton() != nullptr, !past);
+        const QString shot = QStringLiteral("appointment_%1_w%2_z%3_%4")
+                                 .arg(kind).arg(width).arg(zoom).arg(ui_test::themeName());
+        // While a message bar shows, the lowest row can still be brought above it.
+        for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        showSnackbar(page, "Could not launch the directions to 2267 Studebaker Rd, Long Beach");
+        QTest::qWait(50);
+        const QStringList covered = ui_test::underMessageBar(app_.get(), page);
+        ui_test::saveScreenshot(app_.get(), shot + QStringLiteral("_bar"));
+        for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        QTest::qWait(50);
+        const QStringList faults = ui_test::settledLayoutFaults(app_.get(), page);
+        ui_test::saveScreenshot(app_.get(), shot);
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("appointmentScroll"));
+        QVERIFY(scroll);
+        // Without a bar the page's body reaches the window's bottom again.
+        const int shortBy = ui_test::bodyShortBy(app_.get(), scroll, 0);
+        app_->navigator()->pop();
+        if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
+        QVERIFY2(covered.isEmpty(), qPrintable(kind + ": " + covered.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(kind + ": " + faults.join(QStringLiteral("; "))));
+        QCOMPARE(shortBy, 0);
+      }
+    }
   }
 
   // A real appointment's page shows the instructions the doctor's schedule gives.

@@ -299,6 +299,38 @@ inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedH
   return found;
 }
 
+// Controls that a message bar of the window covers once scrolled to as far as their scroll
+// view goes: a patient must be able to reach every row while a bar shows (the scroll
+// positions are restored). Empty when none, or when no bar shows.
+inline QStringList underMessageBar(QWidget* window, QWidget* page) {
+  QStringList found;
+  QRect bar;
+  for (QWidget* shown : window->findChildren<QWidget*>(QStringLiteral("snackbar"))) {
+    if (shown->isVisible()) bar |= QRect(shown->mapTo(window, QPoint(0, 0)), shown->size());
+  }
+  if (bar.isEmpty()) return found;
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = control->parentWidget(); up && !area; up = up->parentWidget()) {
+      area = qobject_cast<QScrollArea*>(up);
+    }
+    int was = 0;
+    if (area) {
+      was = area->verticalScrollBar()->value();
+      area->ensureWidgetVisible(control, 0, 0);
+    }
+    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (area) area->verticalScrollBar()->setValue(was);
+    if (at.intersects(bar)) {
+      found << QStringLiteral("%1 \"%2\" at y %3..%4 under the message bar at y %5")
+                   .arg(control->metaObject()->className(), control->accessibleName())
+                   .arg(at.top()).arg(at.bottom()).arg(bar.top());
+    }
+  }
+  return found;
+}
+
 // The check once the screen has settled: a resize or zoom lays the screen out over a few
 // event-loop turns, so a fault counts when it is still there after `settleMs`.
 inline QStringList settledLayoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr,
