@@ -35,6 +35,7 @@
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/settings_dialog.h"
 #include "screens/dashboard/side_menu.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "services/patient_service.h"
@@ -1219,6 +1220,73 @@ class DashboardTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(kind + ": " + faults.join(QStringLiteral("; "))));
         QCOMPARE(shortBy, 0);
       }
+    }
+  }
+
+  // The Settings dialog whole at every size and zoom in the three themes; its disabled
+  // button reads as disabled (not as the same button enabled) and its text stays readable.
+  void settingsDialogWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void settingsDialogWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        if (auto* open = window->findChild<QDialog*>(QStringLiteral("settingsDialog"))) open->reject();
+        for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
+    PatientDashboard* dashboard = currentDashboard();
+    if (!dashboard) dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    app_->resize(width, 800);
+    if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark, ColorTheme::highContrast}) {
+      switchTheme(theme);
+      QPointer<QDialog> dialog = showSettingsDialog(dashboard);
+      QVERIFY(dialog);
+      QTRY_VERIFY(dialog->isVisible());
+      QTest::qWait(50);
+      const QString shot = QStringLiteral("settings_w%1_z%2_%3").arg(width).arg(zoom).arg(ui_test::themeName());
+      ui_test::saveScreenshot(dialog, shot);
+      const QStringList faults = ui_test::settledLayoutFaults(dialog, dialog);
+      auto* remove = dialog->findChild<QPushButton*>(QStringLiteral("removeOfflineCopy"));
+      QVERIFY(remove);
+      // Disabled where no offline copy is kept, as here; the same button enabled for the
+      // comparison.
+      const bool wasEnabled = remove->isEnabled();
+      remove->setEnabled(false);
+      QApplication::processEvents();
+      const QImage disabled = remove->grab().toImage();
+      remove->setEnabled(true);
+      QApplication::processEvents();
+      const QImage enabled = remove->grab().toImage();
+      remove->setEnabled(wasEnabled);
+      const QColor background = toQColor(AppConfig::colors().screenBackground);
+      const ui_test::ButtonLook off = ui_test::buttonLook(disabled);
+      const ui_test::ButtonLook on = ui_test::buttonLook(enabled);
+      const double minimum = AppConfig::colors().minimumTextContrast;
+      dialog->reject();
+      QTRY_VERIFY(!dialog);
+      QVERIFY2(faults.isEmpty(), qPrintable(ui_test::themeName() + ": " + faults.join(QStringLiteral("; "))));
+      // Readable: the disabled text on what it sits on.
+      QVERIFY2(ui_test::contrastRatio(off.ink, off.fill) >= minimum,
+               qPrintable(QStringLiteral("%1: %2 on %3").arg(ui_test::themeName(), off.ink.name(), off.fill.name())));
+      QVERIFY2(ui_test::contrastRatio(on.ink, on.fill) >= minimum,
+               qPrintable(QStringLiteral("%1: enabled %2 on %3").arg(ui_test::themeName(), on.ink.name(), on.fill.name())));
+      // Not the enabled look: another fill or another ink, told apart at a glance.
+      const double fillApart = ui_test::contrastRatio(off.fill, on.fill);
+      const double inkApart = ui_test::contrastRatio(off.ink, on.ink);
+      QVERIFY2(fillApart >= 1.25 || inkApart >= 1.25,
+               qPrintable(QStringLiteral("%1: disabled %2 on %3, enabled %4 on %5")
+                              .arg(ui_test::themeName(), off.ink.name(), off.fill.name(),
+                                   on.ink.name(), on.fill.name())));
+      // No fill of its own: it sits on the dialog's background.
+      QVERIFY2(ui_test::contrastRatio(off.fill, background) < 1.1,
+               qPrintable(ui_test::themeName() + ": " + off.fill.name()));
     }
   }
 
