@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +25,13 @@
 #include "widgets/accessible_parts.h"
 
 namespace {
+
+// A button of the stacked follow-up actions: 240 wide where there is room.
+class StackedActionButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return {240, 18}; }
+};
 
 // Glyphs of the Material Icons font that the shared icon list does not name.
 constexpr auto kFormatListNumbered = MaterialIcon::formatListNumbered;
@@ -165,13 +174,26 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
                                    : static_cast<QBoxLayout*>(vbox(buttonsBox, {15, 0, 0, 6}, 8));
   if (sideBySide_) layout->addStretch(1);
   for (const ActionButton& entry : buttons) {
-    auto* button = new QPushButton(shownText(entry.action));
+    auto* button = sideBySide_ ? new QPushButton(shownText(entry.action))
+                               : new StackedActionButton(shownText(entry.action));
     button->setObjectName(QStringLiteral("followupButton"));
     button->setAccessibleName(button->text());
     button->setAccessibleDescription(
         QCoreApplication::translate("AppointmentCard", "%1 for the appointment with %2")
             .arg(button->text(), qs(appointment_.providerName.value_or(""))));
-    button->setFixedSize(240, 18);
+    if (sideBySide_) {
+      button->setFixedSize(240, 18);
+    } else {
+      // 240 wide where there is room; narrower, down to what its text needs, in a narrow
+      // window (it ran past the card's edge).
+      button->setFixedHeight(18);
+      button->setMaximumWidth(240);
+      QFont font = button->font();  // as its style sheet sets it
+      font.setPixelSize(12);
+      font.setWeight(QFont::ExtraBold);
+      button->setMinimumWidth(std::min(
+          240, QFontMetrics(font).horizontalAdvance(button->text()) + entry.iconSize + 18));
+    }
     button->setIconSize(QSize(entry.iconSize, entry.iconSize));
     button->setFocusPolicy(Qt::StrongFocus);
     button->setProperty("raised", !past);
@@ -189,7 +211,11 @@ FollowupActions::FollowupActions(PatientAppointment appointment, double windowWi
                               .arg(cssColor(colors.buttonPrimaryShadowColor()))));
     });
     connect(button, &QPushButton::clicked, this, [this, action = entry.action] { press(action); });
-    layout->addWidget(button, 0, sideBySide_ ? Qt::AlignVCenter : Qt::AlignLeft);
+    if (sideBySide_) {
+      layout->addWidget(button, 0, Qt::AlignVCenter);
+    } else {
+      layout->addWidget(button);
+    }
     buttons_.push_back(button);
   }
   if (sideBySide_) layout->addStretch(1);

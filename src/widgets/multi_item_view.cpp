@@ -15,12 +15,28 @@
 
 namespace {
 
+// A column whose items sit at the top at their height for its width; the room they leave
+// stays empty below them, unless an item expands into it. (Qt's own top alignment of a layout
+// lays the items out in the layout's size hint's height, which is less than their height for
+// the width when a line wraps there, and so cuts them.)
+class TopColumnLayout : public QVBoxLayout {
+ public:
+  using QVBoxLayout::QVBoxLayout;
+  void setGeometry(const QRect& rect) override {
+    QRect used = rect;
+    if (!(expandingDirections() & Qt::Vertical)) {
+      const int needed = hasHeightForWidth() ? totalHeightForWidth(rect.width()) : sizeHint().height();
+      used.setHeight(std::min(rect.height(), needed));
+    }
+    QVBoxLayout::setGeometry(used);
+  }
+};
+
 QWidget* startColumn(const std::vector<QWidget*>& children) {
   auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
+  auto* layout = new TopColumnLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->setAlignment(Qt::AlignTop);
   for (QWidget* child : children) {
     if (child) layout->addWidget(child);
   }

@@ -106,8 +106,10 @@ QVBoxLayout* column(QLayout* parent, int width = 0) {
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  layout->setAlignment(Qt::AlignTop);
+  // At the row's top, as high as its content for its width (a top alignment of this layout
+  // would use its size hint's height and cut wrapped lines).
   parent->addWidget(box);
+  parent->setAlignment(box, Qt::AlignTop);
   return layout;
 }
 

@@ -35,6 +35,7 @@
 #include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
+#include "screens/dashboard/settings_dialog.h"
 #include "screens/dashboard/side_menu.h"
 #include "screens/scheduling/provider_scheduling.h"
 #include "services/patient_service.h"
@@ -64,6 +65,7 @@
 #include "json_viewer/keyboard_shortcuts.h"
 #include "widgets/provider_cards.h"
 #include "widgets/section_heading.h"
+#include "widgets/snackbar.h"
 #include "widgets/tap_area.h"
 
 using testing_support::LogCapture;
@@ -517,11 +519,6 @@ class DashboardTest : public QObject {
         // The title bar's title too: it ends in an ellipsis when the bar is too narrow.
         const QStringList cut = ui_test::cutText(screen);
         ui_test::saveScreenshot(app_.get(), QStringLiteral("%1_width%2_zoom%3_%4").arg(name).arg(width).arg(zoom).arg(ui_test::themeName()));
-        if (screen == dashboard) {
-          QEXPECT_FAIL("480 at 150%", "dashboard cards and care team cards cut addresses and names", Abort);
-          QEXPECT_FAIL("480 at 200%", "dashboard cards and care team cards cut addresses and names", Abort);
-          QEXPECT_FAIL("800 at 200%", "dashboard cards 400 px wide cut the address's city line", Abort);
-        }
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral("; "))));
         QCOMPARE(ui_test::emptyBandAtEnd(view, view->widget()->findChild<QWidget*>(
                                                    QStringLiteral("body.padding"))),
@@ -1141,6 +1138,156 @@ class DashboardTest : public QObject {
     app_->navigator()->pop();
     app_->navigator()->pop();
     UrlLauncher::setInstance(nullptr);
+  }
+
+  // The page of a coming and of a past visit (opened at its After Visit Summary) with a
+  // location name that wraps: whole at every size and zoom in both themes, and every row
+  // reachable while a message bar shows.
+  void appointmentPageWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void appointmentPageWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
+    const auto fixture = [](bool past) {
+      PatientAppointment a;
+      a.appointmentId = past ? "A-81" : "A-82";
+      a.providerId = "P-1001";
+      a.providerName = "Dr. Ana Ruiz";
+      // Whole minutes in the scheduling zone, a week away either side.
+      const DateTime now = DateTime::now();
+      a.appointmentDateTime =
+          DateTime::utc(now.year(), now.month(), now.day(), 9, 30).addDays(past ? -7 : 7);
+      a.appointmentType = "Follow Up";
+      a.appointmentReason = "Blood pressure check";
+      a.appointmentStatus = past ? "Completed" : "Scheduled";
+      a.specialtyName = "Cardiology";
+      a.doctor.wholeName = "Ana Ruiz";
+      a.doctor.providerId = "P-1001";
+      a.doctor.specialties = {"Cardiology", "Internal Medicine"};
+      a.doctor.contactInfo.phoneNumber = "5625550123";
+      a.location.name = "Vannicor Primary Care and Family Health Center - Central Long Beach "
+                        "at Studebaker Road";
+      a.location.locationId = "L-9";
+      a.location.address.addressLine1 = "2267 Studebaker Rd";
+      a.location.address.addressLine2 = "Building C";
+      a.location.address.city = "Long Beach";
+      a.location.address.stateCode = "CA";
+      a.location.address.zipCode = "90813";
+      a.location.contactInfo.phoneNumber = "5625550199";
+      return a;
+    };
+    for (bool past : {false, true}) {
+      const QString kind = past ? QStringLiteral("past") : QStringLiteral("upcoming");
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        app_->resize(width, 768);
+        QTest::qWait(50);
+        if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+        openAppointment(app_->navigator()->top(), fixture(past),
+                        past ? AppointmentSection::afterVisitSummary : AppointmentSection::top);
+        auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+        QVERIFY(page);
+        QTRY_VERIFY(page->instructionsSettled());
+        QCOMPARE(page->sectionHeading(AppointmentSection::afterVisitSummary) != nullptr, past);
+        QCOMPARE(page->rescheduleButton() != nullptr, !past);
+        const QString shot = QStringLiteral("appointment_%1_w%2_z%3_%4")
+                                 .arg(kind).arg(width).arg(zoom).arg(ui_test::themeName());
+        // While a message bar shows, the lowest row can still be brought above it.
+        for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        showSnackbar(page, "Could not launch the directions to 2267 Studebaker Rd, Long Beach");
+        QTest::qWait(50);
+        const QStringList covered = ui_test::underMessageBar(app_.get(), page);
+        ui_test::saveScreenshot(app_.get(), shot + QStringLiteral("_bar"));
+        for (QLabel* bar : app_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        QTest::qWait(50);
+        const QStringList faults = ui_test::settledLayoutFaults(app_.get(), page);
+        ui_test::saveScreenshot(app_.get(), shot);
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("appointmentScroll"));
+        QVERIFY(scroll);
+        // Without a bar the page's body reaches the window's bottom again.
+        const int shortBy = ui_test::bodyShortBy(app_.get(), scroll, 0);
+        app_->navigator()->pop();
+        if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
+        QVERIFY2(covered.isEmpty(), qPrintable(kind + ": " + covered.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(kind + ": " + faults.join(QStringLiteral("; "))));
+        QCOMPARE(shortBy, 0);
+      }
+    }
+  }
+
+  // The Settings dialog whole at every size and zoom in the three themes; its disabled
+  // button reads as disabled (not as the same button enabled) and its text stays readable.
+  void settingsDialogWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void settingsDialogWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        if (auto* open = window->findChild<QDialog*>(QStringLiteral("settingsDialog"))) open->reject();
+        for (QLabel* bar : window->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
+    PatientDashboard* dashboard = currentDashboard();
+    if (!dashboard) dashboard = signIn("maria.garcia@example.com", "Demo-Patient-1");
+    QVERIFY(dashboard);
+    app_->resize(width, 800);
+    if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark, ColorTheme::highContrast}) {
+      switchTheme(theme);
+      QPointer<QDialog> dialog = showSettingsDialog(dashboard);
+      QVERIFY(dialog);
+      QTRY_VERIFY(dialog->isVisible());
+      QTest::qWait(50);
+      const QString shot = QStringLiteral("settings_w%1_z%2_%3").arg(width).arg(zoom).arg(ui_test::themeName());
+      ui_test::saveScreenshot(dialog, shot);
+      const QStringList faults = ui_test::settledLayoutFaults(dialog, dialog);
+      auto* remove = dialog->findChild<QPushButton*>(QStringLiteral("removeOfflineCopy"));
+      QVERIFY(remove);
+      // Disabled where no offline copy is kept, as here; the same button enabled for the
+      // comparison.
+      const bool wasEnabled = remove->isEnabled();
+      remove->setEnabled(false);
+      QApplication::processEvents();
+      const QImage disabled = remove->grab().toImage();
+      remove->setEnabled(true);
+      QApplication::processEvents();
+      const QImage enabled = remove->grab().toImage();
+      remove->setEnabled(wasEnabled);
+      const QColor background = toQColor(AppConfig::colors().screenBackground);
+      const ui_test::ButtonLook off = ui_test::buttonLook(disabled);
+      const ui_test::ButtonLook on = ui_test::buttonLook(enabled);
+      const double minimum = AppConfig::colors().minimumTextContrast;
+      dialog->reject();
+      QTRY_VERIFY(!dialog);
+      QVERIFY2(faults.isEmpty(), qPrintable(ui_test::themeName() + ": " + faults.join(QStringLiteral("; "))));
+      // Readable: the disabled text on what it sits on.
+      QVERIFY2(ui_test::contrastRatio(off.ink, off.fill) >= minimum,
+               qPrintable(QStringLiteral("%1: %2 on %3").arg(ui_test::themeName(), off.ink.name(), off.fill.name())));
+      QVERIFY2(ui_test::contrastRatio(on.ink, on.fill) >= minimum,
+               qPrintable(QStringLiteral("%1: enabled %2 on %3").arg(ui_test::themeName(), on.ink.name(), on.fill.name())));
+      // Not the enabled look: another fill or another ink, told apart at a glance.
+      const double fillApart = ui_test::contrastRatio(off.fill, on.fill);
+      const double inkApart = ui_test::contrastRatio(off.ink, on.ink);
+      QVERIFY2(fillApart >= 1.25 || inkApart >= 1.25,
+               qPrintable(QStringLiteral("%1: disabled %2 on %3, enabled %4 on %5")
+                              .arg(ui_test::themeName(), off.ink.name(), off.fill.name(),
+                                   on.ink.name(), on.fill.name())));
+      // No fill of its own: it sits on the dialog's background.
+      QVERIFY2(ui_test::contrastRatio(off.fill, background) < 1.1,
+               qPrintable(ui_test::themeName() + ": " + off.fill.name()));
+    }
   }
 
   // A real appointment's page shows the instructions the doctor's schedule gives.

@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QLayout>
 #include <QScrollArea>
 #include <QStringList>
@@ -33,6 +35,7 @@ inline QString saveScreenshot(QWidget* widget, const QString& name) {
 }
 
 inline QString themeName() {
+  if (currentTheme() == ColorTheme::highContrast) return QStringLiteral("highcontrast");
   return currentTheme() == ColorTheme::light ? QStringLiteral("light") : QStringLiteral("dark");
 }
 
@@ -297,6 +300,84 @@ inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedH
     }
   }
   return found;
+}
+
+// Controls that a message bar of the window covers once scrolled to as far as their scroll
+// view goes: a patient must be able to reach every row while a bar shows (the scroll
+// positions are restored). Empty when none, or when no bar shows.
+inline QStringList underMessageBar(QWidget* window, QWidget* page) {
+  QStringList found;
+  QRect bar;
+  for (QWidget* shown : window->findChildren<QWidget*>(QStringLiteral("snackbar"))) {
+    if (shown->isVisible()) bar |= QRect(shown->mapTo(window, QPoint(0, 0)), shown->size());
+  }
+  if (bar.isEmpty()) return found;
+  for (QWidget* control : page->findChildren<QWidget*>()) {
+    if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = control->parentWidget(); up && !area; up = up->parentWidget()) {
+      area = qobject_cast<QScrollArea*>(up);
+    }
+    int was = 0;
+    if (area) {
+      was = area->verticalScrollBar()->value();
+      area->ensureWidgetVisible(control, 0, 0);
+    }
+    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (area) area->verticalScrollBar()->setValue(was);
+    if (at.intersects(bar)) {
+      found << QStringLiteral("%1 \"%2\" at y %3..%4 under the message bar at y %5")
+                   .arg(control->metaObject()->className(), control->accessibleName())
+                   .arg(at.top()).arg(at.bottom()).arg(bar.top());
+    }
+  }
+  return found;
+}
+
+// The contrast ratio of two colours (WCAG: 1 for the same, 21 for black on white).
+inline double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a drawn button looks like: the colour most of its inner pixels have (its fill), and
+// the one that stands out most from it (its text).
+struct ButtonLook {
+  QColor fill;
+  QColor ink;
+};
+inline ButtonLook buttonLook(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  // Inside the edge: the fill, not the border or what is around the corners.
+  const int inset = std::max(3, static_cast<int>(std::ceil(image.devicePixelRatio() * 3)));
+  for (int y = inset; y < image.height() - inset; ++y) {
+    for (int x = inset; x < image.width() - inset; ++x) ++counts[image.pixel(x, y)];
+  }
+  ButtonLook look;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      look.fill = QColor(it.key());
+    }
+  }
+  double farthest = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const double ratio = contrastRatio(QColor(it.key()), look.fill);
+    if (ratio > farthest) {
+      farthest = ratio;
+      look.ink = QColor(it.key());
+    }
+  }
+  return look;
 }
 
 // The check once the screen has settled: a resize or zoom lays the screen out over a few

@@ -1,6 +1,8 @@
 #include "screens/appointment/appointment_page.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "json_viewer/keyboard_shortcuts.h"
 #include "screens/appointments/appointment_change_actions.h"
@@ -25,6 +28,7 @@
 #include "widgets/links.h"
 #include "widgets/offline_banner.h"
 #include "widgets/tap_area.h"
+#include "widgets/wrap_layout.h"
 
 namespace {
 
@@ -108,6 +112,12 @@ AppointmentPage::AppointmentPage(PatientAppointment appointment, AppointmentSect
       scroll_, QCoreApplication::translate("AppointmentPage", "Appointment Data for %1").arg(provider),
       [this]() -> std::optional<Json> { return appointment_.toJson(); });
   layout->addWidget(shortcuts, 1);
+  // Where a message bar sits while it shows (the bar is drawn over the window's bottom).
+  barRoom_ = new QWidget;
+  barRoom_->setObjectName(QStringLiteral("messageBarRoom"));
+  barRoom_->setFixedHeight(0);
+  barRoom_->hide();
+  layout->addWidget(barRoom_);
   onThemeChange(this, [this] {
     const AppColors colors = AppConfig::colors();
     fillBackground(this, colors.screenBackground);
@@ -128,7 +138,9 @@ QWidget* AppointmentPage::heading(const QString& text, const QString& name) {
   onThemeChange(label, [label] {
     // The style sheet names the colour too: a sheet of its own replaces the palette's.
     const AppColors colors = AppConfig::colors();
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:focus { border: 2px solid %2; }")
+    // The ring's room is kept while unfocused, so that it never covers the text.
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 2px solid transparent; }"
+                                        " QLabel:focus { border-color: %2; }")
                              .arg(cssColor(colors.bodyText), cssColor(colors.focusRing)));
   });
   return label;
@@ -174,7 +186,7 @@ QWidget* AppointmentPage::buildBody() {
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("appointmentBody"));
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(20, 10, 20, 20);
+  column->setContentsMargins(14, 10, 14, 20);
   column->setSpacing(4);
 
   std::string kind = a.whenDescription();
@@ -220,11 +232,10 @@ QWidget* AppointmentPage::buildBody() {
   }
   actionsRow_ = new QWidget;
   actionsRow_->setObjectName(QStringLiteral("followupActionsRow"));
-  actionsLayout_ = new QHBoxLayout(actionsRow_);
-  actionsLayout_->setContentsMargins(0, 0, 0, 0);
-  actionsLayout_->setSpacing(10);
-  // Always side by side: the page is at least as wide as the narrowest window.
-  actions_ = new FollowupActions(appointment_, FollowupActions::sideBySideWidth);
+  // The card's buttons one above the other, what follows beside them or, in a narrow
+  // window, below them.
+  actionsLayout_ = new WrapLayout(actionsRow_, 10, 0);
+  actions_ = new FollowupActions(appointment_, 0);
   connect(actions_, &FollowupActions::triggered, this,
           [this](FollowupAction action, const PatientAppointment& appointment) {
             if (action == FollowupAction::viewAfterVisitSummary) {
@@ -236,16 +247,13 @@ QWidget* AppointmentPage::buildBody() {
             }
           });
   actionsLayout_->addWidget(actions_);
-  actionsLayout_->addStretch(1);
   column->addWidget(actionsRow_);
   if (a.appointmentDateTime && !past) addChangeButtons(column);
   column->addStretch(1);
   return body;
 }
 
-void AppointmentPage::addAction(QWidget* action) {
-  actionsLayout_->insertWidget(actionsLayout_->count() - 1, action);
-}
+void AppointmentPage::addAction(QWidget* action) { actionsLayout_->addWidget(action); }
 
 // "Reschedule" and "Cancel Appointment" of a coming visit, as in its "Manage Appointment"
 // menu: the same checks, the same dialog and page. A disabled one says why below the row,
@@ -255,9 +263,9 @@ void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
   // On the line of the card's buttons, which keep 6 px below them.
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("changeButtons"));
-  auto* boxLayout = new QHBoxLayout(box);
-  boxLayout->setContentsMargins(0, 0, 0, 6);
-  boxLayout->setSpacing(10);
+  // Below the divider line of the card's buttons, as they are.
+  auto* boxLayout = new WrapLayout(box, 10, 8);
+  boxLayout->setContentsMargins(15, 9, 0, 6);
   const auto changeButton = [&](AppointmentChange change, const QString& text, const char* name,
                                 void (*run)(QWidget*, const PatientAppointment&)) {
     auto* button = new QPushButton(text);
@@ -301,7 +309,6 @@ void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
                                "cancelAppointmentButton",
                                [](QWidget* at, const PatientAppointment& a) { askToCancel(at, a); });
   addAction(box);
-  actionsLayout_->setAlignment(box, Qt::AlignBottom);
   if (!reasons.isEmpty()) {
     changeReason_ = styledText(reasons.join(QLatin1Char(' ')), bodyStyle(13), QStringLiteral("changeReason"));
     column->addWidget(changeReason_);
@@ -337,7 +344,9 @@ QWidget* AppointmentPage::doctorBlock() {
     launchDetail(this, doctor, "Appointment");
   });
   if (webContext().isShowingOfflineCopy()) disableForOfflineCopy(doctorLink_);
-  column->addWidget(doctorLink_, 0, Qt::AlignLeft);
+  // The whole column's width: a link aligned to the left is laid out at its size hint's width
+  // (a wrapping label's guess) but given the height of one line at the column's width.
+  column->addWidget(doctorLink_);
   std::string specialties;
   for (const std::string& s : a.doctor.specialties) specialties += (specialties.empty() ? "" : ", ") + s;
   if (!specialties.empty()) column->addWidget(styledText(qs(specialties), bodyStyle(13)));
@@ -380,7 +389,7 @@ QWidget* AppointmentPage::locationBlock() {
       launchDetail(this, location, "Appointment");
     });
     if (webContext().isShowingOfflineCopy()) disableForOfflineCopy(locationLink_);
-    column->addWidget(locationLink_, 0, Qt::AlignLeft);
+    column->addWidget(locationLink_);
   }
   Address address = a.location.address;
   // The department of the booking when the record carries no location.
@@ -508,8 +517,71 @@ void AppointmentPage::showSection(AppointmentSection section) {
   target->setFocus(Qt::OtherFocusReason);
 }
 
+void AppointmentPage::watchMessageBars() {
+  QWidget* shownIn = window();
+  if (shownIn != this && shownIn != watchedWindow_) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = shownIn;
+    shownIn->installEventFilter(this);
+  }
+  updateBarRoom();
+}
+
+bool AppointmentPage::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::Resize:
+      if (watched == watchedWindow_) scheduleBarRoomUpdate();
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+      if (watched != watchedWindow_) scheduleBarRoomUpdate();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AppointmentPage::scheduleBarRoomUpdate() {
+  if (barRoomPending_) return;
+  barRoomPending_ = true;
+  // A bar is named and placed after it is added: it is looked at on the next turn.
+  QTimer::singleShot(0, this, [this] {
+    barRoomPending_ = false;
+    updateBarRoom();
+  });
+}
+
+void AppointmentPage::updateBarRoom() {
+  if (!watchedWindow_) return;
+  int room = 0;
+  if (isVisible()) {
+    const QRect page(mapTo(watchedWindow_, QPoint(0, 0)), size());
+    for (QWidget* bar : watchedWindow_->findChildren<QWidget*>(QStringLiteral("snackbar"),
+                                                                Qt::FindDirectChildrenOnly)) {
+      bar->removeEventFilter(this);
+      bar->installEventFilter(this);
+      if (!bar->isVisible() || !bar->geometry().intersects(page)) continue;
+      room = std::max(room, page.bottom() + 1 - bar->geometry().top());
+    }
+  }
+  if (barRoom_->height() == room && barRoom_->isVisible() == (room > 0)) return;
+  barRoom_->setFixedHeight(room);
+  barRoom_->setVisible(room > 0);
+  // The row the keyboard is on stays in view above the bar.
+  if (QWidget* focused = QApplication::focusWidget(); focused && scroll_->widget() &&
+                                                      scroll_->widget()->isAncestorOf(focused)) {
+    layout()->activate();
+    scroll_->ensureWidgetVisible(focused, 0, 0);
+  }
+}
+
 void AppointmentPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  watchMessageBars();
   if (started_) return;
   started_ = true;
   // After the first layout, so that the section's place is known.

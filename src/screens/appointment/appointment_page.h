@@ -15,7 +15,7 @@
 
 class AppBar;
 class FollowupActions;
-class QHBoxLayout;
+class WrapLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -63,6 +63,7 @@ class AppointmentPage : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildBody();
@@ -74,6 +75,11 @@ class AppointmentPage : public QWidget {
   QWidget* notesBlock();
   void loadInstructions();
   void addChangeButtons(QVBoxLayout* column);
+  // Keeps the room below the scrolling body as high as the window's message bar covers
+  // of the page, so that no row lies under the bar while it shows.
+  void watchMessageBars();
+  void scheduleBarRoomUpdate();
+  void updateBarRoom();
 
   PatientAppointment appointment_;
   AppointmentSection startSection_;
@@ -81,7 +87,7 @@ class AppointmentPage : public QWidget {
   AppBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* actionsRow_ = nullptr;
-  QHBoxLayout* actionsLayout_ = nullptr;
+  WrapLayout* actionsLayout_ = nullptr;
   FollowupActions* actions_ = nullptr;
   TapArea* doctorLink_ = nullptr;
   TapArea* locationLink_ = nullptr;
@@ -94,4 +100,7 @@ class AppointmentPage : public QWidget {
   QPushButton* rescheduleButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QLabel* changeReason_ = nullptr;
+  QWidget* barRoom_ = nullptr;
+  QPointer<QWidget> watchedWindow_;
+  bool barRoomPending_ = false;
 };

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/watch/watched_times_page.h"
@@ -47,8 +48,24 @@ void colorDialog(QDialog* dialog) {
   palette.setColor(QPalette::Base, toQColor(colors.cardBackground));
   palette.setColor(QPalette::Button, toQColor(colors.cardBackground));
   palette.setColor(QPalette::ButtonText, toQColor(colors.bodyText));
+  // A disabled button has no fill of its own, its text in the muted colour (readable on
+  // the dialog at the theme's text contrast); `disabledLook` adds its dashed edge.
+  palette.setColor(QPalette::Disabled, QPalette::Button, toQColor(colors.screenBackground));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, toQColor(colors.mutedText));
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);
+}
+
+// A dashed edge while disabled: it does not look like a button that acts. Only the
+// disabled state is styled, so the enabled button keeps the dialog's palette.
+void disabledLook(QPushButton* button) {
+  onThemeChange(button, [button] {
+    const AppColors colors = AppConfig::colors();
+    button->setStyleSheet(
+        QStringLiteral("QPushButton:disabled { background: %1; color: %2; border: 1px dashed %2;"
+                       " border-radius: 3px; padding: 4px 12px; }")
+            .arg(cssColor(colors.screenBackground), cssColor(colors.mutedText)));
+  });
 }
 
 }  // namespace
@@ -152,6 +169,7 @@ QDialog* showSettingsDialog(QWidget* page) {
       }
     }(QPointer<QPushButton>(remove));
   });
+  disabledLook(remove);
   offlineLayout->addWidget(remove, 0, Qt::AlignLeft);
   layout->addWidget(offlineBox);
 
@@ -160,6 +178,10 @@ QDialog* showSettingsDialog(QWidget* page) {
   close->setAccessibleName(QCoreApplication::translate("SettingsDialog", "Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
+  // A window is sized from its layout's size hint, which does not count the lines its
+  // wrapping sentences take: it is kept as high as they need at its narrowest.
+  const int narrowest = std::max(dialog->minimumWidth(), layout->minimumSize().width());
+  dialog->setMinimumHeight(layout->totalHeightForWidth(narrowest));
   dialog->open();
   if (QAbstractButton* checked = themes->checkedButton()) checked->setFocus();
   return dialog;
