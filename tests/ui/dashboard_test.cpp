@@ -47,6 +47,7 @@
 #include "widgets/month_calendar.h"
 #include "viewmodels/search_results_model.h"
 #include "services/patient_service.h"
+#include "services/earlier_time_watcher.h"
 #include "screens/search/provider_search_widget.h"
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_typeahead_widget.h"
@@ -1374,6 +1375,38 @@ class DashboardTest : public QObject {
     QVERIFY(page->instructions()->isVisibleTo(page));
     QVERIFY(!page->instructions()->text().isEmpty());
     app_->navigator()->pop();
+  }
+
+  // A schedule that cannot be read is logged as the reader's: the appointment page's for
+  // its visit instructions, the watch's for a watch.
+  void failedScheduleReadNamesItsReader() {
+    PatientAppointment a;
+    a.appointmentId = "A-78";
+    a.providerId = "P-UNKNOWN-78";
+    a.providerName = "Dr. Nobody Known";
+    a.appointmentDateTime = DateTime::utc(2026, 1, 6, 9, 30);
+    a.appointmentType = "Follow Up";
+    {
+      LogCapture log;
+      openAppointment(app_->navigator()->top(), a);
+      auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+      QVERIFY(page);
+      QTRY_VERIFY_WITH_TIMEOUT(page->instructionsSettled(), 20000);
+      QVERIFY(!page->instructions()->isVisibleTo(page));
+      const auto lines = log.plainEntries();
+      const bool named = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("P-UNKNOWN-78") != std::string::npos &&
+               line.find("appointment page") != std::string::npos;
+      });
+      QVERIFY2(named, lines.empty() ? "no log line" : lines.back().c_str());
+      QVERIFY(!log.contains("Watched"));
+      app_->navigator()->pop();
+    }
+    LogCapture log;
+    const ScheduleFetchResult fetched = testing_support::runTask(fetchWatchedSchedule("P-UNKNOWN-78"));
+    QVERIFY(!fetched.schedule);
+    QVERIFY(log.contains("Watched") && log.contains("P-UNKNOWN-78"));
+    QVERIFY(!log.contains("appointment page"));
   }
 
   // Each of these either acts (the screen changes as named) or is disabled and says why.
