@@ -176,6 +176,26 @@ QString notPressable(QWidget* control, QPoint at = {}) {
   return {};
 }
 
+// Why a screen reader would say nothing of `widget` when it takes the focus: no name, or no
+// place in the accessibility tree (an ancestor does not list it). Empty when it is heard.
+QString unheard(QWidget* widget) {
+  QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  if (!face) return QStringLiteral("no accessible interface");
+  const QString what = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                       widget->objectName();
+  if (face->text(QAccessible::Name).trimmed().isEmpty()) return what + QStringLiteral(" has no name");
+  for (QAccessibleInterface* node = face; node && node->role() != QAccessible::Application;) {
+    QAccessibleInterface* parent = node->parent();
+    if (!parent) break;
+    if (parent->indexOfChild(node) < 0) {
+      return QStringLiteral("%1 is not in the tree: %2 does not list it")
+          .arg(what, parent->object() ? parent->object()->objectName() : QString());
+    }
+    node = parent;
+  }
+  return {};
+}
+
 // Tab (or Shift+Tab) from the focus widget until `wanted` holds; false when it never does.
 // Where a key goes: the open pop-up takes the keys while it is shown, as on the desktop.
 QWidget* keyTarget() {
@@ -2061,13 +2081,20 @@ class DashboardTest : public QObject {
       QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
       return {};
     };
+    // Every stop on the way is heard by a screen reader.
     const auto reach = [](const std::function<bool(QWidget*)>& wanted, bool backwards = false) -> QString {
-      if (!tabTo(wanted, backwards)) {
+      QString silent;
+      const auto heard = [&](QWidget* w) {
+        if (silent.isEmpty() && !QApplication::activePopupWidget()) silent = unheard(w);
+        return wanted(w);
+      };
+      if (!tabTo(heard, backwards)) {
         QWidget* focus = QApplication::focusWidget();
         return QStringLiteral("not reached by Tab; focus on %1")
             .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) + " " + focus->objectName()
                        : QStringLiteral("nothing"));
       }
+      if (!silent.isEmpty()) return silent;
       QWidget* focus = QApplication::focusWidget();
       return ui_test::notInView(focus->window(), focus);
     };
@@ -2354,6 +2381,16 @@ class DashboardTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     QVERIFY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
+    if (!byMouse) {
+      // Once round the dashboard: each stop is heard.
+      QWidget* start = QApplication::focusWidget();
+      for (int i = 0; i < 40; ++i) {
+        QString why = unheard(QApplication::focusWidget());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        keyToFocus(Qt::Key_Tab);
+        if (QApplication::focusWidget() == start) break;
+      }
+    }
   }
 
   void cleanupTestCase() {
