@@ -45,6 +45,11 @@ std::string doctorNameOf(const Doctor& doctor) {
 }  // namespace
 
 QCoro::Task<ScheduleFetchResult> fetchWatchedSchedule(const std::string& providerId) {
+  return fetchDoctorSchedule(providerId, ScheduleReader::watch);
+}
+
+QCoro::Task<ScheduleFetchResult> fetchDoctorSchedule(std::string providerId, ScheduleReader reader) {
+  const bool watch = reader == ScheduleReader::watch;
   ScheduleFetchResult result;
   try {
     std::shared_ptr<const Doctor> doctor;
@@ -53,7 +58,8 @@ QCoro::Task<ScheduleFetchResult> fetchWatchedSchedule(const std::string& provide
     } else {
       SearchDetailServiceResponse detail = co_await webContext().loadDetail(providerId);
       if (!detail.doctor) {
-        clog.warning("Watched doctor not found: " + providerId);
+        clog.warning(watch ? "Watched doctor not found: " + providerId
+                           : "Doctor " + providerId + " of the appointment page not found");
         co_return result;
       }
       doctor = std::make_shared<const Doctor>(*detail.doctor);
@@ -71,7 +77,9 @@ QCoro::Task<ScheduleFetchResult> fetchWatchedSchedule(const std::string& provide
       result.schedule = std::move(*response.schedule);
     }
   } catch (const std::exception& e) {
-    clog.warning("Watched schedule of " + providerId + " not read: " + e.what());
+    clog.warning(watch ? "Watched schedule of " + providerId + " not read: " + e.what()
+                       : "Schedule of " + providerId + " for the appointment page not read: " +
+                             e.what());
     // The next look reads the doctor's record afresh.
     doctorCache().erase(providerId);
   }

@@ -35,9 +35,14 @@ struct ScheduleFetchResult {
 using ScheduleFetchFunction =
     std::function<QCoro::Task<ScheduleFetchResult>(const std::string& providerId)>;
 
-// The program's fetch: the doctor's record (the detail lookup, once per doctor and run),
-// then the schedule through ProviderScheduleService; a Retry-After of a refused answer is
-// passed on.
+// Who reads a doctor's schedule: the log lines of a failed read name it.
+enum class ScheduleReader { watch, appointmentPage };
+
+// The doctor's record (the detail lookup, once per doctor and run), then the schedule
+// through ProviderScheduleService; a Retry-After of a refused answer is passed on.
+QCoro::Task<ScheduleFetchResult> fetchDoctorSchedule(std::string providerId, ScheduleReader reader);
+
+// The program's fetch for the watches.
 QCoro::Task<ScheduleFetchResult> fetchWatchedSchedule(const std::string& providerId);
 
 // What the "Watched times" page shows of a watch.

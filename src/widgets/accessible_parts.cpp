@@ -54,14 +54,40 @@ class RadioAccessible : public QAccessibleWidget {
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-// A node of a given role that reads as its name alone.
+// A node of a given role that reads as its name alone. A control inside it that takes the
+// keyboard (a heading's link) stays its child: without a place in the tree, a screen reader
+// says nothing when that control has the focus.
 class LeafAccessible : public QAccessibleWidget {
  public:
   LeafAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-  int childCount() const override { return 0; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return static_cast<int>(controls().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> found = controls();
+    if (index < 0 || index >= found.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(found.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* face) const override {
+    if (!face || !face->object() || !face->object()->isWidgetType()) return -1;
+    return static_cast<int>(controls().indexOf(static_cast<QWidget*>(face->object())));
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (QWidget* control : controls()) {
+      if (control->isVisible() &&
+          QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(x, y)) {
+        return QAccessible::queryAccessibleInterface(control);
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  QList<QWidget*> controls() const {
+    QList<QWidget*> found;
+    for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isWindow() && (child->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) found << child;
+    }
+    return found;
+  }
 };
 
 // A tap area is a button, a link or a card as its owner says; Enter, Space and the

@@ -424,6 +424,37 @@ class ComponentsTest : public QObject {
     QCOMPARE(heading.accessibleName(), QStringLiteral("Insurances"));
   }
 
+  // A heading reads as one node; a link inside it still has its place in the tree, or a
+  // screen reader says nothing when the link takes the focus. Its label stays out.
+  void sectionHeadingKeepsItsLinkInTheTree() {
+    auto* link = new TapArea;
+    link->setAccessibleName(QStringLiteral("Appointments - View All"));
+    link->setAccessibleRole(QAccessible::Link);
+    auto* row = new QHBoxLayout(link);
+    row->addWidget(new QLabel(QStringLiteral("View All")));
+    SectionHeadingOptions options;
+    options.heading = true;
+    options.child = link;
+    options.semanticLabel = "Appointments - View All";
+    SectionHeading heading("body.patient.appointments", options);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&heading);
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::Heading);
+    QCOMPARE(node->childCount(), 1);
+    QAccessibleInterface* child = node->child(0);
+    QVERIFY(child);
+    QCOMPARE(child->object(), static_cast<QObject*>(link));
+    QCOMPARE(node->indexOfChild(child), 0);
+    QCOMPARE(child->parent(), node);
+    QCOMPARE(node->indexOfChild(QAccessible::queryAccessibleInterface(link->findChild<QLabel*>())), -1);
+
+    SectionHeadingOptions text;
+    text.heading = true;
+    text.text = "Care Team";
+    SectionHeading plain("body.patient.careTeam", text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&plain)->childCount(), 0);
+  }
+
   void sectionHeadingNeedsTextOrChild() {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              SectionHeading("x", SectionHeadingOptions{}));

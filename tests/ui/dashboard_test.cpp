@@ -2,7 +2,8 @@
 // against the reference service with the two demo patients: sections and group headings,
 // the theme switch and its stored preference, "View All", the width classes of the cards,
 // the follow-up actions (calendar files read back), cancelling and moving an appointment
-// from "Manage Appointment", accessibility names and screenshots.
+// from "Manage Appointment", accessibility names and screenshots; the second demo patient's
+// first booking from sign-in to his dashboard, by mouse and by keyboard alone.
 
 #include <QAccessible>
 #include <QFile>
@@ -37,8 +38,16 @@
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/settings_dialog.h"
 #include "screens/dashboard/side_menu.h"
+#include "screens/detail/schedule_launch.h"
+#include "screens/detail/search_detail.h"
+#include "screens/login/app_login.h"
 #include "screens/scheduling/provider_scheduling.h"
+#include "screens/scheduling/schedule_dialog.h"
+#include "screens/search/search_results_view.h"
+#include "widgets/month_calendar.h"
+#include "viewmodels/search_results_model.h"
 #include "services/patient_service.h"
+#include "services/earlier_time_watcher.h"
 #include "screens/search/provider_search_widget.h"
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_typeahead_widget.h"
@@ -48,6 +57,9 @@
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "shell/task_page.h"
+#include <QComboBox>
+#include <QListView>
+#include <functional>
 #include "support/reference_service.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
@@ -143,6 +155,87 @@ QSet<int> builtRows(AppointmentHistoryList* list) {
     if (list->slotAt(i)->findChild<AppointmentCard*>()) built.insert(i);
   }
   return built;
+}
+
+
+// Why a patient could not press `control` at `at` (its centre when null) with the mouse:
+// not drawn whole inside its window and scroll views, or covered there by another widget.
+// Empty when it can be pressed.
+QString notPressable(QWidget* control, QPoint at = {}) {
+  if (!control) return QStringLiteral("missing");
+  QWidget* window = control->window();
+  if (QString why = ui_test::notInView(window, control); !why.isEmpty()) return why;
+  const QPoint point = at.isNull() ? control->rect().center() : at;
+  if (!control->rect().contains(point)) return control->objectName() + QStringLiteral(" point outside");
+  QWidget* hit = window->childAt(control->mapTo(window, point));
+  if (hit != control && !control->isAncestorOf(hit)) {
+    return QStringLiteral("%1 covered by %2 \"%3\"")
+        .arg(control->objectName(), hit ? QString::fromLatin1(hit->metaObject()->className()) : QString(),
+             hit ? hit->objectName() : QString());
+  }
+  return {};
+}
+
+// Why a screen reader would say nothing of `widget` when it takes the focus: no name, or no
+// place in the accessibility tree (an ancestor does not list it). Empty when it is heard.
+QString unheard(QWidget* widget) {
+  QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  if (!face) return QStringLiteral("no accessible interface");
+  const QString what = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                       widget->objectName();
+  if (face->text(QAccessible::Name).trimmed().isEmpty()) return what + QStringLiteral(" has no name");
+  for (QAccessibleInterface* node = face; node && node->role() != QAccessible::Application;) {
+    QAccessibleInterface* parent = node->parent();
+    if (!parent) break;
+    if (parent->indexOfChild(node) < 0) {
+      return QStringLiteral("%1 is not in the tree: %2 does not list it")
+          .arg(what, parent->object() ? parent->object()->objectName() : QString());
+    }
+    node = parent;
+  }
+  return {};
+}
+
+// Tab (or Shift+Tab) from the focus widget until `wanted` holds; false when it never does.
+// Where a key goes: the open pop-up takes the keys while it is shown, as on the desktop.
+QWidget* keyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    return popup->focusWidget() ? popup->focusWidget() : popup;
+  }
+  return QApplication::focusWidget();
+}
+
+bool tabTo(const std::function<bool(QWidget*)>& wanted, bool backwards = false, int limit = 80) {
+  for (int i = 0; i < limit; ++i) {
+    QWidget* focus = keyTarget();
+    if (focus && wanted(focus)) return true;
+    if (!focus) return false;
+    QTest::keyClick(focus, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  return false;
+}
+
+void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = keyTarget();
+  if (focus) QTest::keyClick(focus, key, modifiers);
+}
+
+// The content of a page, once a page that loads first has loaded.
+template <typename T>
+T* contentOf(QWidget* page) {
+  auto* task = qobject_cast<TaskPage*>(page);
+  if (!task) return qobject_cast<T*>(page);
+  testing_support::waitUntil([task] { return !task->isLoading(); }, 20000);
+  return qobject_cast<T*>(task->content());
+}
+
+template <typename T>
+T* visibleChild(QWidget* root, const QString& name) {
+  for (T* widget : root->findChildren<T*>(name)) {
+    if (widget->isVisible()) return widget;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -1304,6 +1397,38 @@ class DashboardTest : public QObject {
     app_->navigator()->pop();
   }
 
+  // A schedule that cannot be read is logged as the reader's: the appointment page's for
+  // its visit instructions, the watch's for a watch.
+  void failedScheduleReadNamesItsReader() {
+    PatientAppointment a;
+    a.appointmentId = "A-78";
+    a.providerId = "P-UNKNOWN-78";
+    a.providerName = "Dr. Nobody Known";
+    a.appointmentDateTime = DateTime::utc(2026, 1, 6, 9, 30);
+    a.appointmentType = "Follow Up";
+    {
+      LogCapture log;
+      openAppointment(app_->navigator()->top(), a);
+      auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+      QVERIFY(page);
+      QTRY_VERIFY_WITH_TIMEOUT(page->instructionsSettled(), 20000);
+      QVERIFY(!page->instructions()->isVisibleTo(page));
+      const auto lines = log.plainEntries();
+      const bool named = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("P-UNKNOWN-78") != std::string::npos &&
+               line.find("appointment page") != std::string::npos;
+      });
+      QVERIFY2(named, lines.empty() ? "no log line" : lines.back().c_str());
+      QVERIFY(!log.contains("Watched"));
+      app_->navigator()->pop();
+    }
+    LogCapture log;
+    const ScheduleFetchResult fetched = testing_support::runTask(fetchWatchedSchedule("P-UNKNOWN-78"));
+    QVERIFY(!fetched.schedule);
+    QVERIFY(log.contains("Watched") && log.contains("P-UNKNOWN-78"));
+    QVERIFY(!log.contains("appointment page"));
+  }
+
   // Each of these either acts (the screen changes as named) or is disabled and says why.
   void everyControlActsOrSaysWhyNot_data() {
     QTest::addColumn<QString>("control");
@@ -1897,6 +2022,375 @@ class DashboardTest : public QObject {
     past.appointmentDateTime = DateTime::utc(2020, 1, 6, 9, 30);
     AppointmentPage pastPage(past);
     QVERIFY(!pastPage.cancelButton() && !pastPage.rescheduleButton());
+  }
+
+  // The second demo patient (no care team, no appointments) signs in on the login screen of a
+  // fresh window at 1024x768, opens the search from his dashboard, finds a doctor, opens the
+  // detail, schedules (location, specialty, visit type, day, time), books and reads the new
+  // appointment on his dashboard: once with the mouse on the controls shown (each inside the
+  // window and not covered), once with the keyboard alone (keys sent to the focus widget).
+  void newPatientBooksADoctor_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("mouse") << true;
+    QTest::newRow("keyboard") << false;
+  }
+  void newPatientBooksADoctor() {
+    QFETCH(bool, byMouse);
+    const QString route = byMouse ? QStringLiteral("mouse") : QStringLiteral("keyboard");
+    // A service of its own: each journey starts with no appointments.
+    ReferenceService service;
+    REQUIRE_REFERENCE_SERVICE(service);
+    app_->hide();
+    struct Restore {
+      MyApp* app;
+      QString host;
+      ~Restore() {
+        Navigator::setRoot(app->navigator());
+        setServiceBaseUrl(host.toStdString());
+        switchTheme(ColorTheme::dark);
+        app->show();
+      }
+    } restore{app_.get(), service_.baseUrl()};
+    testing_support::isolateContext();
+    auto window = std::make_unique<MyApp>(PackageInfo{"Provider Search", "provider-search", "2.4.6", "81"},
+                                          service.baseUrl().toStdString());
+    window->resize(1024, 768);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Navigator* navigator = window->navigator();
+
+    int step = 0;
+    const auto shoot = [&](QWidget* what, const QString& name) {
+      ++step;
+      const ColorTheme was = currentTheme();
+      for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+        switchTheme(theme);
+        QTest::qWait(120);
+        ui_test::saveScreenshot(what, QStringLiteral("new_patient_booking_%1_%2_%3_%4")
+                                          .arg(route).arg(step, 2, 10, QLatin1Char('0'))
+                                          .arg(name, ui_test::themeName()));
+      }
+      switchTheme(was);
+      QTest::qWait(120);
+    };
+    // The mouse presses a control the patient sees; the keyboard reaches it by Tab and
+    // finds it in view.
+    const auto press = [](QWidget* control, QPoint at = {}) -> QString {
+      if (QString why = notPressable(control, at); !why.isEmpty()) return why;
+      QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
+      return {};
+    };
+    // Every stop on the way is heard by a screen reader.
+    const auto reach = [](const std::function<bool(QWidget*)>& wanted, bool backwards = false) -> QString {
+      QString silent;
+      const auto heard = [&](QWidget* w) {
+        if (silent.isEmpty() && !QApplication::activePopupWidget()) silent = unheard(w);
+        return wanted(w);
+      };
+      if (!tabTo(heard, backwards)) {
+        QWidget* focus = QApplication::focusWidget();
+        return QStringLiteral("not reached by Tab; focus on %1")
+            .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) + " " + focus->objectName()
+                       : QStringLiteral("nothing"));
+      }
+      if (!silent.isEmpty()) return silent;
+      QWidget* focus = QApplication::focusWidget();
+      return ui_test::notInView(focus->window(), focus);
+    };
+    const auto focusIs = [](QWidget* widget) {
+      return [widget](QWidget* w) { return w == widget; };
+    };
+
+    // Sign-in.
+    auto* login = qobject_cast<AppLogin*>(navigator->top());
+    QVERIFY(login);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login->emailController()));
+    if (byMouse) {
+      QString why = press(login->emailController());
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sam.lee@example.com"));
+    if (byMouse) {
+      QString why = press(login->passwordController());
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      keyToFocus(Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(login->passwordController()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Demo-Patient-2"));
+    shoot(window.get(), QStringLiteral("login"));
+    if (byMouse) {
+      QString why = press(login->loginButton());
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      keyToFocus(Qt::Key_Return);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->topName(), PageNames::patientDashboard, 20000);
+    auto* dashboard = contentOf<PatientDashboard>(navigator->top());
+    QVERIFY(dashboard);
+    testing_support::waitUntil([dashboard] { return dashboard->isShowingRealPass(); }, 10000);
+    QVERIFY(dashboard->isShowingRealPass());
+    QTest::qWait(100);
+    QVERIFY(visibleCards(dashboard).isEmpty());
+    QVERIFY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
+    shoot(window.get(), QStringLiteral("dashboard"));
+
+    // "Search for more providers".
+    QPushButton* searchButton = visibleChild<QPushButton>(dashboard, QStringLiteral("searchButton"));
+    QVERIFY(searchButton);
+    if (byMouse) {
+      QString why = press(searchButton);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QString why = reach([](QWidget* w) { return w->objectName() == QStringLiteral("searchButton"); });
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      keyToFocus(Qt::Key_Space);
+    }
+    auto* search = qobject_cast<SearchMatches*>(navigator->top());
+    QVERIFY(search);
+    ProviderSearchWidget* doctors = search->doctorSearch();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(doctors->typeahead()->lineEdit()));
+    QTest::keyClicks(keyTarget(), QStringLiteral("cardiology"));
+    if (byMouse) {
+      // A suggestion from the drop-down.
+      SearchTypeaheadWidget* field = doctors->typeahead();
+      QTRY_VERIFY_WITH_TIMEOUT(field->dropDownVisible() && field->suggestionList()->model()->rowCount() > 0,
+                               10000);
+      QListView* list = field->suggestionList();
+      const QRect row = list->visualRect(list->model()->index(0, 0));
+      QString why = press(list->viewport(), row.center());
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      keyToFocus(Qt::Key_Return);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(doctors->searchResponse() && !doctors->loadingData(), 15000);
+    QVERIFY(doctors->matchCount() > 0);
+    QVERIFY(doctors->statusLabel().startsWith(QString::number(doctors->matchCount())));
+    QTest::qWait(200);
+    shoot(window.get(), QStringLiteral("search"));
+
+    // The first doctor who takes bookings.
+    int row = -1;
+    for (int i = 0; i < doctors->resultsModel()->rowCount() && row < 0; ++i) {
+      const Doctor* doctor = doctors->resultsModel()->doctorAt(i);
+      if (doctor && doctor->offerScheduling()) row = i;
+    }
+    QVERIFY2(row >= 0, "no doctor of the results takes bookings");
+    const Doctor chosen = *doctors->resultsModel()->doctorAt(row);
+    SearchResultsView* results = doctors->resultsView();
+    if (byMouse) {
+      const QRect card = results->visualRect(doctors->resultsModel()->index(row));
+      QString why = press(results->viewport(), QPoint(card.center().x(), card.top() + 16));
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QString why = reach(focusIs(results));
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      for (int i = 0; i < 50 && results->currentIndex().row() != row; ++i) keyToFocus(Qt::Key_Down);
+      QCOMPARE(results->currentIndex().row(), row);
+      keyToFocus(Qt::Key_Return);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->topName(), PageNames::searchDetail, 15000);
+    auto* detail = contentOf<SearchDetailScreen>(navigator->top());
+    QVERIFY(detail);
+    QTRY_VERIFY(!detail->offstage());
+    QCOMPARE(detail->id(), chosen.providerId);
+    QTest::qWait(200);
+    shoot(window.get(), QStringLiteral("detail"));
+
+    // "Schedule" on the detail.
+    QPushButton* schedule = visibleChild<QPushButton>(detail, QStringLiteral("scheduleButton"));
+    QVERIFY(schedule);
+    if (byMouse) {
+      QString why = press(schedule);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QString why = reach(focusIs(schedule));
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      keyToFocus(Qt::Key_Space);
+    }
+    QTRY_COMPARE(navigator->topName(), PageNames::scheduleAppointment);
+    auto* launch = qobject_cast<ScheduleAppointmentPage*>(navigator->top());
+    QVERIFY(launch);
+    testing_support::waitUntil([launch] { return !launch->taskPage()->isLoading(); }, 20000);
+    auto* scheduling = qobject_cast<ProviderScheduling*>(launch->taskPage()->content());
+    QVERIFY(scheduling);
+    const auto settle = [scheduling] {
+      const bool done = QTest::qWaitFor([scheduling] { return scheduling->isSettled(); }, 10000);
+      QTest::qWait(50);
+      return done && scheduling->isSettled();
+    };
+    QVERIFY(settle());
+    shoot(window.get(), QStringLiteral("scheduling"));
+
+    // Location, specialty and visit type: the first open choice of each step still to make.
+    const auto openChoice = [scheduling](const QString& name) -> int {
+      ScheduleSelections selections = scheduling->selections();
+      if (name == QStringLiteral("departmentDropDown")) return selections.department ? -1 : 0;
+      if (name == QStringLiteral("specialtyDropDown")) {
+        if (selections.specialty || !selections.department) return -1;
+        auto& specialties = selections.department->specialties;
+        for (int i = 0; i < static_cast<int>(specialties.size()); ++i) {
+          if (specialties[i].canOpenSchedule()) return i;
+        }
+        return -1;
+      }
+      if (selections.visitType || !selections.specialty) return -1;
+      auto types = selections.specialty->newVisitTypes();
+      for (int i = 0; i < static_cast<int>(types.size()); ++i) {
+        if (types[i]->canOpenSchedule()) return i;
+      }
+      return -1;
+    };
+    for (const QString& name : {QStringLiteral("departmentDropDown"), QStringLiteral("specialtyDropDown"),
+                               QStringLiteral("visitTypeDropDown")}) {
+      auto* dropDown = visibleChild<QComboBox>(scheduling, name);
+      const int open = openChoice(name);
+      if (!dropDown || open < 0) continue;
+      if (byMouse) {
+        QString why = press(dropDown);
+        QVERIFY2(why.isEmpty(), qPrintable(why + " " + name));
+        QAbstractItemView* list = dropDown->view();
+        QTRY_VERIFY(list->isVisible());
+        // The pop-up ignores a release within a double-click time of its opening.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QRect item = list->visualRect(dropDown->model()->index(open, 0));
+        why = press(list->viewport(), item.center());
+        QVERIFY2(why.isEmpty(), qPrintable(why + " " + name));
+      } else {
+        QString why = reach([&name](QWidget* w) { return w->objectName() == name; });
+        QVERIFY2(why.isEmpty(), qPrintable(why + " " + name));
+        keyToFocus(Qt::Key_Space);
+        QTRY_VERIFY(dropDown->view()->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), dropDown->view()->window());
+        keyToFocus(Qt::Key_Home);
+        for (int i = 0; i < open; ++i) keyToFocus(Qt::Key_Down);
+        keyToFocus(Qt::Key_Return);
+      }
+      QVERIFY(settle());
+      // Offscreen, a closed pop-up leaves no window active; a desktop gives the activation
+      // back to the window under it.
+      if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+      }
+      QVERIFY2(openChoice(name) < 0, qPrintable(name));
+      if (!byMouse) QCOMPARE(keyTarget() ? keyTarget()->objectName() : QString(), name);
+    }
+    QVERIFY(scheduling->selections().visitType);
+    shoot(window.get(), QStringLiteral("visit_type"));
+
+    // The day.
+    MonthCalendar* calendar = visibleChild<MonthCalendar>(scheduling, QStringLiteral("calendar"));
+    QVERIFY(calendar);
+    if (byMouse) {
+      std::optional<ScheduleTimeSlot> first = scheduling->selections().visitType->firstFutureTimeSlot();
+      QVERIFY(first);
+      const QDate day = QDate::fromString(QString::fromStdString(first->dateTime).left(10), Qt::ISODate);
+      QVERIFY(day.isValid());
+      for (int i = 0; i < 12 && calendar->shownMonth() != QDate(day.year(), day.month(), 1); ++i) {
+        QString why = press(calendar->nextButton());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(settle());
+        calendar = visibleChild<MonthCalendar>(scheduling, QStringLiteral("calendar"));
+      }
+      QString why = press(calendar->dayButton(day));
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      QVERIFY(settle());
+      calendar = visibleChild<MonthCalendar>(scheduling, QStringLiteral("calendar"));
+      QCOMPARE(calendar->pickedDay(), day);
+    } else {
+      QString why = reach([](QWidget* w) { return qobject_cast<CalendarDayButton*>(w) != nullptr; });
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      const QDate day = qobject_cast<CalendarDayButton*>(QApplication::focusWidget())->date();
+      keyToFocus(Qt::Key_Return);
+      QVERIFY(settle());
+      calendar = visibleChild<MonthCalendar>(scheduling, QStringLiteral("calendar"));
+      QCOMPARE(calendar->pickedDay(), day);
+    }
+
+    // The time.
+    const auto isSlot = [](QWidget* w) { return w->objectName().startsWith(QStringLiteral("timeSlot: ")); };
+    if (byMouse) {
+      TapArea* slot = nullptr;
+      for (TapArea* card : scheduling->findChildren<TapArea*>()) {
+        if (!slot && card->isVisible() && isSlot(card)) slot = card;
+      }
+      QString why = press(slot);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QString why = reach(isSlot);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      keyToFocus(Qt::Key_Space);
+    }
+    QVERIFY(settle());
+    QVERIFY(scheduling->selections().timeSlot);
+    const PatientAppointment expected = scheduling->selections().appointment();
+    shoot(window.get(), QStringLiteral("time"));
+
+    // The booking.
+    if (byMouse) {
+      QString why = press(visibleChild<QPushButton>(scheduling, QStringLiteral("scheduleAppointmentButton")));
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QString why = reach([](QWidget* w) { return w->objectName() == QStringLiteral("scheduleAppointmentButton"); });
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      keyToFocus(Qt::Key_Space);
+    }
+    QTRY_VERIFY(scheduling->dialog());
+    ScheduleDialog* dialog = scheduling->dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->saveDone(), 15000);
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("scheduleHeadline"))->text(),
+             QStringLiteral("Appointment scheduled"));
+    shoot(dialog, QStringLiteral("booked"));
+    if (byMouse) {
+      QString why = press(dialog->closeButton());
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    } else {
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->closeButton()));
+      keyToFocus(Qt::Key_Return);
+    }
+
+    // Back on the dashboard with the new appointment.
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->topName(), PageNames::patientDashboard, 20000);
+    dashboard = contentOf<PatientDashboard>(navigator->top());
+    QVERIFY(dashboard);
+    AppointmentCard* booked = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          booked = nullptr;
+          if (!dashboard->isShowingRealPass()) return false;
+          for (AppointmentCard* card : visibleCards(dashboard)) {
+            const PatientAppointment& a = card->appointment();
+            if (a.providerId == expected.providerId && a.appointmentDateTime == expected.appointmentDateTime &&
+                a.epicVisitTypeId == expected.epicVisitTypeId) {
+              booked = card;
+            }
+          }
+          return booked != nullptr;
+        }(),
+        20000);
+    QCOMPARE(visibleCards(dashboard).size(), 1);
+    // Whole in view once the dashboard has measured its rows for this window.
+    QTRY_VERIFY2_WITH_TIMEOUT(ui_test::notInView(window.get(), booked).isEmpty(),
+                              qPrintable(ui_test::notInView(window.get(), booked)), 5000);
+    shoot(window.get(), QStringLiteral("booked_on_dashboard"));
+    // Offscreen, the closed dialog leaves no window active (see above).
+    if (!window->isActiveWindow()) {
+      window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    QVERIFY(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()));
+    if (!byMouse) {
+      // Once round the dashboard: each stop is heard.
+      QWidget* start = QApplication::focusWidget();
+      for (int i = 0; i < 40; ++i) {
+        QString why = unheard(QApplication::focusWidget());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        keyToFocus(Qt::Key_Tab);
+        if (QApplication::focusWidget() == start) break;
+      }
+    }
   }
 
   void cleanupTestCase() {

@@ -484,7 +484,7 @@ void AppointmentPage::loadInstructions() {
     try {
       // The doctor's whole record first: the schedule's departments are read against its
       // locations.
-      ScheduleFetchResult fetched = co_await fetchWatchedSchedule(providerId);
+      ScheduleFetchResult fetched = co_await fetchDoctorSchedule(providerId, ScheduleReader::appointmentPage);
       if (!self) co_return;
       if (fetched.schedule) found = instructionsIn(*fetched.schedule, self->appointment_);
     } catch (const std::exception& e) {

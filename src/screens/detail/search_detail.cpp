@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <sstream>
@@ -174,7 +176,11 @@ void SearchDetailScreen::rebuild() {
   // The real pass gives the containers the heights they had in the last layout.
   measured_.clear();
   for (const auto& [name, section] : bodyHeights_->sections) measured_[name] = section.height();
-  const bool hadFocus = page_ && page_->isAncestorOf(QApplication::focusWidget());
+  QWidget* focus = window()->focusWidget();
+  const bool hadFocus = page_ && page_->isAncestorOf(focus);
+  // The control that had the keyboard, found again by name in the fresh page.
+  const QString focusName = hadFocus ? focus->objectName() : QString();
+  const QString focusSpoken = hadFocus ? focus->accessibleName() : QString();
   QWidget* fresh = new QWidget;
   fresh->setObjectName(QStringLiteral("searchDetailPage"));
   buildGuarded(fresh, "Error building SearchDetail: ", "searchDetail", [this] { return buildPage(); });
@@ -189,7 +195,22 @@ void SearchDetailScreen::rebuild() {
   key("body.sizer")->attach(this);
   cycle_->resizeKey = key("body.sizer");
   layout()->addWidget(fresh);
-  if (hadFocus && shortcuts_) shortcuts_->setFocus();
+  if (hadFocus && shortcuts_) {
+    // The focus holder keeps the keyboard until the fresh page is shown.
+    shortcuts_->setFocus();
+    if (!focusName.isEmpty()) {
+      QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(fresh), focusName, focusSpoken] {
+        if (!shown || shown != page_ || !shortcuts_ || window()->focusWidget() != shortcuts_) return;
+        for (QWidget* w : shown->findChildren<QWidget*>(focusName)) {
+          if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+              w->accessibleName() == focusSpoken) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+          }
+        }
+      });
+    }
+  }
   if (sheet_) sheet_->raise();
   cycle_->registerCallbacks();
 }
