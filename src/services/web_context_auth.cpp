@@ -1,6 +1,7 @@
 // Sign-in, token renewal and the authenticated client of the context.
 // Token texts and passwords never reach the log: only claims and expiry dates do.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QUrl>
 #include <QCoro/QCoroSignal>
@@ -345,25 +346,40 @@ QCoro::Task<bool> WebContext::initializeTokens(const Json& response) {
 }
 
 std::optional<ServiceError> WebContext::lastRenewalFailure() const {
+  const auto renewal = [](ServiceErrorKind kind, const std::string& detail, const QString& shown,
+                          int status = 0) {
+    ServiceError error(kind, detail, status);
+    error.setShownDetail(shown);
+    return error;
+  };
+  const auto t = [](const char* text) { return QCoreApplication::translate("WebContext", text); };
   switch (lastRenewal_.outcome) {
     case SignInResult::Outcome::unreachable:
     case SignInResult::Outcome::tlsFailed:
     case SignInResult::Outcome::redirectRefused:
-      return ServiceError(ServiceErrorKind::unreachable,
-                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+      return renewal(ServiceErrorKind::unreachable,
+                     "The sign-in could not be renewed: " + lastRenewal_.message() + ".",
+                     t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: %1."))
+                         .arg(lastRenewal_.shownMessage()));
     case SignInResult::Outcome::tooManyRedirects:
-      return ServiceError(ServiceErrorKind::unreachable,
-                          "The sign-in could not be renewed: the service redirected too many "
-                          "times.");
+      return renewal(ServiceErrorKind::unreachable,
+                     "The sign-in could not be renewed: the service redirected too many times.",
+                     t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: the "
+                                                       "service redirected too many times.")));
     case SignInResult::Outcome::timedOut:
-      return ServiceError(ServiceErrorKind::timedOut,
-                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+      return renewal(ServiceErrorKind::timedOut,
+                     "The sign-in could not be renewed: " + lastRenewal_.message() + ".",
+                     t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: %1."))
+                         .arg(lastRenewal_.shownMessage()));
     case SignInResult::Outcome::serviceFailed:
       if (lastRenewal_.status >= 500) {
-        return ServiceError(ServiceErrorKind::status,
-                            "The sign-in could not be renewed: the service answered with status " +
-                                std::to_string(lastRenewal_.status) + ".",
-                            lastRenewal_.status);
+        return renewal(ServiceErrorKind::status,
+                       "The sign-in could not be renewed: the service answered with status " +
+                           std::to_string(lastRenewal_.status) + ".",
+                       t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: the "
+                                                         "service answered with status %1."))
+                           .arg(lastRenewal_.status),
+                       lastRenewal_.status);
       }
       return std::nullopt;
     default: return std::nullopt;
