@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>%1 for the appointment with %2</source>
-        <translation>%1 de la cita con %2</translation>
+        <translation>%1, cita con %2</translation>
     </message>
     <message>
         <source>Tap to view details for %1</source>
@@ -582,7 +582,7 @@
     </message>
     <message>
         <source>%1 for the appointment with %2</source>
-        <translation>%1 de la cita con %2</translation>
+        <translation>%1, cita con %2</translation>
     </message>
     <message>
         <source>After Visit Summary</source>
@@ -1690,7 +1690,7 @@
     </message>
     <message>
         <source>rated %1 out of 5 stars</source>
-        <translation>calificación de %1 de 5 estrellas</translation>
+        <translation>calificación de %1 sobre 5 estrellas</translation>
     </message>
     <message>
         <source>is open now, and offers %1</source>

@@ -586,10 +586,10 @@ class SpanishTest : public QObject {
     QTest::newRow("Spanish") << true
         << "Cardiology, Internal Medicine. Cita disponible más próxima: lunes, 6 de enero de "
            "2025, 9:30 a.\u00a0m., hora del Pacífico. Ofrece citas para pacientes nuevos, "
-           "consultas por video. Calificación de 4.5 de 5 estrellas. En mi equipo de atención. "
+           "consultas por video. Calificación de 4.5 sobre 5 estrellas. En mi equipo de atención. "
            "Seleccione para ver los detalles de Ana Lopez, MD."
         << "Horario de atención: 8:00 AM - 8:00 PM. Está abierta ahora y ofrece atención sin "
-           "cita, toma de muestras de laboratorio en el lugar. Calificación de 3 de 5 "
+           "cita, toma de muestras de laboratorio en el lugar. Calificación de 3 sobre 5 "
            "estrellas. Dirección: 2801 Atlantic Ave, Long Beach, CA 90806. Seleccione para ver "
            "los detalles de Atlantic Urgent Care";
     QTest::newRow("English") << false
