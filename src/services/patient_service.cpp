@@ -36,9 +36,11 @@ void requireStatus(const HttpResponse& response, std::initializer_list<int> succ
   ServiceError error(ServiceErrorKind::status,
                      operation + ": " + std::to_string(response.status),
                      response.status);
-  error.setShownDetail(QCoreApplication::translate("PatientService", "%1: %2")
-                           .arg(shownOperation(operation))
-                           .arg(response.status));
+  error.setShownDetail([operation, status = response.status] {
+    return QCoreApplication::translate("PatientService", "%1: %2")
+        .arg(shownOperation(operation))
+        .arg(status);
+  });
   throw error;
 }
 

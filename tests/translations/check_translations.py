@@ -205,28 +205,56 @@ def arguments(text, start):
     return found
 
 
-def check_wrapped():
-    for path in ui_sources():
-        text = without_comments(open(path, encoding="utf-8").read())
-        for match in CALL.finditer(text):
-            member, name = match.group(1), match.group(2)
-            # Our helpers are free functions or constructors; a member call of the same
-            # name (json.text(...)) is someone else's.
-            positions = QT_SETTERS.get(name) if member else (
-                OWN_HELPERS.get(name) or QT_SETTERS.get(name))
-            if not positions:
+def unwrapped(source):
+    """(line, call, literal) of each literal that reaches the patient untranslated."""
+    text = without_comments(source)
+    found = []
+    for match in CALL.finditer(text):
+        member, name = match.group(1), match.group(2)
+        # Our helpers are free functions or constructors; a member call of the same
+        # name (json.text(...)) is someone else's.
+        positions = QT_SETTERS.get(name) if member else (
+            OWN_HELPERS.get(name) or QT_SETTERS.get(name))
+        if not positions:
+            continue
+        for index, argument in enumerate(arguments(text, match.end())):
+            literal = LITERAL.match(argument)
+            if index not in positions or not literal:
                 continue
-            for index, argument in enumerate(arguments(text, match.end())):
-                literal = LITERAL.match(argument)
-                if index not in positions or not literal:
-                    continue
-                # Words, not symbols or style names ("\u2212", "+", "#dialogTitle").
-                words = re.sub(r"<[^>]*>|%\d", "", literal.group(1))
-                if not re.search(r"[A-Za-z]{2}", words):
-                    continue
-                line = text.count("\n", 0, match.start()) + 1
-                problems.append(f"{os.path.relpath(path, ROOT)}:{line}: {name} gets "
-                                f"{literal.group(1)!r} without a translation call")
+            # Words, not symbols or style names ("\u2212", "+", "#dialogTitle").
+            words = re.sub(r"<[^>]*>|%\d", "", literal.group(1))
+            if not re.search(r"[A-Za-z]{2}", words):
+                continue
+            found.append((text.count("\n", 0, match.start(2)) + 1, name, literal.group(1)))
+    return found
+
+
+# The check itself on a small source: what it must find and what it must leave alone.
+FIXTURE = r"""
+menu->addAction(QStringLiteral("Reschedule"));
+button->setText(tr("Cancel Appointment"));
+page->setAccessibleName(QStringLiteral("Open appointment"));
+column->addWidget(heading(QStringLiteral("Notes"), QStringLiteral("notesHeading")));
+auto* chip = new IndicatorChip(std::string("Video Visits"));
+QCommandLineOption url(QStringLiteral("service-url"), QStringLiteral("Service URL."), "URL");
+label->setObjectName(QStringLiteral("Not a text"));
+// heading(QStringLiteral("In a comment"), name);
+json.text("key");
+BulletPoint(item, color, "BulletList", 2);
+"""
+FIXTURE_FINDS = [(2, "addAction", "Reschedule"), (4, "setAccessibleName", "Open appointment"),
+                 (5, "heading", "Notes"), (6, "IndicatorChip", "Video Visits"),
+                 (7, "QCommandLineOption", "Service URL.")]
+
+
+def check_wrapped():
+    if unwrapped(FIXTURE) != FIXTURE_FINDS:
+        problems.append(f"the source check finds {unwrapped(FIXTURE)} in its fixture instead of "
+                        f"{FIXTURE_FINDS}")
+    for path in ui_sources():
+        for line, name, literal in unwrapped(open(path, encoding="utf-8").read()):
+            problems.append(f"{os.path.relpath(path, ROOT)}:{line}: {name} gets "
+                            f"{literal!r} without a translation call")
 
 
 check_up_to_date()

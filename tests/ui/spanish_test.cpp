@@ -33,6 +33,7 @@
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_typeahead_widget.h"
 #include "services/app_preferences.h"
+#include "services/patient_service.h"
 #include "services/provider_schedule_service.h"
 #include "services/service_error.h"
 #include "services/sign_in_result.h"
@@ -713,9 +714,9 @@ class SpanishTest : public QObject {
     QTRY_COMPARE(app_->navigator()->topName(), PageNames::patientDashboard);
   }
 
-  // The line under a failed scheduling load: the Spanish sentence on screen, English in
-  // the log's form.
-  void schedulingFailureLineInSpanish() {
+  // The technical lines callers write under a failure's sentence: in the language shown
+  // when read, English in the log's form, the service's own reason as sent.
+  void callersFailureLinesInSpanish() {
     ScriptedServer server;
     QVERIFY(server.listen());
     // A 200 without a schedule, with the service's own reason.
@@ -738,6 +739,24 @@ class SpanishTest : public QObject {
              QStringLiteral("Failed to get doctor scheduling for P-9 (Schedule closed)"));
     QCOMPARE(failure->shownDetail(),
              QStringLiteral("No se pudo obtener la información de citas del médico P-9 (Schedule closed)"));
+
+    // The patient service's own line of an answer it does not take (a 202 is no 200).
+    server.script("/api/v1/patient/info", {ScriptedReply{202, R"({"queued": true})"}});
+    serviceBaseUrl = server.baseUrl().toStdString();
+    std::optional<ServiceError> refused;
+    try {
+      runTask(PatientService().getPatient());
+    } catch (const ServiceError& e) {
+      refused = e;
+    }
+    serviceBaseUrl = live;
+    QVERIFY(refused);
+    QCOMPARE(QString::fromStdString(refused->detail()), QStringLiteral("Error getting patient info: 202"));
+    QCOMPARE(refused->shownDetail(), QStringLiteral("Error al obtener la información del paciente: 202"));
+    switchLanguage(TextLanguage::english);
+    const QString english = refused->shownDetail();
+    switchLanguage(TextLanguage::spanish);
+    QCOMPARE(english, QStringLiteral("Error getting patient info: 202"));
   }
 
   // The side menu switches the language of every open page at once, and remembers it.

@@ -31,13 +31,14 @@ QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor) {
                      "Failed to get doctor scheduling for " + id +
                          (response.errorMessage ? " (" + *response.errorMessage + ")" : ""),
                      response.statusCode.value_or(0));
-  const QString doctorId = QString::fromStdString(id);
-  error.setShownDetail(
-      response.errorMessage
-          ? QCoreApplication::translate("ScheduleLaunch", "Failed to get doctor scheduling for %1 (%2)")
-                .arg(doctorId, QString::fromStdString(*response.errorMessage))
-          : QCoreApplication::translate("ScheduleLaunch", "Failed to get doctor scheduling for %1")
-                .arg(doctorId));
+  error.setShownDetail([doctorId = QString::fromStdString(id), reason = response.errorMessage] {
+    return reason ? QCoreApplication::translate("ScheduleLaunch",
+                                                "Failed to get doctor scheduling for %1 (%2)")
+                        .arg(doctorId, QString::fromStdString(*reason))
+                  : QCoreApplication::translate("ScheduleLaunch",
+                                                "Failed to get doctor scheduling for %1")
+                        .arg(doctorId);
+  });
   throw error;
 }
 
