@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 #include "app/my_app.h"
@@ -10,6 +11,7 @@
 #include "app/standalone_viewer.h"
 #include "program_info.h"
 #include "services/app_preferences.h"
+#include "services/shown_language.h"
 #include "style/language.h"
 #include "services/default_profile_images.h"
 #include "services/offline_copy_file.h"
@@ -75,55 +77,76 @@ QCoro::Task<void> startUp(std::unique_ptr<MyApp>& shell, FirstPaint firstPaint) 
   shell->show();
 }
 
+// Two lines of Qt's own help that Qt's Spanish file lacks; the program's file has them.
+[[maybe_unused]] constexpr const char* kQtHelpLines[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help on commandline options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options.")};
+
+// The options and their help texts, in the language installed when it is made.
+struct CommandLine {
+  static QString text(const char* source) { return QCoreApplication::translate("CommandLine", source); }
+
+  QCommandLineParser parser;
+  QCommandLineOption help = parser.addHelpOption();
+  QCommandLineOption version = parser.addVersionOption();
+  QCommandLineOption serviceUrl{
+      QStringLiteral("service-url"),
+      text(QT_TRANSLATE_NOOP("CommandLine",
+                             "Service URL for this run (overrides the installation default).")),
+      text(QT_TRANSLATE_NOOP("CommandLine", "URL"))};
+  QCommandLineOption viewJson{
+      QStringLiteral("view-json"),
+      text(QT_TRANSLATE_NOOP("CommandLine", "Open only the JSON viewer on FILE (read-only unless "
+                                            "saved to a new file).")),
+      text(QT_TRANSLATE_NOOP("CommandLine", "FILE"))};
+  QCommandLineOption reportFirstPaint{
+      QStringLiteral("report-first-paint"),
+      text(QT_TRANSLATE_NOOP("CommandLine",
+                             "Print the milliseconds from process start to the first painted "
+                             "frame of the login screen (or of the viewer with --view-json)."))};
+  QCommandLineOption exitAfterFirstPaint{
+      QStringLiteral("exit-after-first-paint"),
+      text(QT_TRANSLATE_NOOP("CommandLine", "Like --report-first-paint, then quit."))};
+  QCommandLineOption watchPeriod{
+      QStringLiteral("watch-period"),
+      text(QT_TRANSLATE_NOOP("CommandLine", "Seconds between two looks of an earlier-time watch "
+                                            "(default 600; for demos and tests).")),
+      text(QT_TRANSLATE_NOOP("CommandLine", "SECONDS"))};
+
+  CommandLine() {
+    parser.setApplicationDescription(text(QT_TRANSLATE_NOOP(
+        "CommandLine", "Provider Search: find doctors and locations, book appointments.")));
+    for (const QCommandLineOption* option :
+         {&serviceUrl, &viewJson, &reportFirstPaint, &exitAfterFirstPaint, &watchPeriod}) {
+      parser.addOption(*option);
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral(PS_APP_NAME));
   QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION "-" PS_BUILD_NUMBER));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Provider Search: find doctors and locations, book appointments."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  QCommandLineOption serviceUrl(
-      QStringLiteral("service-url"),
-      QStringLiteral("Service URL for this run (overrides the installation default)."),
-      QStringLiteral("URL"));
-  parser.addOption(serviceUrl);
-  QCommandLineOption viewJson(
-      QStringLiteral("view-json"),
-      QStringLiteral("Open only the JSON viewer on FILE (read-only unless saved to a new file)."),
-      QStringLiteral("FILE"));
-  parser.addOption(viewJson);
-  QCommandLineOption reportFirstPaint(
-      QStringLiteral("report-first-paint"),
-      QStringLiteral("Print the milliseconds from process start to the first painted frame of "
-                     "the login screen (or of the viewer with --view-json)."));
-  parser.addOption(reportFirstPaint);
-  QCommandLineOption exitAfterFirstPaint(
-      QStringLiteral("exit-after-first-paint"),
-      QStringLiteral("Like --report-first-paint, then quit."));
-  parser.addOption(exitAfterFirstPaint);
-  QCommandLineOption watchPeriod(
-      QStringLiteral("watch-period"),
-      QStringLiteral("Seconds between two looks of an earlier-time watch (default 600; for "
-                     "demos and tests)."),
-      QStringLiteral("SECONDS"));
-  parser.addOption(watchPeriod);
-
+  auto commandLine = std::make_unique<CommandLine>();
   // Usage, version and argument errors answer in a terminal without a display (over SSH,
   // say): they are handled before the GUI application, which needs one, is created. With
   // the toolkit's own options present, the GUI application takes them out first.
   {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const bool parsed = parser.parse(arguments);
+    const bool parsed = commandLine->parser.parse(arguments);
     const bool toolkitOptions =
         std::any_of(arguments.cbegin() + 1, arguments.cend(), isToolkitOption);
-    if (!toolkitOptions && (!parsed || parser.isSet(help) || parser.isSet(version))) {
+    if (!toolkitOptions &&
+        (!parsed || commandLine->parser.isSet(commandLine->help) ||
+         commandLine->parser.isSet(commandLine->version))) {
       QCoreApplication terminal(argc, argv);
-      parser.process(terminal);  // prints usage, version or the error, and exits
+      // The help and the errors in the desktop's language (Qt's own lines included).
+      installLanguage(startLanguage(std::nullopt));
+      commandLine = std::make_unique<CommandLine>();
+      commandLine->parser.process(terminal);  // prints usage, version or the error, and exits
     }
   }
 
@@ -131,13 +154,17 @@ int main(int argc, char* argv[]) {
   // The window's application id on Wayland; it names the menu entry and the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(PS_APP_ID));
   installAccessibleParts();
+  installLanguage(startLanguage(std::nullopt));
+  commandLine = std::make_unique<CommandLine>();
+  QCommandLineParser& parser = commandLine->parser;
+  const CommandLine& options = *commandLine;
   parser.process(app);
-  if (parser.isSet(viewJson)) {
+  if (parser.isSet(options.viewJson)) {
     switchLanguage(startLanguage(std::nullopt));
     QString error;
     std::unique_ptr<StandaloneJsonWindow> window =
-        StandaloneJsonWindow::open(parser.value(viewJson), &error);
-    if (window) window->reportFirstPaint(parser.isSet(exitAfterFirstPaint));
+        StandaloneJsonWindow::open(parser.value(options.viewJson), &error);
+    if (window) window->reportFirstPaint(parser.isSet(options.exitAfterFirstPaint));
     if (!window) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
@@ -145,21 +172,24 @@ int main(int argc, char* argv[]) {
     window->show();
     return app.exec();
   }
-  if (parser.isSet(watchPeriod)) {
+  if (parser.isSet(options.watchPeriod)) {
     bool ok = false;
-    const int seconds = parser.value(watchPeriod).toInt(&ok);
+    const int seconds = parser.value(options.watchPeriod).toInt(&ok);
     if (!ok || seconds < 1 || seconds > 86400) {
-      std::fprintf(stderr, "--watch-period takes a whole number of seconds from 1 to 86400\n");
+      std::fprintf(stderr, "%s\n",
+                   qPrintable(CommandLine::text(QT_TRANSLATE_NOOP(
+                       "CommandLine",
+                       "--watch-period takes a whole number of seconds from 1 to 86400"))));
       return 2;
     }
     overrideWatchPeriodSeconds(seconds);
   }
-  if (parser.isSet(serviceUrl)) {
-    overrideDefaultServiceHost(parser.value(serviceUrl).toStdString());
+  if (parser.isSet(options.serviceUrl)) {
+    overrideDefaultServiceHost(parser.value(options.serviceUrl).toStdString());
   }
   jsonx::setMaxAnswerBytes(maxAnswerBytesSetting());
-  const FirstPaint firstPaint = parser.isSet(exitAfterFirstPaint) ? FirstPaint::reportAndExit
-                                : parser.isSet(reportFirstPaint)  ? FirstPaint::report
+  const FirstPaint firstPaint = parser.isSet(options.exitAfterFirstPaint) ? FirstPaint::reportAndExit
+                                : parser.isSet(options.reportFirstPaint)  ? FirstPaint::report
                                                                   : FirstPaint::quiet;
 
   std::unique_ptr<MyApp> shell;

@@ -109,6 +109,18 @@
         <source>Error launching dashboard</source>
         <translation>Error al abrir el panel principal</translation>
     </message>
+    <message>
+        <source>Unavailable: the health system resets passwords by phone, not in this program</source>
+        <translation>No disponible: el sistema de salud restablece las contraseñas por teléfono, no en este programa</translation>
+    </message>
+    <message>
+        <source>Unavailable: the health system creates patient accounts; this program signs in existing patients</source>
+        <translation>No disponible: el sistema de salud crea las cuentas de los pacientes; este programa inicia la sesión de los pacientes existentes</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Iniciar sesión</translation>
+    </message>
 </context>
 <context>
     <name>AppointmentBooking</name>
@@ -139,10 +151,6 @@
 </context>
 <context>
     <name>AppointmentCard</name>
-    <message>
-        <source>Appointment with %1 at %2</source>
-        <translation>Cita con %1 el %2</translation>
-    </message>
     <message>
         <source>Today</source>
         <translation>Hoy</translation>
@@ -181,7 +189,7 @@
     </message>
     <message>
         <source>%1 for the appointment with %2</source>
-        <translation>%1 de la cita con %2</translation>
+        <translation>%1, cita con %2</translation>
     </message>
     <message>
         <source>Tap to view details for %1</source>
@@ -226,6 +234,30 @@
     <message>
         <source>Cancelled</source>
         <translation>Cancelada</translation>
+    </message>
+    <message>
+        <source>no date</source>
+        <translation>sin fecha</translation>
+    </message>
+    <message>
+        <source>%1, with %2, at %3</source>
+        <translation>%1, con %2, en %3</translation>
+    </message>
+    <message>
+        <source>%1, with %2</source>
+        <translation>%1, con %2</translation>
+    </message>
+    <message>
+        <source>%1, at %2</source>
+        <translation>%1, en %2</translation>
+    </message>
+    <message>
+        <source>Open appointment</source>
+        <translation>Abrir la cita</translation>
+    </message>
+    <message>
+        <source>Opens the appointment with %1</source>
+        <translation>Abre la cita con %1</translation>
     </message>
 </context>
 <context>
@@ -550,7 +582,19 @@
     </message>
     <message>
         <source>%1 for the appointment with %2</source>
-        <translation>%1 de la cita con %2</translation>
+        <translation>%1, cita con %2</translation>
+    </message>
+    <message>
+        <source>After Visit Summary</source>
+        <translation>Resumen de la consulta</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Acciones</translation>
     </message>
 </context>
 <context>
@@ -663,6 +707,49 @@
     <message>
         <source> … %1 more bytes</source>
         <translation> … %1 bytes más</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Service URL for this run (overrides the installation default).</source>
+        <translation>URL del servicio para esta ejecución (reemplaza la predeterminada de la instalación).</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Open only the JSON viewer on FILE (read-only unless saved to a new file).</source>
+        <translation>Abre solo el visor de JSON con ARCHIVO (de solo lectura, salvo que se guarde en un archivo nuevo).</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>Print the milliseconds from process start to the first painted frame of the login screen (or of the viewer with --view-json).</source>
+        <translation>Escribe los milisegundos desde el inicio del proceso hasta el primer cuadro dibujado de la pantalla de inicio de sesión (o del visor con --view-json).</translation>
+    </message>
+    <message>
+        <source>Like --report-first-paint, then quit.</source>
+        <translation>Como --report-first-paint, y después termina.</translation>
+    </message>
+    <message>
+        <source>Seconds between two looks of an earlier-time watch (default 600; for demos and tests).</source>
+        <translation>Segundos entre dos consultas de la vigilancia de un horario más temprano (600 de forma predeterminada; para demostraciones y pruebas).</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEGUNDOS</translation>
+    </message>
+    <message>
+        <source>Provider Search: find doctors and locations, book appointments.</source>
+        <translation>Búsqueda de proveedores: encuentre médicos y ubicaciones, y programe citas.</translation>
+    </message>
+    <message>
+        <source>--watch-period takes a whole number of seconds from 1 to 86400</source>
+        <translation>--watch-period acepta un número entero de segundos, de 1 a 86400</translation>
     </message>
 </context>
 <context>
@@ -1189,6 +1276,10 @@
         <source>Contact Information</source>
         <translation>Información de contacto</translation>
     </message>
+    <message>
+        <source>Opens directions</source>
+        <translation>Abre las indicaciones para llegar</translation>
+    </message>
 </context>
 <context>
     <name>LoadingScreen</name>
@@ -1292,6 +1383,10 @@
     <message>
         <source>Returns to the dashboard</source>
         <translation>Vuelve al panel principal</translation>
+    </message>
+    <message>
+        <source>Some appointments could not be read.</source>
+        <translation>No se pudieron leer algunas citas.</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1501,37 @@
     <message>
         <source>Search for more providers (Ctrl+F)</source>
         <translation>Buscar más proveedores (Ctrl+F)</translation>
+    </message>
+</context>
+<context>
+    <name>PatientService</name>
+    <message>
+        <source>Error getting patient info</source>
+        <translation>Error al obtener la información del paciente</translation>
+    </message>
+    <message>
+        <source>Error getting patient appointments</source>
+        <translation>Error al obtener las citas del paciente</translation>
+    </message>
+    <message>
+        <source>Error getting patient careteam</source>
+        <translation>Error al obtener el equipo de atención del paciente</translation>
+    </message>
+    <message>
+        <source>Error adding patient appointment</source>
+        <translation>Error al agregar la cita del paciente</translation>
+    </message>
+    <message>
+        <source>Error cancelling patient appointment</source>
+        <translation>Error al cancelar la cita del paciente</translation>
+    </message>
+    <message>
+        <source>Error rescheduling patient appointment</source>
+        <translation>Error al reprogramar la cita del paciente</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -1561,6 +1687,42 @@
     <message>
         <source>%1, %2 miles away.</source>
         <translation>%1, a %2 millas.</translation>
+    </message>
+    <message>
+        <source>rated %1 out of 5 stars</source>
+        <translation>calificación de %1 sobre 5 estrellas</translation>
+    </message>
+    <message>
+        <source>is open now, and offers %1</source>
+        <translation>está abierta ahora y ofrece %1</translation>
+    </message>
+    <message>
+        <source>is open now</source>
+        <translation>está abierta ahora</translation>
+    </message>
+    <message>
+        <source>offers %1</source>
+        <translation>ofrece %1</translation>
+    </message>
+    <message>
+        <source>In network</source>
+        <translation>Dentro de la red</translation>
+    </message>
+    <message>
+        <source>soonest available appointment %1</source>
+        <translation>cita disponible más próxima: %1</translation>
+    </message>
+    <message>
+        <source>on my care team</source>
+        <translation>en mi equipo de atención</translation>
+    </message>
+    <message>
+        <source>open hours %1</source>
+        <translation>horario de atención: %1</translation>
+    </message>
+    <message>
+        <source>address %1</source>
+        <translation>dirección: %1</translation>
     </message>
 </context>
 <context>
@@ -1920,10 +2082,28 @@
     </message>
 </context>
 <context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Muestra la ayuda sobre las opciones de la línea de comandos.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Muestra la ayuda, incluidas las opciones propias de Qt.</translation>
+    </message>
+</context>
+<context>
     <name>RatingBar</name>
     <message>
         <source>Rating %1 of 5</source>
         <translation>Calificación de %1 sobre 5</translation>
+    </message>
+</context>
+<context>
+    <name>RenderError</name>
+    <message>
+        <source>Render error for %1, message %2</source>
+        <translation>Error al mostrar %1, mensaje %2</translation>
     </message>
 </context>
 <context>
@@ -2058,6 +2238,14 @@
     <message>
         <source>Returns to the provider&apos;s details</source>
         <translation>Vuelve a los detalles del proveedor</translation>
+    </message>
+    <message>
+        <source>Failed to get doctor scheduling for %1 (%2)</source>
+        <translation>No se pudo obtener la información de citas del médico %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Failed to get doctor scheduling for %1</source>
+        <translation>No se pudo obtener la información de citas del médico %1</translation>
     </message>
 </context>
 <context>
@@ -2354,6 +2542,14 @@
     <message>
         <source>Chosen in the search field</source>
         <translation>Elegido en el campo de búsqueda</translation>
+    </message>
+    <message>
+        <source>Order doctors by</source>
+        <translation>Ordenar los médicos por</translation>
+    </message>
+    <message>
+        <source>Order locations by</source>
+        <translation>Ordenar las ubicaciones por</translation>
     </message>
 </context>
 <context>
@@ -2927,6 +3123,18 @@
     <message>
         <source>Your patient record could not be loaded.</source>
         <translation>No se pudo cargar su expediente de paciente.</translation>
+    </message>
+    <message>
+        <source>The sign-in could not be renewed: %1.</source>
+        <translation>No se pudo renovar el inicio de sesión: %1.</translation>
+    </message>
+    <message>
+        <source>The sign-in could not be renewed: the service redirected too many times.</source>
+        <translation>No se pudo renovar el inicio de sesión: el servicio redirigió demasiadas veces.</translation>
+    </message>
+    <message>
+        <source>The sign-in could not be renewed: the service answered with status %1.</source>
+        <translation>No se pudo renovar el inicio de sesión: el servicio respondió con el estado %1.</translation>
     </message>
 </context>
 </TS>

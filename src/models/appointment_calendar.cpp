@@ -35,6 +35,30 @@ std::string oneLineAddress(const PatientAppointment& a) {
   return line;
 }
 
+// The words of the event a patient reads in his calendar.
+struct CalendarWords {
+  const char* appointment;
+  const char* with;  // "{type} with {doctor}"
+  const char* doctor;
+  const char* specialty;
+  const char* reason;
+  const char* phone;
+  const char* cancelled;  // before the summary
+  const char* tomorrow;   // after the summary
+  const char* inOneHour;
+  const char* cancelledFile;  // before the file name
+};
+
+const CalendarWords& wordsIn(TextLanguage language) {
+  static const CalendarWords english{"Appointment", " with ",  "Doctor: ",    "Specialty: ",
+                                     "Reason: ",    "Location phone: ", "Cancelled: ",
+                                     " tomorrow",   " in one hour",     "Cancelled "};
+  static const CalendarWords spanish{"Cita",      " con ",     "Médico: ",  "Especialidad: ",
+                                     "Motivo: ",  "Teléfono de la ubicación: ", "Cancelada: ",
+                                     " mañana",   " en una hora", "Cancelada "};
+  return language == TextLanguage::spanish ? spanish : english;
+}
+
 }  // namespace
 
 std::optional<std::string> appointmentLocationPhone(const PatientAppointment& a) {
@@ -62,7 +86,8 @@ int visitLengthMinutes(const std::optional<std::string>& appointmentType) {
 }
 
 CalendarEvent appointmentCalendarEvent(const PatientAppointment& a, std::string_view serviceUrl,
-                                       const DateTime& stamp) {
+                                       const DateTime& stamp, TextLanguage language) {
+  const CalendarWords& words = wordsIn(language);
   const std::optional<DateTime> startsAt = a.startsAt();
   if (!startsAt) throw std::invalid_argument("Appointment has no date");
   CalendarEvent event;
@@ -74,34 +99,36 @@ CalendarEvent appointmentCalendarEvent(const PatientAppointment& a, std::string_
   event.stamp = stamp.toUtc();
   event.start = start;
   event.end = start.addMinutes(visitLengthMinutes(a.appointmentType));
-  const std::string type = present(a.appointmentType) ? *a.appointmentType : "Appointment";
-  event.summary = present(a.providerName) ? type + " with " + *a.providerName : type;
+  // The visit type and the names as the service sends them.
+  const std::string type = present(a.appointmentType) ? *a.appointmentType : words.appointment;
+  event.summary = present(a.providerName) ? type + words.with + *a.providerName : type;
   event.location = oneLineAddress(a);
   std::string description;
-  if (present(a.providerName)) description += "Doctor: " + *a.providerName;
+  if (present(a.providerName)) description += words.doctor + *a.providerName;
   auto line = [&description](const std::string& label, const std::optional<std::string>& value) {
     if (!present(value)) return;
     if (!description.empty()) description += "\n";
     description += label + *value;
   };
-  line("Specialty: ", a.specialtyName);
-  line("Reason: ", a.appointmentReason);
-  line("Location phone: ", appointmentLocationPhone(a));
+  line(words.specialty, a.specialtyName);
+  line(words.reason, a.appointmentReason);
+  line(words.phone, appointmentLocationPhone(a));
   event.description = description;
   if (a.isCancelled()) {
     // Withdraws the event written before (sequence 0) under the same UID.
     event.cancelled = true;
     event.sequence = 1;
-    event.summary = "Cancelled: " + event.summary;
+    event.summary = words.cancelled + event.summary;
     return event;
   }
   // The patient's calendar reminds even when this program is closed.
-  event.alarms = {{24 * 60, event.summary + " tomorrow"}, {60, event.summary + " in one hour"}};
+  event.alarms = {{24 * 60, event.summary + words.tomorrow},
+                  {60, event.summary + words.inOneHour}};
   return event;
 }
 
-std::string calendarFileName(const PatientAppointment& a) {
-  std::string name = a.isCancelled() ? "Cancelled " : "";
+std::string calendarFileName(const PatientAppointment& a, TextLanguage language) {
+  std::string name = a.isCancelled() ? wordsIn(language).cancelledFile : "";
   if (a.appointmentDateTime) name += formatDate(*a.appointmentDateTime, "yyyy-MM-dd");
   if (present(a.providerName)) name += (name.empty() ? "" : " ") + *a.providerName;
   std::string safe;

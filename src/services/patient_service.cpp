@@ -1,5 +1,6 @@
 #include "services/patient_service.h"
 
+#include <QCoreApplication>
 #include <initializer_list>
 #include <string>
 
@@ -12,14 +13,35 @@ namespace {
 QString urlOf(const char* path) { return QString::fromStdString(serviceBaseUrl + path); }
 
 // Passes a success status through; any other answer is a status failure.
+// The operations' lines as a patient reads them under a failure's sentence.
+QString shownOperation(const std::string& operation) {
+  static const char* const kOperations[] = {
+      QT_TRANSLATE_NOOP("PatientService", "Error getting patient info"),
+      QT_TRANSLATE_NOOP("PatientService", "Error getting patient appointments"),
+      QT_TRANSLATE_NOOP("PatientService", "Error getting patient careteam"),
+      QT_TRANSLATE_NOOP("PatientService", "Error adding patient appointment"),
+      QT_TRANSLATE_NOOP("PatientService", "Error cancelling patient appointment"),
+      QT_TRANSLATE_NOOP("PatientService", "Error rescheduling patient appointment")};
+  for (const char* known : kOperations) {
+    if (operation == known) return QCoreApplication::translate("PatientService", known);
+  }
+  return QString::fromStdString(operation);
+}
+
 void requireStatus(const HttpResponse& response, std::initializer_list<int> success,
                    const std::string& operation) {
   for (int status : success) {
     if (response.status == status) return;
   }
-  throw ServiceError(ServiceErrorKind::status,
+  ServiceError error(ServiceErrorKind::status,
                      operation + ": " + std::to_string(response.status),
                      response.status);
+  error.setShownDetail([operation, status = response.status] {
+    return QCoreApplication::translate("PatientService", "%1: %2")
+        .arg(shownOperation(operation))
+        .arg(status);
+  });
+  throw error;
 }
 
 // The member `key` of an object body, or null when absent.

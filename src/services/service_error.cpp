@@ -123,6 +123,7 @@ ServiceError serviceErrorOf(const std::exception& error) {
 }
 
 QString ServiceError::shownDetail() const {
+  if (shown_) return shown_();
   // The lines this file writes above, read back into their templates.
   const auto t = [](const char* text) { return QCoreApplication::translate("ServiceError", text); };
   const std::string statusLine = "The service answered with status " + std::to_string(status_) + ".";

@@ -5,6 +5,7 @@
 // a URL, a token or a body.
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,8 +38,11 @@ class ServiceError : public std::runtime_error {
   // it gave none; meant for the patient, so it is kept short and never holds a URL.
   const std::string& serviceSentence() const { return sentence_; }
   void setServiceSentence(std::string sentence) { sentence_ = std::move(sentence); }
-  // The same line in the language shown (a detail written by a caller stays as written).
+  // The same line in the language shown now: the one a caller gave with `setShownDetail`,
+  // else the lines of this class read back into their templates (any other stays as written).
   QString shownDetail() const;
+  // The line a caller writes itself, built in the language shown when it is read.
+  void setShownDetail(std::function<QString()> shown) { shown_ = std::move(shown); }
 
   // Classifies a failed request of the HTTP client.
   static ServiceError fromHttpError(const HttpError& error);
@@ -53,6 +57,7 @@ class ServiceError : public std::runtime_error {
   int status_;
   std::optional<int> retryAfterSeconds_;
   std::string sentence_;
+  std::function<QString()> shown_;
 };
 
 // "status", "unreachable", "timed out", "unreadable", "sign-in ended": for log lines.

@@ -1,6 +1,7 @@
 // Sign-in, token renewal and the authenticated client of the context.
 // Token texts and passwords never reach the log: only claims and expiry dates do.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QUrl>
 #include <QCoro/QCoroSignal>
@@ -345,25 +346,49 @@ QCoro::Task<bool> WebContext::initializeTokens(const Json& response) {
 }
 
 std::optional<ServiceError> WebContext::lastRenewalFailure() const {
+  const auto renewal = [](ServiceErrorKind kind, const std::string& detail,
+                          std::function<QString()> shown, int status = 0) {
+    ServiceError error(kind, detail, status);
+    error.setShownDetail(std::move(shown));
+    return error;
+  };
+  const auto t = [](const char* text) { return QCoreApplication::translate("WebContext", text); };
+  const SignInResult renewalResult = lastRenewal_;
   switch (lastRenewal_.outcome) {
     case SignInResult::Outcome::unreachable:
     case SignInResult::Outcome::tlsFailed:
     case SignInResult::Outcome::redirectRefused:
-      return ServiceError(ServiceErrorKind::unreachable,
-                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+      return renewal(ServiceErrorKind::unreachable,
+                     "The sign-in could not be renewed: " + lastRenewal_.message() + ".",
+                     [t, renewalResult] {
+                       return t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: %1."))
+                           .arg(renewalResult.shownMessage());
+                     });
     case SignInResult::Outcome::tooManyRedirects:
-      return ServiceError(ServiceErrorKind::unreachable,
-                          "The sign-in could not be renewed: the service redirected too many "
-                          "times.");
+      return renewal(ServiceErrorKind::unreachable,
+                     "The sign-in could not be renewed: the service redirected too many times.",
+                     [t] {
+                       return t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: the "
+                                                                "service redirected too many times."));
+                     });
     case SignInResult::Outcome::timedOut:
-      return ServiceError(ServiceErrorKind::timedOut,
-                          "The sign-in could not be renewed: " + lastRenewal_.message() + ".");
+      return renewal(ServiceErrorKind::timedOut,
+                     "The sign-in could not be renewed: " + lastRenewal_.message() + ".",
+                     [t, renewalResult] {
+                       return t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: %1."))
+                           .arg(renewalResult.shownMessage());
+                     });
     case SignInResult::Outcome::serviceFailed:
       if (lastRenewal_.status >= 500) {
-        return ServiceError(ServiceErrorKind::status,
-                            "The sign-in could not be renewed: the service answered with status " +
-                                std::to_string(lastRenewal_.status) + ".",
-                            lastRenewal_.status);
+        return renewal(ServiceErrorKind::status,
+                       "The sign-in could not be renewed: the service answered with status " +
+                           std::to_string(lastRenewal_.status) + ".",
+                       [t, status = lastRenewal_.status] {
+                         return t(QT_TRANSLATE_NOOP("WebContext", "The sign-in could not be renewed: "
+                                                                  "the service answered with status %1."))
+                             .arg(status);
+                       },
+                       lastRenewal_.status);
       }
       return std::nullopt;
     default: return std::nullopt;

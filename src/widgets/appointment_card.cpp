@@ -88,17 +88,26 @@ std::string specialtiesText(const Doctor& doctor) {
   return joined;
 }
 
-// The card's spoken label: "Appointment with {provider} at {date}" in the language shown.
-QString appointmentLabel(const PatientAppointment& a) {
-  // English keeps the time as it is logged; Spanish reads the date in Spanish.
-  if (displayLanguage() == TextLanguage::english) return qs(a.semanticsLabelString());
-  const QString when = a.appointmentDateTime
-                           ? qs(toAppointmentFormat(*a.appointmentDateTime, displayLanguage()))
-                           : QStringLiteral("null");
-  return QCoreApplication::translate("AppointmentCard", "Appointment with %1 at %2").arg(qs(a.providerName.value_or("null")), when);
-}
-
 }  // namespace
+
+QString spokenAppointmentLabel(const PatientAppointment& a) {
+  const auto t = [](const char* text) { return QCoreApplication::translate("AppointmentCard", text); };
+  QStringList head;
+  const QString when = whenText(a.whenDescription());
+  if (!when.isEmpty()) head << when;
+  if (a.appointmentType && !a.appointmentType->empty()) head << qs(*a.appointmentType);
+  head << (a.appointmentDateTime
+               ? qs(toSpokenSchedulingFormat(*a.appointmentDateTime, displayLanguage()))
+               : t(QT_TRANSLATE_NOOP("AppointmentCard", "no date")));
+  const QString first = head.join(QStringLiteral(", "));
+  const QString doctor = qs(a.providerName.value_or(a.doctor.wholeName));
+  const QString place = qs(a.location.address.locationName.value_or(a.location.name));
+  if (!doctor.isEmpty() && !place.isEmpty())
+    return t(QT_TRANSLATE_NOOP("AppointmentCard", "%1, with %2, at %3")).arg(first, doctor, place);
+  if (!doctor.isEmpty()) return t(QT_TRANSLATE_NOOP("AppointmentCard", "%1, with %2")).arg(first, doctor);
+  if (!place.isEmpty()) return t(QT_TRANSLATE_NOOP("AppointmentCard", "%1, at %2")).arg(first, place);
+  return first;
+}
 
 // The placement's word ("Today", "Recent", ...) in the language shown.
 QString whenText(const std::string& english) {
@@ -243,9 +252,7 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   tap_->setObjectName(QStringLiteral("AppointmentCardTap"));
   // A cancelled visit says so first, in its label as in its title. Read as a person says
   // it; `semanticsLabelString` stays the log's form.
-  // English is read as a person says it (spokenLabel); Spanish through its own sentence.
-  const QString label =
-      displayLanguage() == TextLanguage::english ? qs(a.spokenLabel()) : appointmentLabel(a);
+  const QString label = spokenAppointmentLabel(a);
   const QString spoken =
       a.isCancelled() ? QCoreApplication::translate("AppointmentCard", "Cancelled. %1").arg(label) : label;
   tap_->setAccessibleName(spoken);
@@ -313,9 +320,10 @@ AppointmentCard::AppointmentCard(PatientAppointment appointment, std::string ori
   arrow_->setObjectName(QStringLiteral("forwardArrow"));
   arrow_->setFixedWidth(40);
   arrow_->setCursor(Qt::PointingHandCursor);
-  arrow_->setAccessibleName(QStringLiteral("Open appointment"));
-  arrow_->setAccessibleDescription(qs("Opens the appointment with " +
-                                      a.providerName.value_or(a.doctor.wholeName)));
+  arrow_->setAccessibleName(QCoreApplication::translate("AppointmentCard", "Open appointment"));
+  arrow_->setAccessibleDescription(
+      QCoreApplication::translate("AppointmentCard", "Opens the appointment with %1")
+          .arg(qs(a.providerName.value_or(a.doctor.wholeName))));
   // The card itself takes Tab and Enter; the arrow is for the mouse.
   arrow_->setFocusPolicy(Qt::NoFocus);
   auto* arrowIcon = new DecorativeIcon;

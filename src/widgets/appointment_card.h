@@ -22,6 +22,9 @@ std::string toText(FollowupAction action);  // as logged
 QString shownText(FollowupAction action);    // in the language shown
 // An appointment's placement ("Today", "Recent", ...) in the language shown.
 QString whenText(const std::string& english);
+// What a screen reader says of an appointment's card, in the language shown: placement,
+// visit type, the date in words, the doctor and the place (English as `spokenLabel()`).
+QString spokenAppointmentLabel(const PatientAppointment& appointment);
 
 // Nothing for an undated appointment; only "Add to Calendar" for a cancelled one; "View
 // After Visit Summary" and "View Notes" for a past one; "Manage Appointment" and "Add to

@@ -91,7 +91,7 @@ ClickableAddress::ClickableAddress(Address address, ClickableAddressOptions opti
     const QString street = QString::fromStdString(address_.toString());
     tap_->setAccessibleName(QString::fromStdString(semanticLabel) +
                             (street.isEmpty() ? QString() : QStringLiteral(": ") + street));
-    tap_->setAccessibleDescription(QStringLiteral("Opens directions"));
+    tap_->setAccessibleDescription(QCoreApplication::translate("Links", "Opens directions"));
     auto* text = new ElidedLabel(shown_);
     text->setObjectName(QStringLiteral("addressText"));
     text->setMaxLines(options.multiLine ? 0 : 1);

@@ -59,45 +59,39 @@ std::string starsText(double average) {
   return text;
 }
 
+// A text of the cards' context (the member functions' own `tr` would name the class).
+QString cardText(const char* text) { return QCoreApplication::translate("ProviderCards", text); }
+
 // Sentences joined as a screen reader pauses between them, each starting upper case.
-std::string sentences(const std::vector<std::string>& parts) {
-  std::string out;
-  for (std::string part : parts) {
-    if (part.empty()) continue;
-    if (part[0] >= 'a' && part[0] <= 'z') part[0] = static_cast<char>(part[0] - 'a' + 'A');
-    if (!out.empty()) out += " ";
-    out += part + ".";
+QString sentences(const QStringList& parts) {
+  QStringList out;
+  for (QString part : parts) {
+    if (part.isEmpty()) continue;
+    part[0] = part[0].toUpper();
+    out << part + QLatin1Char('.');
   }
-  return out;
+  return out.join(QLatin1Char(' '));
 }
 
-std::string ratingSentence(const SearchBase& record) {
-  if (!record.rating || !record.rating->average) return "";
-  return "rated " + starsText(*record.rating->average) + " out of 5 stars";
+QString ratingSentence(const SearchBase& record) {
+  if (!record.rating || !record.rating->average) return {};
+  return cardText(QT_TRANSLATE_NOOP("ProviderCards", "rated %1 out of 5 stars"))
+      .arg(QString::fromStdString(starsText(*record.rating->average)));
 }
 
 // The offers of a location without the name: "is open now, and offers walk-ins".
-std::string locationOffers(const Location& location) {
-  std::string text = location.openWhen.now.value_or(false) ? "is open now" : "";
-  const std::vector<std::pair<bool, const char*>> offers{
-      {location.flags.acceptWalkIns.value_or(false), " walk-ins"},
-      {location.hasReservations(), " appointment reservations"},
-      {location.flags.onsiteImaging.value_or(false), " onsite imaging"},
-      {location.flags.onsiteLabDraws.value_or(false), " onsite lab draws"},
-  };
-  bool any = false;
-  for (const auto& offer : offers) any = any || offer.first;
-  if (any) {
-    text += text.empty() ? "offers" : ", and offers";
-    bool first = true;
-    for (const auto& [applies, words] : offers) {
-      if (!applies) continue;
-      if (!first) text += ",";
-      text += words;
-      first = false;
-    }
-  }
-  return text;
+QString locationOffers(const Location& location) {
+  const bool open = location.openWhen.now.value_or(false);
+  QStringList offers;
+  if (location.flags.acceptWalkIns.value_or(false)) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "walk-ins"));
+  if (location.hasReservations()) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "appointment reservations"));
+  if (location.flags.onsiteImaging.value_or(false)) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "onsite imaging"));
+  if (location.flags.onsiteLabDraws.value_or(false)) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "onsite lab draws"));
+  const QString list = offers.join(QStringLiteral(", "));
+  if (open && !offers.isEmpty()) return cardText(QT_TRANSLATE_NOOP("ProviderCards", "is open now, and offers %1")).arg(list);
+  if (open) return cardText(QT_TRANSLATE_NOOP("ProviderCards", "is open now"));
+  if (!offers.isEmpty()) return cardText(QT_TRANSLATE_NOOP("ProviderCards", "offers %1")).arg(list);
+  return {};
 }
 
 QVBoxLayout* column(QLayout* parent, int width = 0) {
@@ -192,7 +186,7 @@ std::string distanceText(double miles) {
 QLabel* inNetworkLogo() {
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("emrLogo"));
-  logo->setAccessibleName(QStringLiteral("In network"));
+  logo->setAccessibleName(QCoreApplication::translate("ProviderCards", "In network"));
   // Drawing the picture costs more than the rest of a card; every card shows the same one.
   // Kept for the whole run (never destroyed: no pixmap may outlive the application's end).
   static const QPixmap* const drawn = [] {
@@ -249,32 +243,37 @@ std::string DoctorCard::semanticsLabelOffers(const Doctor& doctor) {
       .toStdString();
 }
 
-std::string DoctorCard::spokenDetails(const Doctor& doctor) {
-  std::vector<std::string> parts;
-  if (doctor.hasSpecialties()) parts.push_back(doctor.specialtiesString());
+QString DoctorCard::spokenDetails(const Doctor& doctor) {
+  QStringList parts;
+  if (doctor.hasSpecialties()) parts << QString::fromStdString(doctor.specialtiesString());
   if (doctor.soonestNewPatient) {
-    parts.push_back("soonest available appointment " +
-                    toSpokenSchedulingFormat(toPST(*doctor.soonestNewPatient)));
+    parts << cardText(QT_TRANSLATE_NOOP("ProviderCards", "soonest available appointment %1"))
+                 .arg(QString::fromStdString(
+                     toSpokenSchedulingFormat(toPST(*doctor.soonestNewPatient), displayLanguage())));
   }
-  std::string offers;
-  if (doctor.acceptNewPatients) offers += "new patient scheduling, ";
-  if (doctor.openScheduling) offers += "online scheduling, ";
-  if (doctor.videoVisits) offers += "video visits, ";
-  if (!offers.empty()) parts.push_back("offers " + offers.substr(0, offers.size() - 2));
-  parts.push_back(ratingSentence(doctor));
-  if (doctor.onMyCareteam) parts.push_back("on my care team");
+  QStringList offers;
+  if (doctor.acceptNewPatients) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "new patient scheduling"));
+  if (doctor.openScheduling) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "online scheduling"));
+  if (doctor.videoVisits) offers << cardText(QT_TRANSLATE_NOOP("ProviderCards", "video visits"));
+  if (!offers.isEmpty()) {
+    parts << cardText(QT_TRANSLATE_NOOP("ProviderCards", "offers %1")).arg(offers.join(QStringLiteral(", ")));
+  }
+  parts << ratingSentence(doctor);
+  if (doctor.onMyCareteam) parts << cardText(QT_TRANSLATE_NOOP("ProviderCards", "on my care team"));
   return sentences(parts);
 }
 
-std::string LocationCard::spokenDetails(const Location& location) {
-  std::vector<std::string> parts;
+QString LocationCard::spokenDetails(const Location& location) {
+  QStringList parts;
   if (location.openWhen.hours && !location.openWhen.hours->empty()) {
-    parts.push_back("open hours " + *location.openWhen.hours);
+    parts << cardText(QT_TRANSLATE_NOOP("ProviderCards", "open hours %1"))
+                 .arg(QString::fromStdString(*location.openWhen.hours));
   }
-  parts.push_back(locationOffers(location));
-  parts.push_back(ratingSentence(location));
+  parts << locationOffers(location) << ratingSentence(location);
   const std::string address = location.address.toString();
-  if (!address.empty()) parts.push_back("address " + address);
+  if (!address.empty()) {
+    parts << cardText(QT_TRANSLATE_NOOP("ProviderCards", "address %1")).arg(QString::fromStdString(address));
+  }
   return sentences(parts);
 }
 
@@ -288,7 +287,7 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
   tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(d)));
   // It opens the doctor's page: a link, not a button. Its parts follow the name.
   tap_->setAccessibleRole(QAccessible::Link);
-  tap_->setAccessibleDescription(QString::fromStdString(spokenDetails(d) + " ") +
+  tap_->setAccessibleDescription(spokenDetails(d) + QLatin1Char(' ') +
                                  QCoreApplication::translate("ProviderCards", "Tap to view details for %1.").arg(name));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);
@@ -406,7 +405,7 @@ LocationCard::LocationCard(Location location, QWidget* parent)
   tap_->setAccessibleName(QString::fromStdString(semanticsLabelString(l)));
   tap_->setAccessibleRole(QAccessible::Link);
   tap_->setAccessibleDescription(
-      QString::fromStdString(spokenDetails(l) + " ") +
+      spokenDetails(l) + QLatin1Char(' ') +
       QCoreApplication::translate("ProviderCards", "Tap to view details for %1").arg(QString::fromStdString(l.name)));
   cardFace(tap_);
   auto* outer = new QVBoxLayout(this);

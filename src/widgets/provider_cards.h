@@ -33,7 +33,7 @@ class DoctorCard : public QWidget {
   static std::string semanticsLabelOffers(const Doctor& doctor);
   // What the card shows besides the name and distance, as sentences a screen reader says
   // after its name: specialty, soonest appointment in words, offers, rating, care team.
-  static std::string spokenDetails(const Doctor& doctor);
+  static QString spokenDetails(const Doctor& doctor);
   const Doctor& doctor() const { return doctor_; }
   TapArea* tapArea() const { return tap_; }
   void open();
@@ -55,7 +55,7 @@ class LocationCard : public QWidget {
   static std::string semanticsLabelString(const Location& location);
   static std::string semanticsLabelOffers(const Location& location);
   // Hours, offers, rating and address as sentences (as `DoctorCard::spokenDetails`).
-  static std::string spokenDetails(const Location& location);
+  static QString spokenDetails(const Location& location);
   const Location& location() const { return location_; }
   TapArea* tapArea() const { return tap_; }
   void open();

@@ -1,15 +1,14 @@
 #include "widgets/render_error.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include "utilities/app_log.h"
 
-std::string renderErrorText(const std::string& label, const std::string& error) {
-  return "Render error for " + label + ", message " + error;
-}
-
 QLabel* makeRenderErrorLabel(const std::string& label, const std::string& error) {
-  auto* text = new QLabel(QString::fromStdString(renderErrorText(label, error)));
+  // In the language shown; the label and the error are technical and stay as written.
+  auto* text = new QLabel(QCoreApplication::translate("RenderError", "Render error for %1, message %2")
+                              .arg(QString::fromStdString(label), QString::fromStdString(error)));
   text->setObjectName(QStringLiteral("renderError"));
   text->setTextFormat(Qt::PlainText);
   text->setStyleSheet(QStringLiteral("color: #f44336;"));

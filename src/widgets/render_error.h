@@ -10,9 +10,8 @@
 #include <functional>
 #include <string>
 
-std::string renderErrorText(const std::string& label, const std::string& error);
-
-// A one-line label with the render error text (object name "renderError").
+// A one-line label with the render error text in the language shown (object name
+// "renderError").
 QLabel* makeRenderErrorLabel(const std::string& label, const std::string& error);
 
 // Puts `build()`'s widget as the only child of `host` (a zero-margin layout). When it throws,

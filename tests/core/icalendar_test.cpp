@@ -335,3 +335,67 @@ TEST(ICalendarTest, TriggerDurations) {
     EXPECT_EQ(minutesBefore(text), minutes) << text;
   }
 }
+
+// What a patient reads in his calendar is in the client's language; the visit type and the
+// names stay as the service sends them, and the machine fields do not change with it.
+TEST(ICalendarTest, PatientTextsInBothLanguagesMachineFieldsAlike) {
+  struct Case {
+    TextLanguage language;
+    bool cancelled;
+    bool typed;
+    const char* summary;
+    const char* description;
+    std::vector<std::string> alarms;
+    const char* fileName;
+  };
+  const std::vector<Case> cases = {
+      {TextLanguage::english, false, true, "New Patient Visit with Jane Smith, MD",
+       "Doctor: Jane Smith, MD\nSpecialty: Dermatology\nReason: Mole on left shoulder, second "
+       "look\nLocation phone: 562-555-0100",
+       {"New Patient Visit with Jane Smith, MD tomorrow",
+        "New Patient Visit with Jane Smith, MD in one hour"},
+       "2025-01-05 Jane Smith, MD.ics"},
+      {TextLanguage::spanish, false, true, "New Patient Visit con Jane Smith, MD",
+       "Médico: Jane Smith, MD\nEspecialidad: Dermatology\nMotivo: Mole on left shoulder, "
+       "second look\nTeléfono de la ubicación: 562-555-0100",
+       {"New Patient Visit con Jane Smith, MD mañana",
+        "New Patient Visit con Jane Smith, MD en una hora"},
+       "2025-01-05 Jane Smith, MD.ics"},
+      {TextLanguage::english, false, false, "Appointment with Jane Smith, MD", nullptr,
+       {"Appointment with Jane Smith, MD tomorrow", "Appointment with Jane Smith, MD in one hour"},
+       "2025-01-05 Jane Smith, MD.ics"},
+      {TextLanguage::spanish, false, false, "Cita con Jane Smith, MD", nullptr,
+       {"Cita con Jane Smith, MD mañana", "Cita con Jane Smith, MD en una hora"},
+       "2025-01-05 Jane Smith, MD.ics"},
+      {TextLanguage::english, true, true, "Cancelled: New Patient Visit with Jane Smith, MD",
+       nullptr, {}, "Cancelled 2025-01-05 Jane Smith, MD.ics"},
+      {TextLanguage::spanish, true, true, "Cancelada: New Patient Visit con Jane Smith, MD",
+       nullptr, {}, "Cancelada 2025-01-05 Jane Smith, MD.ics"},
+  };
+  const DateTime stamp = DateTime::utc(2025, 1, 1, 9, 30, 15);
+  for (const Case& c : cases) {
+    PatientAppointment a = sampleAppointment();
+    if (c.cancelled) a.appointmentStatus = "Cancelled";
+    if (!c.typed) a.appointmentType.reset();
+    const std::string where = std::string(c.summary);
+    const ReadCalendar english = readCalendar(icalendar::write(
+        appointmentCalendarEvent(a, "http://127.0.0.1:8080/", stamp, TextLanguage::english)));
+    const ReadCalendar read = readCalendar(
+        icalendar::write(appointmentCalendarEvent(a, "http://127.0.0.1:8080/", stamp, c.language)));
+    EXPECT_EQ(read.value("SUMMARY"), c.summary) << where;
+    if (c.description) {
+      EXPECT_EQ(read.value("DESCRIPTION"), c.description) << where;
+    }
+    std::vector<std::string> alarms;
+    for (const auto& alarm : eventAlarms(read)) alarms.push_back(alarm.at("DESCRIPTION"));
+    std::sort(alarms.begin(), alarms.end());
+    std::vector<std::string> expected = c.alarms;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(alarms, expected) << where;
+    EXPECT_EQ(calendarFileName(a, c.language), c.fileName) << where;
+    for (const char* field : {"UID", "DTSTAMP", "DTSTART", "DTEND", "LOCATION", "STATUS",
+                              "METHOD", "SEQUENCE"}) {
+      EXPECT_EQ(read.value(field), english.value(field)) << where << " " << field;
+    }
+  }
+}

@@ -8,7 +8,8 @@
 3. Every literal of a tr()/translate() call in the sources is in the Spanish file (what
    lupdate's parser might miss).
 4. No patient-facing literal reaches a widget without a translation call: a literal handed
-   directly to a text setter, a label, a button, a message bar or a page title.
+   directly to a text setter, a label, a button, a message bar, a page title or one of our
+   own text-taking helpers, in any of the argument positions that take a text.
 """
 import os
 import re
@@ -119,33 +120,140 @@ def check_calls_extracted():
                                 f"the Spanish file (lupdate did not read it)")
 
 
-# A literal that starts the argument of one of these reaches the patient as it is.
-SHOWN = (r"setText|setAccessibleName|setAccessibleDescription|setToolTip|setPlaceholderText|"
-         r"setWindowTitle|setStatusTip|setTabText|setAccessibleTabName|addTab|addAction|"
-         r"setFailureText|showSnackbar|showNotice|setTexts|setTitle|setUnavailable|"
-         r"new QLabel|new QPushButton|new QCheckBox|new QRadioButton|new AppBar|"
-         r"new FailureView|new LoadingScreen|new TaskPage|new IndicatorChip|new BulletPoint|"
-         # the screens' own label and button helpers
-         r"text|textLabel|styledText|styledLabel|statusText|textButton|button")
-LITERAL = (r'(?:QStringLiteral\(|QString\(|QString::fromUtf8\(|QLatin1String\(|'
-           r'QString::fromStdString\(|std::string\()?\s*"((?:[^"\\]|\\.)*)"')
-UNWRAPPED = re.compile(r"(?<![.>])\b(" + SHOWN + r")\s*\(\s*" + LITERAL)
-# The message bars take the text second, after the screen they show on.
-UNWRAPPED_SECOND = re.compile(r"\b(showSnackbar|showNotice|addTool|iconButton|actionButton|stepButton)"
-                              r"\s*\(\s*[^,()]*(?:\([^()]*\))?[^,()]*,\s*" + LITERAL)
+# Where a text reaches the patient: the calls and the argument positions (from 0) that
+# take a shown or spoken text. Qt's setters, then our own widgets and text-taking helpers.
+QT_SETTERS = {
+    "setText": [0], "setAccessibleName": [0], "setAccessibleDescription": [0],
+    "setToolTip": [0], "setPlaceholderText": [0], "setWindowTitle": [0], "setStatusTip": [0],
+    "setWhatsThis": [0], "setTabText": [1], "addTab": [1, 2], "addAction": [0, 1],
+    "addItem": [0, 1], "setItemText": [1], "setLabelText": [0], "setApplicationDescription": [0],
+    "setTitle": [0], "setTexts": [0, 1], "setFailureText": [0, 1], "setHeaderTexts": [0, 1, 2],
+}
+OWN_HELPERS = {
+    "QLabel": [0], "QPushButton": [0], "QCheckBox": [0], "QRadioButton": [0],
+    "QCommandLineOption": [1],
+    "AppBar": [0], "BottomBar": [1], "BulletPoint": [0], "CardDropDown": [0],
+    "ChoiceRadioButton": [0], "ElidedLabel": [0], "FailureView": [0, 1, 2],
+    "HeaderWidget": [0], "IndicatorChip": [0], "LoadingScreen": [0, 1], "SideMenu": [0, 1, 2],
+    "SpokenMessage": [1], "TaskPage": [0, 1], "addCard": [0], "addField": [1],
+    "appointmentGroupHeading": [0], "bulletText": [0], "button": [0, 2], "centredText": [0],
+    "chipsRow": [1], "choiceDialog": [2], "heading": [0], "linkLabel": [0], "notice": [0],
+    "sentence": [0], "showBar": [1], "showError": [0], "showFailureLine": [0],
+    "showNotice": [1], "showSnackbar": [1], "statusText": [0], "styledLabel": [0],
+    "styledText": [0], "text": [0], "textButton": [0], "textLabel": [0, 2],
+    "unreadRecordsNotice": [0], "addTool": [1], "iconButton": [1], "actionButton": [1],
+    "stepButton": [1],
+}
+# A call, or a constructed object ("QCommandLineOption help(...)").
+CALL = re.compile(r"(->|\.)?\s*\b(" + "|".join(sorted(set(QT_SETTERS) | set(OWN_HELPERS))) +
+                  r")(?:\s+[A-Za-z_]\w*)?\s*[({]")
+LITERAL = re.compile(r'^\s*(?:QStringLiteral\(|QString\(|QString::fromUtf8\(|QLatin1String\(|'
+                     r'QString::fromStdString\(|std::string\()?\s*"((?:[^"\\]|\\.)*)"')
+
+
+def without_comments(text):
+    """The source with its comments blanked (line numbers kept), strings untouched."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def arguments(text, start):
+    """The top-level arguments of the call whose "(" ends just before `start`."""
+    found, current, depth, i = [], [], 0, start
+    while i < len(text):
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < len(text) and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            current.append(text[i:j + 1])
+            i = j + 1
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                found.append("".join(current))
+                return found
+            depth -= 1
+        elif c == "," and depth == 0:
+            found.append("".join(current))
+            current = []
+            i += 1
+            continue
+        current.append(c)
+        i += 1
+    return found
+
+
+def unwrapped(source):
+    """(line, call, literal) of each literal that reaches the patient untranslated."""
+    text = without_comments(source)
+    found = []
+    for match in CALL.finditer(text):
+        member, name = match.group(1), match.group(2)
+        # Our helpers are free functions or constructors; a member call of the same
+        # name (json.text(...)) is someone else's.
+        positions = QT_SETTERS.get(name) if member else (
+            OWN_HELPERS.get(name) or QT_SETTERS.get(name))
+        if not positions:
+            continue
+        for index, argument in enumerate(arguments(text, match.end())):
+            literal = LITERAL.match(argument)
+            if index not in positions or not literal:
+                continue
+            # Words, not symbols or style names ("\u2212", "+", "#dialogTitle").
+            words = re.sub(r"<[^>]*>|%\d", "", literal.group(1))
+            if not re.search(r"[A-Za-z]{2}", words):
+                continue
+            found.append((text.count("\n", 0, match.start(2)) + 1, name, literal.group(1)))
+    return found
+
+
+# The check itself on a small source: what it must find and what it must leave alone.
+FIXTURE = r"""
+menu->addAction(QStringLiteral("Reschedule"));
+button->setText(tr("Cancel Appointment"));
+page->setAccessibleName(QStringLiteral("Open appointment"));
+column->addWidget(heading(QStringLiteral("Notes"), QStringLiteral("notesHeading")));
+auto* chip = new IndicatorChip(std::string("Video Visits"));
+QCommandLineOption url(QStringLiteral("service-url"), QStringLiteral("Service URL."), "URL");
+label->setObjectName(QStringLiteral("Not a text"));
+// heading(QStringLiteral("In a comment"), name);
+json.text("key");
+BulletPoint(item, color, "BulletList", 2);
+"""
+FIXTURE_FINDS = [(2, "addAction", "Reschedule"), (4, "setAccessibleName", "Open appointment"),
+                 (5, "heading", "Notes"), (6, "IndicatorChip", "Video Visits"),
+                 (7, "QCommandLineOption", "Service URL.")]
 
 
 def check_wrapped():
+    if unwrapped(FIXTURE) != FIXTURE_FINDS:
+        problems.append(f"the source check finds {unwrapped(FIXTURE)} in its fixture instead of "
+                        f"{FIXTURE_FINDS}")
     for path in ui_sources():
-        text = open(path, encoding="utf-8").read()
-        for match in list(UNWRAPPED.finditer(text)) + list(UNWRAPPED_SECOND.finditer(text)):
-            literal = match.group(2)
-            # Words, not symbols or style names ("\u2212", "+", "#dialogTitle").
-            words = re.sub(r"<[^>]*>|%\d", "", literal)
-            if not re.search(r"[A-Za-z]{2}", words):
-                continue
-            line = text.count("\n", 0, match.start()) + 1
-            problems.append(f"{os.path.relpath(path, ROOT)}:{line}: {match.group(1)} gets "
+        for line, name, literal in unwrapped(open(path, encoding="utf-8").read()):
+            problems.append(f"{os.path.relpath(path, ROOT)}:{line}: {name} gets "
                             f"{literal!r} without a translation call")
 
 

@@ -254,7 +254,7 @@ class CardsTest : public QObject {
     // A link whose description carries what the card shows after the name.
     QCOMPARE(card.tapArea()->accessibleRole(), QAccessible::Link);
     QCOMPARE(card.tapArea()->accessibleDescription(),
-             QString::fromStdString(DoctorCard::spokenDetails(card.doctor())) +
+             DoctorCard::spokenDetails(card.doctor()) +
                  QStringLiteral(" Tap to view details for Ana Lopez, MD."));
     auto* careTeam = card.findChild<QWidget*>(QStringLiteral("careTeam"));
     QVERIFY(careTeam);
@@ -314,7 +314,7 @@ class CardsTest : public QObject {
     if (!soonest) d.soonestNewPatient.reset();
     d.onMyCareteam = careTeam;
     if (rating > 0) d.rating->average = rating; else d.rating->average.reset();
-    QCOMPARE(QString::fromStdString(DoctorCard::spokenDetails(d)), spoken);
+    QCOMPARE(DoctorCard::spokenDetails(d), spoken);
     // The card says the same after its name.
     DoctorCard card(d, "Matches");
     QVERIFY(card.tapArea()->accessibleDescription().startsWith(spoken));
@@ -341,7 +341,7 @@ class CardsTest : public QObject {
     Location l = sampleLocation();
     l.openWhen.now = open;
     if (!hours) l.openWhen.hours.reset();
-    QCOMPARE(QString::fromStdString(LocationCard::spokenDetails(l)), spoken);
+    QCOMPARE(LocationCard::spokenDetails(l), spoken);
   }
 
   void displayContacts_data() {

@@ -9,14 +9,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include "app/my_app.h"
 #include "models/patient.h"
+#include "screens/appointment/appointment_page.h"
+#include "screens/appointments/followup_handling.h"
 #include "screens/appointments/patient_appointments_view.h"
 #include "screens/dashboard/patient_dashboard.h"
 #include "screens/dashboard/side_menu.h"
@@ -29,6 +33,7 @@
 #include "screens/search/search_matches_page.h"
 #include "screens/search/search_typeahead_widget.h"
 #include "services/app_preferences.h"
+#include "services/patient_service.h"
 #include "services/provider_schedule_service.h"
 #include "services/service_error.h"
 #include "services/sign_in_result.h"
@@ -38,6 +43,7 @@
 #include "shell/task_page.h"
 #include "style/language.h"
 #include "support/reference_service.h"
+#include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "ui/ui_test_helpers.h"
 #include "viewmodels/search_filters.h"
@@ -45,6 +51,8 @@
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/failure_view.h"
+#include "widgets/provider_cards.h"
+#include "widgets/render_error.h"
 #include "widgets/tap_area.h"
 #include "widgets/tiles.h"
 
@@ -133,6 +141,67 @@ T* contentOf(QWidget* page) {
   if (!task) return qobject_cast<T*>(page);
   testing_support::waitUntil([task] { return !task->isLoading(); }, 20000);
   return qobject_cast<T*>(task->content());
+}
+
+// A past visit with every part its card and page read out.
+PatientAppointment pastAppointment() {
+  PatientAppointment a;
+  a.appointmentId = "A-77";
+  a.providerId = "P-1001";
+  a.providerName = "Dr. Ana Ruiz";
+  a.appointmentDateTime = DateTime::utc(2026, 1, 6, 9, 30);  // the PST wall clock
+  a.specialtyName = "Cardiology";
+  a.appointmentType = "Follow Up";
+  a.appointmentReason = "Blood pressure check";
+  a.appointmentStatus = "Completed";
+  a.doctor.wholeName = "Ana Ruiz";
+  a.location.name = "Harbor Heart Clinic";
+  a.location.contactInfo.phoneNumber = "5625550199";
+  return a;
+}
+
+Doctor cardDoctor() {
+  Doctor d;
+  d.providerId = "1001";
+  d.wholeName = "Ana Lopez, MD";
+  d.specialties = {"Cardiology", "Internal Medicine"};
+  d.rating = StarRating{};
+  d.rating->average = 4.5;
+  d.onMyCareteam = true;
+  d.acceptNewPatients = true;
+  d.videoVisits = true;
+  d.soonestNewPatient = DateTime::utc(2025, 1, 6, 17, 30);
+  return d;
+}
+
+Location cardLocation() {
+  Location l;
+  l.locationId = "L-77";
+  l.name = "Atlantic Urgent Care";
+  l.address.locationName = "Atlantic Urgent Care";
+  l.address.addressLine1 = "2801 Atlantic Ave";
+  l.address.city = "Long Beach";
+  l.address.stateCode = "CA";
+  l.address.zipCode = "90806";
+  l.openWhen.now = true;
+  l.openWhen.hours = "8:00 AM - 8:00 PM";
+  l.flags.acceptWalkIns = true;
+  l.flags.onsiteLabDraws = true;
+  l.rating = StarRating{};
+  l.rating->average = 3.0;
+  return l;
+}
+
+// The client's output for `arguments` with the desktop asking for `lang`.
+QString clientOutput(const QString& lang, const QStringList& arguments) {
+  QProcess client;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.remove(QString::fromLatin1(name));
+  env.insert(QStringLiteral("LANG"), lang);
+  client.setProcessEnvironment(env);
+  client.start(QStringLiteral(PS_CLIENT_BINARY), arguments);
+  if (!client.waitForFinished(10000)) return QStringLiteral("(no answer)");
+  return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
 }
 
 QString storedLanguage() {
@@ -508,6 +577,186 @@ class SpanishTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!task->isLoading() && !task->hasFailed(), 20000);
     returnToDashboard(task);
     QTRY_COMPARE(app_->navigator()->topName(), PageNames::patientDashboard);
+  }
+
+  // What a screen reader says of the doctor and location cards, in each language.
+  void cardsSpeakTheLanguageShown_data() {
+    QTest::addColumn<bool>("spanish");
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("Spanish") << true
+        << "Cardiology, Internal Medicine. Cita disponible más próxima: lunes, 6 de enero de "
+           "2025, 9:30 a.\u00a0m., hora del Pacífico. Ofrece citas para pacientes nuevos, "
+           "consultas por video. Calificación de 4.5 sobre 5 estrellas. En mi equipo de atención. "
+           "Seleccione para ver los detalles de Ana Lopez, MD."
+        << "Horario de atención: 8:00 AM - 8:00 PM. Está abierta ahora y ofrece atención sin "
+           "cita, toma de muestras de laboratorio en el lugar. Calificación de 3 sobre 5 "
+           "estrellas. Dirección: 2801 Atlantic Ave, Long Beach, CA 90806. Seleccione para ver "
+           "los detalles de Atlantic Urgent Care";
+    QTest::newRow("English") << false
+        << "Cardiology, Internal Medicine. Soonest available appointment Monday, January 6, "
+           "2025 at 9:30 AM Pacific. Offers new patient scheduling, video visits. Rated 4.5 out "
+           "of 5 stars. On my care team. Tap to view details for Ana Lopez, MD."
+        << "Open hours 8:00 AM - 8:00 PM. Is open now, and offers walk-ins, onsite lab draws. "
+           "Rated 3 out of 5 stars. Address 2801 Atlantic Ave, Long Beach, CA 90806. Tap to "
+           "view details for Atlantic Urgent Care";
+  }
+  void cardsSpeakTheLanguageShown() {
+    QFETCH(bool, spanish);
+    QFETCH(QString, doctor);
+    QFETCH(QString, location);
+    if (!spanish) switchLanguage(TextLanguage::english);
+    DoctorCard doctorCard(cardDoctor(), "Matches");
+    LocationCard locationCard(cardLocation());
+    const QString doctorSpoken = doctorCard.tapArea()->accessibleDescription();
+    const QString locationSpoken = locationCard.tapArea()->accessibleDescription();
+    switchLanguage(TextLanguage::spanish);
+    QCOMPARE(doctorSpoken, doctor);
+    QCOMPARE(locationSpoken, location);
+  }
+
+  // The command-line help in the desktop's language, Qt's own lines included.
+  void commandLineHelpInTheDesktopLanguage() {
+    const QString spanish = clientOutput(QStringLiteral("es_US.UTF-8"), {"--help"});
+    for (const char* text : {"Opciones:", "Muestra la ayuda sobre las opciones",
+                             "Muestra la información de versión.",
+                             "Búsqueda de proveedores: encuentre médicos",
+                             "--service-url <URL>", "--view-json <ARCHIVO>",
+                             "--watch-period <SEGUNDOS>"}) {
+      QVERIFY2(spanish.contains(QString::fromUtf8(text)), qPrintable(text + ("\n" + spanish)));
+    }
+    for (const char* text : {"Options:", "Displays", "Service URL for this run", "<FILE>"}) {
+      QVERIFY2(!spanish.contains(QString::fromUtf8(text)), qPrintable(text + ("\n" + spanish)));
+    }
+    const QString english = clientOutput(QStringLiteral("en_US.UTF-8"), {"--help"});
+    for (const char* text : {"Options:", "Displays help on commandline options.",
+                             "Service URL for this run", "--view-json <FILE>"}) {
+      QVERIFY2(english.contains(QString::fromUtf8(text)), qPrintable(text + ("\n" + english)));
+    }
+    // A wrong value says so in the language too.
+    const QString refused =
+        clientOutput(QStringLiteral("es_US.UTF-8"), {"-platform", "offscreen", "--watch-period", "x"});
+    QVERIFY2(refused.contains(QStringLiteral("--watch-period acepta un número entero de segundos")),
+             qPrintable(refused));
+  }
+
+  // A component that failed to build says so in the language shown; its label and the
+  // error stay as written.
+  void renderErrorInTheLanguageShown() {
+    std::unique_ptr<QLabel> spanish(makeRenderErrorLabel("DoctorCard", "bad rating"));
+    QCOMPARE(spanish->text(), QStringLiteral("Error al mostrar DoctorCard, mensaje bad rating"));
+    switchLanguage(TextLanguage::english);
+    std::unique_ptr<QLabel> english(makeRenderErrorLabel("DoctorCard", "bad rating"));
+    switchLanguage(TextLanguage::spanish);
+    QCOMPARE(english->text(), QStringLiteral("Render error for DoctorCard, message bad rating"));
+  }
+
+  // The calendar file a patient saves: what he reads is in the language shown, what his
+  // calendar reads (times, UID) is the same in both.
+  void calendarFileInTheLanguageShown() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto saved = [&folder](const QString& name) {
+      const QString path = folder.filePath(name);
+      const QString error = writeCalendarFile(path, pastAppointment());
+      QFile file(path);
+      if (!error.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringList{error};
+      // Unfolded content lines.
+      return QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n "), QString())
+          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    const QStringList spanish = saved(QStringLiteral("es.ics"));
+    switchLanguage(TextLanguage::english);
+    const QStringList english = saved(QStringLiteral("en.ics"));
+    switchLanguage(TextLanguage::spanish);
+    QVERIFY2(spanish.contains(QStringLiteral("SUMMARY:Follow Up con Dr. Ana Ruiz")), qPrintable(spanish.join('\n')));
+    QVERIFY2(spanish.contains(QStringLiteral("DESCRIPTION:Médico: Dr. Ana Ruiz\\nEspecialidad: Cardiology"
+                                             "\\nMotivo: Blood pressure check\\nTeléfono de la "
+                                             "ubicación: 562-555-0199")),
+             qPrintable(spanish.join('\n')));
+    QVERIFY2(english.contains(QStringLiteral("SUMMARY:Follow Up with Dr. Ana Ruiz")), qPrintable(english.join('\n')));
+    for (const QString& field : {QStringLiteral("UID:"), QStringLiteral("DTSTART:"), QStringLiteral("DTEND:")}) {
+      const QStringList inSpanish = spanish.filter(QRegularExpression(QLatin1Char('^') + field));
+      QCOMPARE(inSpanish.size(), 1);
+      QCOMPARE(inSpanish, english.filter(QRegularExpression(QLatin1Char('^') + field)));
+    }
+  }
+
+  // The appointment's card and page: the placement word, the headings and the spoken label.
+  void appointmentCardAndPageInSpanish() {
+    const PatientAppointment a = pastAppointment();
+    AppointmentCard card(a, "Home", std::nullopt, 1024);
+    QCOMPARE(card.tapArea()->accessibleName(),
+             QStringLiteral("Pasada, Follow Up, martes, 6 de enero de 2026, 9:30 a.\u00a0m., "
+                            "hora del Pacífico, con Dr. Ana Ruiz, en Harbor Heart Clinic"));
+    QCOMPARE(card.openArrow()->accessibleDescription(), QStringLiteral("Abre la cita con Dr. Ana Ruiz"));
+    PatientAppointment bare = a;
+    bare.providerName.reset();
+    bare.doctor.wholeName.clear();
+    bare.appointmentDateTime.reset();
+    AppointmentCard bareCard(bare, "Home", std::nullopt, 1024);
+    QVERIFY2(bareCard.tapArea()->accessibleName().endsWith(QStringLiteral("sin fecha, en Harbor Heart Clinic")),
+             qPrintable(bareCard.tapArea()->accessibleName()));
+
+    PatientDashboard* dashboard = currentDashboard();
+    QVERIFY(dashboard);
+    openAppointment(dashboard, a);
+    auto* page = qobject_cast<AppointmentPage*>(app_->navigator()->top());
+    QVERIFY(page);
+    auto* top = qobject_cast<QLabel*>(page->sectionHeading(AppointmentSection::top));
+    QVERIFY(top);
+    QCOMPARE(top->text(), QStringLiteral("Pasada - Follow Up"));
+    VERIFY_SPANISH(page, (QStringList{"Resumen de la consulta", "Notas", "Acciones", "Fecha y hora"}),
+                   (QStringList{"After Visit Summary", "Notes", "Actions", "Past", "Date and time",
+                                "Open appointment"}));
+    screenshotsInBothThemes(app_.get(), QStringLiteral("appointment_page"));
+    app_->navigator()->pop();
+    QTRY_COMPARE(app_->navigator()->topName(), PageNames::patientDashboard);
+  }
+
+  // The technical lines callers write under a failure's sentence: in the language shown
+  // when read, English in the log's form, the service's own reason as sent.
+  void callersFailureLinesInSpanish() {
+    ScriptedServer server;
+    QVERIFY(server.listen());
+    // A 200 without a schedule, with the service's own reason.
+    server.script("/api/v1/scheduling/provider-schedule",
+                  {ScriptedReply{200, R"({"ID": "P-9", "error": "Schedule closed"})"}});
+    const std::string live = serviceBaseUrl;
+    serviceBaseUrl = server.baseUrl().toStdString();
+    Doctor doctor;
+    doctor.providerId = "P-9";
+    doctor.wholeName = "Ana Ruiz";
+    std::optional<ServiceError> failure;
+    try {
+      runTask(getDoctorScheduling(doctor));
+    } catch (const ServiceError& e) {
+      failure = e;
+    }
+    serviceBaseUrl = live;
+    QVERIFY(failure);
+    QCOMPARE(QString::fromStdString(failure->detail()),
+             QStringLiteral("Failed to get doctor scheduling for P-9 (Schedule closed)"));
+    QCOMPARE(failure->shownDetail(),
+             QStringLiteral("No se pudo obtener la información de citas del médico P-9 (Schedule closed)"));
+
+    // The patient service's own line of an answer it does not take (a 202 is no 200).
+    server.script("/api/v1/patient/info", {ScriptedReply{202, R"({"queued": true})"}});
+    serviceBaseUrl = server.baseUrl().toStdString();
+    std::optional<ServiceError> refused;
+    try {
+      runTask(PatientService().getPatient());
+    } catch (const ServiceError& e) {
+      refused = e;
+    }
+    serviceBaseUrl = live;
+    QVERIFY(refused);
+    QCOMPARE(QString::fromStdString(refused->detail()), QStringLiteral("Error getting patient info: 202"));
+    QCOMPARE(refused->shownDetail(), QStringLiteral("Error al obtener la información del paciente: 202"));
+    switchLanguage(TextLanguage::english);
+    const QString english = refused->shownDetail();
+    switchLanguage(TextLanguage::spanish);
+    QCOMPARE(english, QStringLiteral("Error getting patient info: 202"));
   }
 
   // The side menu switches the language of every open page at once, and remembers it.

@@ -189,9 +189,15 @@ QWidget* AppointmentPage::buildBody() {
   column->setContentsMargins(14, 10, 14, 20);
   column->setSpacing(4);
 
-  std::string kind = a.whenDescription();
-  if (hasText(a.appointmentType)) kind += (kind.empty() ? "" : " - ") + *a.appointmentType;
-  topHeading_ = heading(kind.empty() ? QCoreApplication::translate("AppointmentPage", "Appointment") : qs(kind), QStringLiteral("appointmentHeading"));
+  // "{when} - {type}": the placement in the language shown, the visit type as sent.
+  const QString when = whenText(a.whenDescription());
+  QString kind;
+  if (!when.isEmpty() && hasText(a.appointmentType)) {
+    kind = QCoreApplication::translate("AppointmentCard", "%1 - %2").arg(when, qs(*a.appointmentType));
+  } else {
+    kind = when.isEmpty() && hasText(a.appointmentType) ? qs(*a.appointmentType) : when;
+  }
+  topHeading_ = heading(kind.isEmpty() ? QCoreApplication::translate("AppointmentPage", "Appointment") : kind, QStringLiteral("appointmentHeading"));
   column->addWidget(topHeading_);
   if (a.appointmentDateTime) {
     addField(column, QCoreApplication::translate("AppointmentPage", "Date and time"), longDateText(*a.appointmentDateTime));
@@ -218,17 +224,17 @@ QWidget* AppointmentPage::buildBody() {
 
   const bool past = a.hasPassedAt(DateTime::now());
   if (past) {
-    summaryHeading_ = heading(QStringLiteral("After Visit Summary"), QStringLiteral("summaryHeading"));
+    summaryHeading_ = heading(QCoreApplication::translate("AppointmentPage", "After Visit Summary"), QStringLiteral("summaryHeading"));
     column->addWidget(summaryHeading_);
     column->addWidget(summaryBlock());
-    notesHeading_ = heading(QStringLiteral("Notes"), QStringLiteral("notesHeading"));
+    notesHeading_ = heading(QCoreApplication::translate("AppointmentPage", "Notes"), QStringLiteral("notesHeading"));
     column->addWidget(notesHeading_);
     column->addWidget(notesBlock());
   }
 
   // The follow-up actions row: the card's actions first; later actions join the row.
   if (a.appointmentDateTime) {
-    column->addWidget(heading(QStringLiteral("Actions"), QStringLiteral("actionsHeading")));
+    column->addWidget(heading(QCoreApplication::translate("AppointmentPage", "Actions"), QStringLiteral("actionsHeading")));
   }
   actionsRow_ = new QWidget;
   actionsRow_->setObjectName(QStringLiteral("followupActionsRow"));

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "models/appointment_calendar.h"
+#include "style/language.h"
 #include "screens/watch/watch_actions.h"
 #include "services/web_context.h"
 #include "shell/router.h"
@@ -34,7 +35,7 @@ QString askWithDialog(QWidget* screenContext, const QString& suggestedPath) {
 
 void addToCalendar(QWidget* screenContext, const PatientAppointment& appointment) {
   const QString suggested = QDir(defaultCalendarFolder())
-                                .filePath(QString::fromStdString(calendarFileName(appointment)));
+                                .filePath(QString::fromStdString(calendarFileName(appointment, displayLanguage())));
   QPointer<QWidget> context(screenContext);
   const CalendarFileChooser& ask = chooser();
   const QString path = ask ? ask(screenContext, suggested) : askWithDialog(screenContext, suggested);
@@ -69,7 +70,8 @@ QString writeCalendarFile(const QString& path, const PatientAppointment& appoint
   std::string text;
   try {
     text = icalendar::write(
-        appointmentCalendarEvent(appointment, serviceBaseUrl, DateTime::now().toUtc()));
+        appointmentCalendarEvent(appointment, serviceBaseUrl, DateTime::now().toUtc(),
+                                 displayLanguage()));
   } catch (const std::exception& e) {
     return QString::fromStdString(e.what());
   }

@@ -72,7 +72,8 @@ QWidget* withUnreadNotice(QWidget* items) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(unreadRecordsNotice(QStringLiteral("Some appointments could not be read.")));
+  layout->addWidget(unreadRecordsNotice(
+      QCoreApplication::translate("PatientAppointmentsView", "Some appointments could not be read.")));
   layout->addWidget(items);
   return column;
 }

@@ -26,11 +26,20 @@ QCoro::Task<ProviderScheduleResponse> getDoctorScheduling(Doctor doctor) {
     clog.info("Got doctor scheduling for " + id);
     co_return response;
   }
-  // An answer without a schedule: the service's own reason, when it gave one.
-  throw ServiceError(ServiceErrorKind::status,
+  // An answer without a schedule: the service's own reason, when it gave one (as sent).
+  ServiceError error(ServiceErrorKind::status,
                      "Failed to get doctor scheduling for " + id +
                          (response.errorMessage ? " (" + *response.errorMessage + ")" : ""),
                      response.statusCode.value_or(0));
+  error.setShownDetail([doctorId = QString::fromStdString(id), reason = response.errorMessage] {
+    return reason ? QCoreApplication::translate("ScheduleLaunch",
+                                                "Failed to get doctor scheduling for %1 (%2)")
+                        .arg(doctorId, QString::fromStdString(*reason))
+                  : QCoreApplication::translate("ScheduleLaunch",
+                                                "Failed to get doctor scheduling for %1")
+                        .arg(doctorId);
+  });
+  throw error;
 }
 
 ScheduleAppointmentPage::ScheduleAppointmentPage(Doctor doctor, QWidget* parent,

@@ -98,8 +98,8 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   // The service has no way to reset a password or to create an account: both links stay
   // visibly disabled and say why.
   forgotPassword_->setEnabled(false);
-  forgotPassword_->setAccessibleDescription(QStringLiteral(
-      "Unavailable: the health system resets passwords by phone, not in this program"));
+  forgotPassword_->setAccessibleDescription(
+      tr("Unavailable: the health system resets passwords by phone, not in this program"));
   forgotPassword_->setToolTip(forgotPassword_->accessibleDescription());
   column->addWidget(forgotPassword_, 0, Qt::AlignHCenter);
 
@@ -156,9 +156,9 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   signUp_ = textButton(tr("Sign Up"));
   signUp_->setObjectName(QStringLiteral("signUp"));
   signUp_->setEnabled(false);
-  signUp_->setAccessibleDescription(QStringLiteral(
-      "Unavailable: the health system creates patient accounts; this program signs in "
-      "existing patients"));
+  signUp_->setAccessibleDescription(
+      tr("Unavailable: the health system creates patient accounts; this program signs in "
+         "existing patients"));
   signUp_->setToolTip(signUp_->accessibleDescription());
   signUpRow->addWidget(signUp_);
   signUpRow->addStretch(1);
@@ -175,7 +175,7 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
   auto* frame = new BorderContainer(content, "Login", frameOptions);
   frame_ = frame;
   scroll_ = new QScrollArea;
-  scroll_->setAccessibleName(QStringLiteral("Sign in"));
+  scroll_->setAccessibleName(tr("Sign in"));
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidget(frame);
@@ -201,6 +201,10 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
     logo_->setAccessibleName(tr("Logo"));
     forgotPassword_->setText(tr("Forgot Password"));
     forgotPassword_->setAccessibleName(forgotPassword_->text());
+    forgotPassword_->setAccessibleDescription(
+        tr("Unavailable: the health system resets passwords by phone, not in this program"));
+    forgotPassword_->setToolTip(forgotPassword_->accessibleDescription());
+    scroll_->setAccessibleName(tr("Sign in"));
     loginButton_->setText(tr("Login"));
     loginButton_->setAccessibleName(tr("Login"));
     busy_->setAccessibleName(tr("Signing in"));
@@ -208,6 +212,10 @@ AppLogin::AppLogin(PackageInfo info, QWidget* parent)
     newUser_->setText(tr("New User?"));
     signUp_->setText(tr("Sign Up"));
     signUp_->setAccessibleName(signUp_->text());
+    signUp_->setAccessibleDescription(
+        tr("Unavailable: the health system creates patient accounts; this program signs in "
+           "existing patients"));
+    signUp_->setToolTip(signUp_->accessibleDescription());
     if (noticeRetry_) {
       noticeRetry_->setText(tr("Try again"));
       noticeRetry_->setAccessibleName(tr("Try again"));

@@ -198,8 +198,8 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   model_ = new SearchResultsModel(this);
   model_->setLabels([](const Doctor& d) { return DoctorCard::semanticsLabelString(d); },
                     [](const Location& l) { return LocationCard::semanticsLabelString(l); },
-                    [](const Doctor& d) { return DoctorCard::spokenDetails(d); },
-                    [](const Location& l) { return LocationCard::spokenDetails(l); });
+                    [](const Doctor& d) { return DoctorCard::spokenDetails(d).toStdString(); },
+                    [](const Location& l) { return LocationCard::spokenDetails(l).toStdString(); });
   results_ = new SearchResultsView(model_);
   auto* listBox = new QWidget;
   auto* listLayout = new QVBoxLayout(listBox);

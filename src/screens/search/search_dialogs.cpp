@@ -104,9 +104,10 @@ void ProviderSearchWidget::openRadiusDialog() {
 
 void ProviderSearchWidget::openSortDialog() {
   clog.info("Sort order tapped");
-  const QString kind = QString::fromStdString(searchType());
-  QDialog* dialog =
-      choiceDialog(this, QStringLiteral("sortDialog"), QStringLiteral("Order %1 by").arg(kind));
+  const QString title = searchingDoctors()
+                            ? QCoreApplication::translate("SearchDialogs", "Order doctors by")
+                            : QCoreApplication::translate("SearchDialogs", "Order locations by");
+  QDialog* dialog = choiceDialog(this, QStringLiteral("sortDialog"), title);
   QWidget* first = showChoiceDialog(
       dialog, searchOptions().sortOptions,
       [](const SearchOption& option) { return option.shortDescription; }, "sortByCode",
