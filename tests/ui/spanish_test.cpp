@@ -706,6 +706,8 @@ class SpanishTest : public QObject {
     auto* top = qobject_cast<QLabel*>(page->sectionHeading(AppointmentSection::top));
     QVERIFY(top);
     QCOMPARE(top->text(), QStringLiteral("Pasada - Follow Up"));
+    // The record holds no address: no directions link beside nothing.
+    QVERIFY(page->findChildren<QWidget*>(QStringLiteral("addressLink")).isEmpty());
     VERIFY_SPANISH(page, (QStringList{"Resumen de la consulta", "Notas", "Acciones", "Fecha y hora"}),
                    (QStringList{"After Visit Summary", "Notes", "Actions", "Past", "Date and time",
                                 "Open appointment"}));

@@ -406,12 +406,15 @@ QWidget* AppointmentPage::locationBlock() {
     address.stateCode = a.departmentState;
     address.zipCode = a.departmentZip;
   }
-  ClickableAddressOptions options;
-  options.multiLine = true;
-  options.includeLocationName = false;
-  options.padding = 2;
-  column->addWidget(new ClickableAddress(address, options,
-                                         QCoreApplication::translate("AppointmentPage", "Address for %1").arg(qs(locationName)).toStdString()));
+  // A record without an address gets no directions link (a pin beside nothing).
+  if (!address.toStringMultiline(false).empty()) {
+    ClickableAddressOptions options;
+    options.multiLine = true;
+    options.includeLocationName = false;
+    options.padding = 2;
+    column->addWidget(new ClickableAddress(address, options,
+                                           QCoreApplication::translate("AppointmentPage", "Address for %1").arg(qs(locationName)).toStdString()));
+  }
   ClickableContactInfo::Options contactOptions;
   contactOptions.includeHeading = false;
   contactOptions.maxContacts = 3;
