@@ -13,12 +13,11 @@
 //
 //   cmake --build <build> --target hostile_bench provider-search-service
 //   <build>/bench/hostile/hostile_bench [--row NAME] [--pause SECONDS] [--rounds N]
-//       [--log FILE] [--list]
+//       [--log FILE] [--trace] [--list]
 //   --pause: the quiet time between the history's bursts of reloads (default 10 s)
 //   --rounds: bursts of four reloads of the partly readable history (default 7)
 //   --log: where the client's log goes (default a temporary file, removed)
-
-#include <zlib.h>
+//   --trace: also lists the row's longest UI-thread events by receiver and type
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -31,6 +30,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -65,6 +65,7 @@
 #include "shell/navigator.h"
 #include "shell/router.h"
 #include "shell/task_page.h"
+#include "support/gzip_bomb.h"
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "utilities/app_log.h"
@@ -141,6 +142,8 @@ class BendingProxy {
     thread_.wait();
   }
   quint16 port() const { return port_; }
+  // The time the proxy spent changing answers (part of every time to the end, not the client's).
+  double bendingMs() const { return static_cast<double>(bendingNs_.load()) / 1e6; }
   QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
   int requestsTo(const QByteArray& path) const {
     QMutexLocker lock(&mutex_);
@@ -221,7 +224,12 @@ class BendingProxy {
                      [this, client, upstream, received, change] {
                        received->append(upstream->readAll());
                        Answer answer = parseAnswer(*received);
-                       if (change) answer = change(std::move(answer));
+                       if (change) {
+                         QElapsedTimer timer;
+                         timer.start();
+                         answer = change(std::move(answer));
+                         bendingNs_ += timer.nsecsElapsed();
+                       }
                        send(client, std::move(answer));
                      });
     upstream->connectToHost(QHostAddress::LocalHost, servicePort_);
@@ -303,9 +311,12 @@ class BendingProxy {
       return;
     }
     auto more = std::make_shared<std::function<QByteArray()>>(std::move(answer.more));
-    auto pump = [client, more] {
-      if (!*more) return;
-      while (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() < 4 * kMb) {
+    // A few pieces a turn, so that the proxy's thread keeps sending while it produces.
+    auto pump = std::make_shared<std::function<void()>>();
+    *pump = [client, more, weak = std::weak_ptr<std::function<void()>>(pump)] {
+      for (int i = 0; i < 4 && *more && client->state() == QAbstractSocket::ConnectedState &&
+                      client->bytesToWrite() < 4 * kMb;
+           ++i) {
         QByteArray piece = (*more)();
         if (piece.isEmpty()) {
           *more = nullptr;
@@ -314,9 +325,12 @@ class BendingProxy {
         }
         client->write(piece);
       }
+      if (auto self = weak.lock(); self && *more && client->bytesToWrite() < 4 * kMb) {
+        QTimer::singleShot(0, client, [self] { (*self)(); });
+      }
     };
-    QObject::connect(client, &QTcpSocket::bytesWritten, client, pump);
-    pump();
+    QObject::connect(client, &QTcpSocket::bytesWritten, client, [pump] { (*pump)(); });
+    (*pump)();
   }
 
   QThread thread_;
@@ -324,6 +338,7 @@ class BendingProxy {
   QTcpServer* server_ = nullptr;
   quint16 servicePort_;
   std::atomic<quint16> port_{0};
+  std::atomic<qint64> bendingNs_{0};
   Bender bender_;
   mutable QMutex mutex_;
   std::map<QByteArray, int> counts_;
@@ -362,49 +377,12 @@ Answer grownTo(Answer answer, qint64 bytes) {
   return answer;
 }
 
-// A gzip body that inflates to `bytes` (an object opened, then spaces), compressed as it
-// is sent: a few megabytes on the wire, never held whole on either side of the proxy.
+// A gzip body that inflates to `bytes` (an object opened, then spaces), sent as it is
+// produced: a few megabytes on the wire, never held whole on either side of the proxy.
 Answer gzipBomb(qint64 bytes) {
   Answer answer;
   answer.headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
-  struct Stream {
-    z_stream z{};
-    qint64 left;
-    bool finished = false;
-    explicit Stream(qint64 n) : left(n) { deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); }
-    ~Stream() { deflateEnd(&z); }
-  };
-  auto stream = std::make_shared<Stream>(bytes);
-  answer.more = [stream]() -> QByteArray {
-    if (stream->finished) return {};
-    static const QByteArray spaces(kMb, ' ');
-    static const QByteArray start = "{\"patient\":";
-    QByteArray out;
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
-    const auto feed = [&](const QByteArray& input, int flush) {
-      stream->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-      stream->z.avail_in = static_cast<uInt>(input.size());
-      do {
-        stream->z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream->z.avail_out = static_cast<uInt>(buffer.size());
-        deflate(&stream->z, flush);
-        out.append(buffer.constData(), buffer.size() - stream->z.avail_out);
-      } while (stream->z.avail_out == 0);
-    };
-    if (stream->z.total_in == 0) feed(start, Z_NO_FLUSH);
-    // 32 MB of input a piece: about 32 KB out.
-    for (int i = 0; i < 32 && stream->left > 0; ++i) {
-      feed(spaces, Z_NO_FLUSH);
-      stream->left -= spaces.size();
-    }
-    if (stream->left <= 0) {
-      feed(QByteArray(), Z_FINISH);
-      stream->finished = true;
-    } else {
-      feed(QByteArray(), Z_SYNC_FLUSH);
-    }
-    return out;
-  };
+  answer.more = gzipBombPieces("{\"patient\":", bytes);
   return answer;
 }
 
@@ -420,22 +398,38 @@ Answer changedJson(Answer answer, Change change) {
   return answer;
 }
 
-// `list` (appointments as the service sent them) grown to `count`, each copy with its own
-// id and a time of its own: half in the coming months, half in the past years.
-void growAppointments(Json& list, int count) {
-  if (!list.is_array() || list.empty()) return;
-  const Json models = list;
-  list = Json::array();
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < count; ++i) {
-    Json copy = models[static_cast<std::size_t>(i) % models.size()];
-    copy["appointment_id"] = "B" + std::to_string(200000 + i);
-    const qint64 hours = i % 2 == 0 ? 24 + i * 2 : -(24 + i * 3);
-    copy["appointment_date_time"] =
-        now.addSecs(hours * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:00:00.000Z")).toStdString();
-    if (hours < 0 && copy.contains("status")) copy["status"] = "Completed";
-    list.push_back(std::move(copy));
+// The answer with its appointments (`listOf`) grown to `count`, each copy with its own id
+// and a time of its own: half in the coming months, half in the past years. Copies leave out
+// the embedded location unless `withLocations` (about 10 KB of the 12 KB of a service
+// appointment). Written a copy at a time, so the proxy never holds 10,000 decoded records.
+Answer grownAppointments(Answer answer, Json& (*listOf)(Json&), int count, bool withLocations) {
+  try {
+    Json json = Json::parse(answer.body.toStdString());
+    Json& list = listOf(json);
+    if (!list.is_array() || list.empty()) return answer;
+    const Json models = list;
+    list = "@grown@";
+    const std::string outer = json.dump();
+    std::string grown = "[";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+      Json copy = models[static_cast<std::size_t>(i) % models.size()];
+      copy["appointment_id"] = "B" + std::to_string(200000 + i);
+      const qint64 hours = i % 2 == 0 ? 24 + i * 2 : -(24 + i * 3);
+      copy["appointment_date_time"] =
+          now.addSecs(hours * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:00:00.000Z")).toStdString();
+      if (hours < 0 && copy.contains("status")) copy["status"] = "Completed";
+      if (!withLocations) copy.erase("location");
+      if (i > 0) grown += ',';
+      grown += copy.dump();
+    }
+    grown += ']';
+    const std::size_t at = outer.find("\"@grown@\"");
+    answer.body = QByteArray::fromStdString(outer.substr(0, at) + grown + outer.substr(at + 9));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the proxy could not change an answer: %s\n", e.what());
   }
+  return answer;
 }
 
 // Every `every`-th appointment's id a number instead of a text.
@@ -542,6 +536,44 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
   loop.exec();
   return done();
 }
+
+// With --trace: the longest events the UI thread delivered (outermost only), by receiver
+// and type, so that a stall can be pinned on what caused it.
+class TracingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool tracing = false;
+  struct Event {
+    double ms;
+    QString what;
+  };
+  std::vector<Event> longest;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    // The UI thread's events only (the proxy and the network stack have threads of their own).
+    if (!tracing || depth_ > 0 || QThread::currentThread() != thread()) {
+      return QApplication::notify(receiver, event);
+    }
+    const QString what = QStringLiteral("%1 %2 type %3")
+                             .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
+                             .arg(static_cast<int>(event->type()));
+    ++depth_;
+    QElapsedTimer timer;
+    timer.start();
+    const bool result = QApplication::notify(receiver, event);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    --depth_;
+    if (ms >= 4) {
+      longest.push_back({ms, what});
+      std::sort(longest.begin(), longest.end(), [](const Event& a, const Event& b) { return a.ms > b.ms; });
+      if (longest.size() > 8) longest.pop_back();
+    }
+    return result;
+  }
+
+ private:
+  int depth_ = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // What the window shows.
@@ -685,18 +717,20 @@ QString historyState(Run& run) {
 }
 
 // The tallest visible scrolling area under `root`, scrolled to its end a page a frame.
-void scrollToEnd(QWidget* root) {
+int scrollToEnd(QWidget* root) {
   QAbstractScrollArea* best = nullptr;
   for (auto* area : root->findChildren<QAbstractScrollArea*>()) {
     if (!area->isVisible() || area->verticalScrollBar()->maximum() <= 0) continue;
     if (!best || area->height() > best->height()) best = area;
   }
-  if (!best) return;
+  if (!best) return 0;
   QScrollBar* bar = best->verticalScrollBar();
-  for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
+  int pages = 0;
+  for (; pages < 400 && bar->value() < bar->maximum(); ++pages) {
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     idle(16);
   }
+  return pages;
 }
 
 // From the dashboard: the search page and a doctor search for `keyword`.
@@ -712,6 +746,7 @@ ProviderSearchWidget* searchDoctors(Run& run, const QString& keyword) {
   waitFor([&] { return doctors->typeahead()->dropDownVisible(); }, 10000);
   QTest::keyClick(field, Qt::Key_Return);
   waitFor([&] { return doctors->searchResponse() && !doctors->loadingData(); }, 30000);
+  idle(500);  // the list laid out and painted
   return doctors;
 }
 
@@ -724,7 +759,10 @@ int logLinesWith(const QString& path, const QString& needle, QString* first = nu
   while (!file.atEnd()) {
     const QString line = QString::fromUtf8(file.readLine());
     if (!line.contains(needle)) continue;
-    if (first && first->isEmpty()) *first = line.trimmed();
+    if (first && first->isEmpty()) {
+      *first = line.trimmed();
+      first->remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*m")));
+    }
     ++n;
   }
   return n;
@@ -821,7 +859,7 @@ std::vector<Row> rows() {
   all.push_back({"dashboard-10k", "10,000 appointments in the patient record at sign-in",
                  [](const QString&) {
                    return on(kPatient, [](Answer a) {
-                     return changedJson(std::move(a), [](Json& j) { growAppointments(appointmentsOfRecord(j), 10000); });
+                     return grownAppointments(std::move(a), &appointmentsOfRecord, 10000, false);
                    });
                  },
                  [](Run& run) -> End {
@@ -839,7 +877,7 @@ std::vector<Row> rows() {
   all.push_back({"history-10k", "10,000 appointments in the history (scrolled to its end)",
                  [](const QString&) {
                    return on(kHistory, [](Answer a) {
-                     return changedJson(std::move(a), [](Json& j) { growAppointments(appointmentsOfHistory(j), 10000); });
+                     return grownAppointments(std::move(a), &appointmentsOfHistory, 10000, false);
                    });
                  },
                  [](Run& run) -> End {
@@ -851,6 +889,18 @@ std::vector<Row> rows() {
                    run.details.push_back("scrolled to the end in " + std::to_string(scrolling.elapsed()) + " ms");
                    const QString state = historyState(run);
                    return {text(state), state.contains(QStringLiteral("of 10000 rows"))};
+                 }});
+
+  all.push_back({"dashboard-10k-full", "10,000 appointments at sign-in, each with its location as the service sends it",
+                 [](const QString&) {
+                   return on(kPatient, [](Answer a) {
+                     return grownAppointments(std::move(a), &appointmentsOfRecord, 10000, true);
+                   });
+                 },
+                 [](Run& run) -> End {
+                   signIn(run);
+                   // About 120 MB: over the answer bound, so the bound's sentence is the end.
+                   return failureEnd(run, kLarge, 300000);
                  }});
 
   all.push_back(
@@ -890,7 +940,7 @@ std::vector<Row> rows() {
          ProviderSearchWidget* doctors = searchDoctors(run, QStringLiteral("Spanish"));
          if (!doctors) return {"no search page", false};
          const int matches = doctors->resultsModel()->rowCount();
-         scrollToEnd(doctors);
+         run.details.push_back("pages scrolled " + std::to_string(scrollToEnd(doctors)));
          waitFor([] { return NetworkImageCache::instance().activeDownloads() == 0; }, 120000);
          idle(1000);
          waitFor([] { return NetworkImageCache::instance().activeDownloads() == 0; }, 120000);
@@ -927,7 +977,8 @@ std::vector<Row> rows() {
          ProviderSearchWidget* doctors = searchDoctors(run, QStringLiteral("Spanish"));
          const Doctor* doctor = doctors ? doctors->resultsModel()->doctorAt(0) : nullptr;
          if (!doctor) return {"no search matches", false};
-         scrollToEnd(doctors);
+         run.details.push_back("pages scrolled " + std::to_string(scrollToEnd(doctors)) + ", photos asked " +
+                               std::to_string(run.proxy.requestsStartingWith("/bend/slow-photo-")));
          const int trickling = NetworkImageCache::instance().activeDownloads();
          QElapsedTimer opening;
          opening.start();
@@ -1006,7 +1057,7 @@ std::vector<Row> rows() {
   return all;
 }
 
-int runRow(QApplication& app, const Row& row, int pauseSeconds, int rounds, QString logPath) {
+int runRow(TracingApplication& app, const Row& row, int pauseSeconds, int rounds, QString logPath) {
   jsonx::setMaxAnswerBytes(maxAnswerBytesSetting());
   QTemporaryFile logFile;
   if (logPath.isEmpty()) {
@@ -1048,6 +1099,7 @@ int runRow(QApplication& app, const Row& row, int pauseSeconds, int rounds, QStr
   watch.start();
   idle(100);
   watch.reset();
+  app.longest.clear();
   QElapsedTimer clock;
   clock.start();
   End end;
@@ -1056,11 +1108,16 @@ int runRow(QApplication& app, const Row& row, int pauseSeconds, int rounds, QStr
   } catch (const std::exception& e) {
     end = {std::string("stopped: ") + e.what(), false};
   }
-  const double elapsed = static_cast<double>(clock.elapsed());
+  const double elapsed = static_cast<double>(clock.elapsed()) - proxy.bendingMs();
+  if (proxy.bendingMs() >= 1) {
+    run.details.push_back("the proxy spent " + std::to_string(static_cast<int>(proxy.bendingMs())) +
+                          " ms changing answers (left out of the time to the end)");
+  }
   idle(300);
   const double stall = watch.worstMs();
   const Memory m = memory();
   for (const std::string& line : run.details) std::printf("  %s: %s\n", row.name, line.c_str());
+  for (const auto& e : app.longest) std::printf("  %s: event %7.1f ms  %s\n", row.name, e.ms, qPrintable(e.what));
   std::printf("ROW\t%s\t%s\t%.0f\t%.0f\t%.0f\t%.0f\t%s\n", row.name, end.text.c_str(), stall, m.peakMb, m.nowMb,
               elapsed, end.right ? "right" : "WRONG");
   std::fflush(stdout);
@@ -1068,7 +1125,6 @@ int runRow(QApplication& app, const Row& row, int pauseSeconds, int rounds, QStr
   if (*out) std::fclose(*out);
   window.hide();
   service.stop();
-  (void)app;
   return end.right ? 0 : 1;
 }
 
@@ -1076,8 +1132,9 @@ int runRow(QApplication& app, const Row& row, int pauseSeconds, int rounds, QStr
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TracingApplication app(argc, argv);
   const QStringList args = app.arguments();
+  app.tracing = args.contains(QStringLiteral("--trace"));
   QString only, logPath;
   int pauseSeconds = 10, rounds = 7;
   for (int i = 1; i < args.size(); ++i) {

@@ -25,6 +25,8 @@ int defaultTimeout = 30000;
 int firstRetryWait = 500;
 int longestRetryWait = 5000;
 constexpr int kMaxRepeats = 2;
+// The decompressed bytes the network thread may hold ahead of the reader.
+constexpr qint64 kReadAheadBytes = 16 * 1024;
 
 // How long to wait before repeat number `repeat` (0 for the first), or none to give up.
 std::optional<int> retryWaitMs(const HttpError& error, int repeat) {
@@ -277,6 +279,9 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
     body->setParent(reply);
   }
   std::unique_ptr<QNetworkReply> owned(reply);
+  // The network thread then decompresses only as fast as the body is read here: without a
+  // bound it inflates a bomb whole and queues it all for this thread.
+  reply->setReadBufferSize(kReadAheadBytes);
   std::optional<QUrl> refusedRedirect;
   // Read as it arrives, so that an answer past the bound is never held whole.
   QByteArray received;

@@ -1,5 +1,6 @@
 // Hostile answers against a scripted server: nested far too deep, larger than the answer
-// bound, a small compressed body that inflates past the bound, a redirect loop. Each one
+// bound, a small compressed body that inflates past the bound, a gzip stream of gigabytes
+// without a length, a redirect loop. Each one
 // ends the call with its own sentence, and the next call to the same service is answered.
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "services/patient_service.h"
 #include "services/search_detail_service.h"
 #include "services/web_context.h"
+#include "support/gzip_bomb.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "utilities/json_bounds.h"
@@ -143,6 +145,7 @@ class AnswerBoundsTest : public QObject {
     } answers[] = {{"deep", jsonx::kTooDeepText},
                    {"large", jsonx::kTooLargeText},
                    {"compressed large", jsonx::kTooLargeText},
+                   {"streamed gzip bomb", jsonx::kTooLargeText},
                    {"redirect loop", kTooManyRedirectsText}};
     for (const auto& call : calls) {
       for (const auto& answer : answers) {
@@ -170,6 +173,11 @@ class AnswerBoundsTest : public QObject {
       hostile.body = deflated(inflated);
       QVERIFY(hostile.body.size() < kBoundBytes / 4);
       hostile.headers = {{"Content-Encoding", "deflate"}};
+    } else if (answer == QLatin1String("streamed gzip bomb")) {
+      // 3 GB inflated, with no length: only the bytes read so far can stop it.
+      const QByteArray opening = answerAround(which, "");
+      hostile.more = gzipBombPieces(opening.left(opening.indexOf(':') + 1), 3LL * 1024 * kBoundBytes);
+      hostile.headers = {{"Content-Encoding", "gzip"}};
     } else {
       hostile.status = 307;
       hostile.headers = {{"Location", path}};
