@@ -194,24 +194,50 @@ class AnswerBoundsTest : public QObject {
 
   void answersWithinTheBoundsAreRead_data() {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<QByteArray>("encoding");
     const QByteArray records = R"({"appointments": [], "padding": )";
     QTest::newRow("nested as deep as allowed")
-        << records + nested(int(jsonx::kMaxNestingDepth) - 1) + "}" << false;
+        << records + nested(int(jsonx::kMaxNestingDepth) - 1) + "}" << QByteArray();
     QTest::newRow("just under the size bound")
-        << records + zeros(kBoundBytes - records.size() - 1) + "}" << false;
-    QTest::newRow("compressed, inflating to just under the bound")
-        << records + zeros(kBoundBytes - records.size() - 1) + "}" << true;
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray();
+    QTest::newRow("deflate, inflating to just under the bound")
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray("deflate");
+    QTest::newRow("gzip, inflating to just under the bound")
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray("gzip");
   }
 
   void answersWithinTheBoundsAreRead() {
     QFETCH(QByteArray, body);
-    QFETCH(bool, compressed);
+    QFETCH(QByteArray, encoding);
     QCOMPARE(body.size() <= kBoundBytes, true);
-    ScriptedReply reply{200, compressed ? deflated(body) : body};
-    if (compressed) reply.headers = {{"Content-Encoding", "deflate"}};
+    ScriptedReply reply{200, encoding == "deflate" ? deflated(body)
+                             : encoding == "gzip"  ? gzipped(body)
+                                                   : body};
+    if (!encoding.isEmpty()) reply.headers = {{"Content-Encoding", encoding}};
     server_.script(kAppointments, {reply});
     QCOMPARE(sentenceOf(Call::appointments), QString());
+  }
+
+  // A compressed answer that breaks off or is not what it says: no answer, and why.
+  void damagedCompressedAnswersSayWhy_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    const QByteArray whole = gzipped(R"({"appointments": []})");
+    QByteArray garbled = whole;
+    garbled[12] = char(garbled[12] ^ 0x5a);
+    QTest::newRow("gzip with a garbled block") << garbled << QByteArray("gzip");
+    QTest::newRow("plain text called gzip") << QByteArray(R"({"appointments": []})") << QByteArray("gzip");
+  }
+
+  void damagedCompressedAnswersSayWhy() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    server_.script(kAppointments, {{200, body, "application/json", false, {{"Content-Encoding", encoding}}}});
+    const QString sentence = sentenceOf(Call::appointments);
+    QVERIFY2(sentence.contains(QStringLiteral("Decompression failed: ")), qPrintable(sentence));
+    // The reason follows.
+    QVERIFY2(!sentence.section(QStringLiteral("Decompression failed: "), 1).trimmed().isEmpty(),
+             qPrintable(sentence));
   }
 };
 

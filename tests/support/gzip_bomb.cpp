@@ -53,3 +53,17 @@ std::function<QByteArray()> gzipBombPieces(const QByteArray& start, qint64 bytes
     return piece;
   };
 }
+
+QByteArray gzipped(const QByteArray& body) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  QByteArray out(qsizetype(deflateBound(&z, uLong(body.size())) + 32), Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+  z.avail_in = static_cast<uInt>(body.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(qsizetype(z.total_out));
+  deflateEnd(&z);
+  return out;
+}

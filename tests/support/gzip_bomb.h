@@ -11,3 +11,6 @@
 // (64 MB inflated each), then an empty piece. The stream has no trailer: a reader stops at
 // its own bound long before the end.
 std::function<QByteArray()> gzipBombPieces(const QByteArray& start, qint64 bytes);
+
+// `body` as a whole gzip stream (header, data, trailer).
+QByteArray gzipped(const QByteArray& body);
