@@ -10,9 +10,12 @@
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "services/network_session.h"
 #include "services/sign_in_result.h"
@@ -25,6 +28,58 @@ int defaultTimeout = 30000;
 int firstRetryWait = 500;
 int longestRetryWait = 5000;
 constexpr int kMaxRepeats = 2;
+// The bytes the network thread may hold ahead of the reader.
+constexpr qint64 kReadAheadBytes = 16 * 1024;
+// Compressed bytes inflated in one turn: at most about 2 MB out.
+constexpr qint64 kInflateStepBytes = 2 * 1024;
+
+// Inflates a gzip or zlib ("deflate") body as it arrives. The network stack would inflate
+// on this thread whatever it had read, in one go; here the output stops at the bound.
+class Inflater {
+ public:
+  Inflater() = default;
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  ~Inflater() {
+    if (active_) inflateEnd(&stream_);
+  }
+  // True for the encodings asked for (gzip, deflate), once the stream is ready.
+  bool start(const QByteArray& encoding) {
+    const QByteArray name = encoding.trimmed().toLower();
+    if (name != "gzip" && name != "x-gzip" && name != "deflate") return false;
+    // 32 more: a gzip or a zlib header, whichever comes.
+    active_ = inflateInit2(&stream_, 15 + 32) == Z_OK;
+    return active_;
+  }
+  bool active() const { return active_; }
+  // Appends the inflated `input` to `out`, stopping once `out` is past `limit`; false on a
+  // damaged stream (`error()` says why).
+  bool feed(const QByteArray& input, QByteArray& out, qint64 limit) {
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream_.avail_in = static_cast<uInt>(input.size());
+    char buffer[16 * 1024];
+    while (stream_.avail_in > 0 && !ended_ && out.size() <= limit) {
+      stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream_.avail_out = sizeof buffer;
+      const int status = inflate(&stream_, Z_NO_FLUSH);
+      out.append(buffer, qsizetype(sizeof buffer - stream_.avail_out));
+      if (status == Z_STREAM_END) {
+        ended_ = true;  // what follows the stream is not part of the body
+      } else if (status != Z_OK) {
+        error_ = stream_.msg ? stream_.msg : "damaged compressed data";
+        return false;
+      }
+    }
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  z_stream stream_{};
+  bool active_ = false;
+  bool ended_ = false;
+  std::string error_;
+};
 
 // How long to wait before repeat number `repeat` (0 for the first), or none to give up.
 std::optional<int> retryWaitMs(const HttpError& error, int repeat) {
@@ -261,10 +316,10 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
                               credentials ? QNetworkRequest::ManualRedirectPolicy
                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
   networkRequest.setMaximumRedirectsAllowed(kMaxRedirects);
-  // A compressed answer counts by its decompressed size, read below as it arrives. The
-  // network stack's own check would stop a bomb with a failure that names no cause.
+  // A compressed answer counts by its decompressed size: it is inflated here, as it
+  // arrives (asking for the encodings ourselves keeps the network stack from inflating).
   const qint64 maxBytes = qint64(jsonx::maxAnswerBytes());
-  networkRequest.setDecompressedSafetyCheckThreshold(-1);
+  networkRequest.setRawHeader("Accept-Encoding", "gzip, deflate");
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
   QNetworkReply* reply = nullptr;
   if (request.method == "GET") {
@@ -277,6 +332,9 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
     body->setParent(reply);
   }
   std::unique_ptr<QNetworkReply> owned(reply);
+  // The network thread then decompresses only as fast as the body is read here: without a
+  // bound it inflates a bomb whole and queues it all for this thread.
+  reply->setReadBufferSize(kReadAheadBytes);
   std::optional<QUrl> refusedRedirect;
   // Read as it arrives, so that an answer past the bound is never held whole.
   QByteArray received;
@@ -286,16 +344,39 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
     received.clear();
     reply->abort();
   };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, dropAnswer] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > maxBytes) dropAnswer();
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                   [reply, maxBytes, dropAnswer, &tooLarge, &received] {
-                     if (tooLarge) return;
-                     received += reply->readAll();
-                     if (received.size() > maxBytes) dropAnswer();
+  Inflater inflater;
+  bool damaged = false;
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                   [reply, maxBytes, dropAnswer, &inflater] {
+                     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                     if (length.isValid() && length.toLongLong() > maxBytes) dropAnswer();
+                     if (!inflater.active()) inflater.start(reply->rawHeader("Content-Encoding"));
                    });
+  // Compressed bytes are inflated a little at a time, a turn each, so that a body that
+  // inflates a thousandfold never holds the window.
+  bool inflateQueued = false;
+  std::function<void()> take;
+  take = [reply, maxBytes, dropAnswer, &tooLarge, &damaged, &received, &inflater,
+          &inflateQueued, &take] {
+    if (tooLarge || damaged) return;
+    if (!inflater.active()) {
+      received += reply->readAll();
+    } else if (!inflater.feed(reply->read(kInflateStepBytes), received, maxBytes)) {
+      damaged = true;
+      reply->abort();
+      return;
+    }
+    if (received.size() > maxBytes) {
+      dropAnswer();
+    } else if (inflater.active() && reply->bytesAvailable() > 0 && !inflateQueued) {
+      inflateQueued = true;
+      QTimer::singleShot(0, reply, [&inflateQueued, &take] {
+        inflateQueued = false;
+        take();
+      });
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [&take] { take(); });
   bool timedOut = false;
   QTimer timer;
   timer.setSingleShot(true);
@@ -306,6 +387,8 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
   timer.start(timeoutMs_);
   co_await qCoro(reply).waitForFinished();
   timer.stop();
+  // What is left when the answer ends.
+  while (reply->bytesAvailable() > 0 && !tooLarge && !damaged) take();
 
   // A body that can be read once is not re-sent by the network stack on a 307 or 308:
   // those are followed here, under the same rules, as is every redirect of a request with
@@ -354,12 +437,21 @@ QCoro::Task<HttpResponse> HttpClient::sendHop(HttpRequest request, int redirects
                                std::to_string(maxBytes) + " bytes",
                     HttpFailure::tooLarge, {}, "too large");
   }
+  if (damaged) {
+    const std::string reason = "Decompression failed: " + inflater.error();
+    throw HttpError(0, {}, requestText(request) + ": no answer (" + reason + ")",
+                    HttpFailure::noAnswer, {}, reason);
+  }
   if (reply->error() == QNetworkReply::TooManyRedirectsError) throw tooManyRedirectsError(request);
   HttpResponse response;
   response.url = request.url;
   response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  response.body = std::move(received) + reply->readAll();
-  for (const auto& [name, value] : reply->rawHeaderPairs()) response.headers.append({name, value});
+  response.body = std::move(received);
+  for (const auto& [name, value] : reply->rawHeaderPairs()) {
+    // The body is handed over inflated.
+    if (inflater.active() && name.compare("content-encoding", Qt::CaseInsensitive) == 0) continue;
+    response.headers.append({name, value});
+  }
   // A 2xx whose body was cut off (connection dropped mid-answer) is no answer either.
   const bool incomplete = response.status >= 200 && response.status <= 299 &&
                           reply->error() != QNetworkReply::NoError;

@@ -1,5 +1,6 @@
 // Hostile answers against a scripted server: nested far too deep, larger than the answer
-// bound, a small compressed body that inflates past the bound, a redirect loop. Each one
+// bound, a small compressed body that inflates past the bound, a gzip stream of gigabytes
+// without a length, a redirect loop. Each one
 // ends the call with its own sentence, and the next call to the same service is answered.
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "services/patient_service.h"
 #include "services/search_detail_service.h"
 #include "services/web_context.h"
+#include "support/gzip_bomb.h"
 #include "support/scripted_server.h"
 #include "support/test_support.h"
 #include "utilities/json_bounds.h"
@@ -143,6 +145,7 @@ class AnswerBoundsTest : public QObject {
     } answers[] = {{"deep", jsonx::kTooDeepText},
                    {"large", jsonx::kTooLargeText},
                    {"compressed large", jsonx::kTooLargeText},
+                   {"streamed gzip bomb", jsonx::kTooLargeText},
                    {"redirect loop", kTooManyRedirectsText}};
     for (const auto& call : calls) {
       for (const auto& answer : answers) {
@@ -170,6 +173,11 @@ class AnswerBoundsTest : public QObject {
       hostile.body = deflated(inflated);
       QVERIFY(hostile.body.size() < kBoundBytes / 4);
       hostile.headers = {{"Content-Encoding", "deflate"}};
+    } else if (answer == QLatin1String("streamed gzip bomb")) {
+      // 3 GB inflated, with no length: only the bytes read so far can stop it.
+      const QByteArray opening = answerAround(which, "");
+      hostile.more = gzipBombPieces(opening.left(opening.indexOf(':') + 1), 3LL * 1024 * kBoundBytes);
+      hostile.headers = {{"Content-Encoding", "gzip"}};
     } else {
       hostile.status = 307;
       hostile.headers = {{"Location", path}};
@@ -186,24 +194,50 @@ class AnswerBoundsTest : public QObject {
 
   void answersWithinTheBoundsAreRead_data() {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<QByteArray>("encoding");
     const QByteArray records = R"({"appointments": [], "padding": )";
     QTest::newRow("nested as deep as allowed")
-        << records + nested(int(jsonx::kMaxNestingDepth) - 1) + "}" << false;
+        << records + nested(int(jsonx::kMaxNestingDepth) - 1) + "}" << QByteArray();
     QTest::newRow("just under the size bound")
-        << records + zeros(kBoundBytes - records.size() - 1) + "}" << false;
-    QTest::newRow("compressed, inflating to just under the bound")
-        << records + zeros(kBoundBytes - records.size() - 1) + "}" << true;
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray();
+    QTest::newRow("deflate, inflating to just under the bound")
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray("deflate");
+    QTest::newRow("gzip, inflating to just under the bound")
+        << records + zeros(kBoundBytes - records.size() - 1) + "}" << QByteArray("gzip");
   }
 
   void answersWithinTheBoundsAreRead() {
     QFETCH(QByteArray, body);
-    QFETCH(bool, compressed);
+    QFETCH(QByteArray, encoding);
     QCOMPARE(body.size() <= kBoundBytes, true);
-    ScriptedReply reply{200, compressed ? deflated(body) : body};
-    if (compressed) reply.headers = {{"Content-Encoding", "deflate"}};
+    ScriptedReply reply{200, encoding == "deflate" ? deflated(body)
+                             : encoding == "gzip"  ? gzipped(body)
+                                                   : body};
+    if (!encoding.isEmpty()) reply.headers = {{"Content-Encoding", encoding}};
     server_.script(kAppointments, {reply});
     QCOMPARE(sentenceOf(Call::appointments), QString());
+  }
+
+  // A compressed answer that breaks off or is not what it says: no answer, and why.
+  void damagedCompressedAnswersSayWhy_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    const QByteArray whole = gzipped(R"({"appointments": []})");
+    QByteArray garbled = whole;
+    garbled[12] = char(garbled[12] ^ 0x5a);
+    QTest::newRow("gzip with a garbled block") << garbled << QByteArray("gzip");
+    QTest::newRow("plain text called gzip") << QByteArray(R"({"appointments": []})") << QByteArray("gzip");
+  }
+
+  void damagedCompressedAnswersSayWhy() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    server_.script(kAppointments, {{200, body, "application/json", false, {{"Content-Encoding", encoding}}}});
+    const QString sentence = sentenceOf(Call::appointments);
+    QVERIFY2(sentence.contains(QStringLiteral("Decompression failed: ")), qPrintable(sentence));
+    // The reason follows.
+    QVERIFY2(!sentence.section(QStringLiteral("Decompression failed: "), 1).trimmed().isEmpty(),
+             qPrintable(sentence));
   }
 };
 

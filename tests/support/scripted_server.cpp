@@ -77,7 +77,7 @@ void ScriptedServer::onConnection() {
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (!reply.more) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
         out += "Connection: close\r\n\r\n";
         if (reply.trickleMs > 0) {
@@ -96,6 +96,24 @@ void ScriptedServer::onConnection() {
           return;
         }
         out += reply.body;
+        if (reply.more) {
+          // A piece whenever the last one has left, until the producer ends or the client
+          // goes away.
+          socket->write(out);
+          auto more = std::make_shared<std::function<QByteArray()>>(std::move(reply.more));
+          auto next = [socket, more] {
+            if (!*more || socket->bytesToWrite() > 0) return;
+            const QByteArray piece = (*more)();
+            if (piece.isEmpty()) {
+              *more = nullptr;
+              socket->disconnectFromHost();
+              return;
+            }
+            socket->write(piece);
+          };
+          connect(socket, &QTcpSocket::bytesWritten, socket, next);
+          return;
+        }
         auto answer = [socket, out] {
           socket->write(out);
           socket->disconnectFromHost();

@@ -32,6 +32,9 @@ struct ScriptedReply {
   QList<QPair<QByteArray, QByteArray>> headers = {};  // extra headers (Location, Retry-After, ...)
   int delayMs = 0;                                // answer after this long
   int trickleMs = 0;  // when set, the body follows the headers one byte at a time, this far apart
+  // When set, more body after `body`, a piece per call until an empty one; the answer then
+  // has no Content-Length and ends when the connection closes.
+  std::function<QByteArray()> more = {};
 };
 
 class ScriptedServer : public QObject {
