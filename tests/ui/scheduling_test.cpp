@@ -676,7 +676,10 @@ class SchedulingTest : public QObject {
       if (zoom != 100) changeZoom(h.page, 100);
     }
     switchTheme(ColorTheme::light);
-    QEXPECT_FAIL("480 at 200%", "\"Notify me of an earlier time\" is one line 229 wide in a list 216 wide", Continue);
+    QEXPECT_FAIL("480 at 200%",
+                 "\"Notify me of an earlier time\" is one line 229 wide in a list 216 wide; the calendar "
+                 "(280 high) ends 3 px below a window 400 high",
+                 Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 

@@ -884,8 +884,7 @@ class SearchTest : public QObject {
     if (zoom != 100) QVERIFY(changeZoom(&navigator, 100));
     Navigator::setRoot(nullptr);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    QEXPECT_FAIL("480 at 150%", "cards 300 logical px wide or less cut their name, care-team line and chips", Continue);
-    QEXPECT_FAIL("480 at 200%", "cards 300 logical px wide or less cut their name, care-team line and chips", Continue);
+    QEXPECT_FAIL("480 at 200%", "a location card 240 wide leaves its name 40 px: a word of 56 px is cut", Continue);
     QVERIFY2(cardFaults.isEmpty(), qPrintable(cardFaults.join(QStringLiteral("; "))));
   }
 
