@@ -83,14 +83,15 @@ bool UiZoom::setPercent(int percent) {
                                 static_cast<int>(std::lround(window.devicePixels.height() / ratio))));
     window.window->update();
     // Once the layouts have taken the new factor: a minimum size of the old layout may have
-    // held the window wider than its place on the desktop.
+    // held the window wider than its place on the desktop. A size given in between wins.
     QTimer::singleShot(0, window.window, [target = QPointer<QWidget>(window.window),
-                                          devicePixels = window.devicePixels] {
-      if (!target) return;
+                                          devicePixels = window.devicePixels,
+                                          held = window.window->size()] {
+      if (!target || target->size() != held) return;
       const double now = target->devicePixelRatioF();
       const QSize wanted(static_cast<int>(std::lround(devicePixels.width() / now)),
                          static_cast<int>(std::lround(devicePixels.height() / now)));
-      if (target->size() != wanted) target->resize(wanted);
+      if (held != wanted) target->resize(wanted);
     });
   }
   clog.info("Zoom set to " + std::to_string(percent_) + "%");
