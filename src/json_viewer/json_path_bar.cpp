@@ -69,6 +69,10 @@ QToolButton* JsonPathBar::addTool(MaterialIcon icon, const QString& text, const 
   row_->addWidget(tool);
   tools_.push_back(tool);
   toolTextWidths_ += tool->sizeHint().width() + row_->spacing();
+  tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolIconWidths_ += tool->sizeHint().width() + row_->spacing();
+  tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  updateGeometry();
   return tool;
 }
 
@@ -110,6 +114,11 @@ void JsonPathBar::fitPath() {
     ++first;
   }
   label_->setText(pathHtml(first));
+}
+
+QSize JsonPathBar::minimumSizeHint() const {
+  const QMargins margins = row_->contentsMargins();
+  return {margins.left() + margins.right() + toolIconWidths_, QWidget::minimumSizeHint().height()};
 }
 
 void JsonPathBar::resizeEvent(QResizeEvent* event) {

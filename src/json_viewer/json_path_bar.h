@@ -34,6 +34,8 @@ class JsonPathBar : public QWidget {
   QToolButton* addTool(MaterialIcon icon, const QString& text, const QString& objectName,
                        const QString& toolTip);
   QToolButton* copyButton() const { return copy_; }
+  // As narrow as the tools with their icons only: the bar drops their texts below that.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +54,7 @@ class JsonPathBar : public QWidget {
   QLabel* label_;
   std::vector<QToolButton*> tools_;
   int toolTextWidths_ = 0;  // the tools' widths with their texts
+  int toolIconWidths_ = 0;  // and with their icons only
   QToolButton* copy_;
   QHBoxLayout* row_;
   QString path_;

@@ -228,8 +228,9 @@ QToolButton* JsonViewer::actionButton(MaterialIcon icon, const QString& tooltip,
   button->setToolTip(tooltip);
   button->setAccessibleName(tooltip);
   button->setAutoRaise(true);
+  // 36 square: the five of the title bar leave room for the title in a window 240 wide.
   button->setStyleSheet(QStringLiteral(
-      "QToolButton { border: none; padding: 8px; border-radius: 20px; background: transparent; }"
+      "QToolButton { border: none; padding: 6px; border-radius: 18px; background: transparent; }"
       "QToolButton:hover { background: rgba(255, 255, 255, 30); }"
       "QToolButton:pressed { background: rgba(255, 255, 255, 60); }"));
   return button;
@@ -317,6 +318,11 @@ void JsonViewer::buildContent() {
   editorPage_ = new QWidget();
   body_->addWidget(editorPage_);
   comparison_ = new JsonComparisonView();
+  // A page of the stack that is not shown sets no minimum width: the two columns of the
+  // comparison must not keep a narrow window (a large zoom) wider than asked.
+  QSizePolicy shrinks = comparison_->sizePolicy();
+  shrinks.setHorizontalPolicy(QSizePolicy::Ignored);
+  comparison_->setSizePolicy(shrinks);
   body_->addWidget(comparison_);
   connect(comparison_, &JsonComparisonView::changeSelected, pathBar_, &JsonPathBar::setPath);
   connect(comparison_, &JsonComparisonView::closeRequested, this, [this] { compareWithPrevious(); });
@@ -341,6 +347,10 @@ void JsonViewer::ensureEditor() {
   saveError_->hide();
   layout->addWidget(saveError_);
   layout->addWidget(findPanel_);
+  // The editor scrolls sideways within any width: its margins must not widen a narrow window.
+  QSizePolicy editorPolicy = editor_->sizePolicy();
+  editorPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+  editor_->setSizePolicy(editorPolicy);
   layout->addWidget(editor_, 1);
   connect(editor_, &JsonCodeEditor::findRequested, findPanel_, &CodeFindPanelView::openSearch);
   connect(editor_, &JsonCodeEditor::closeFindRequested, findController_, &CodeFindController::close);

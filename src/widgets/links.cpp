@@ -164,7 +164,10 @@ ClickableContact::ClickableContact(Contact contact, BodyHeightsCalculatorBase* b
       labelText->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     }
     if (labelPosition == PhoneNumberTypeLocation::right) {
-      numberText->setFixedWidth(86);
+      // 86 wide, or as wide as a longer number (an extension): its text never runs into the
+      // label beside it.
+      numberText->setMinimumWidth(86);
+      numberText->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
       row->addWidget(numberText, 0, Qt::AlignTop);
       row->addSpacing(4);
       if (labelText) row->addWidget(labelText, 1, Qt::AlignTop);

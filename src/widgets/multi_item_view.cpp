@@ -1,5 +1,6 @@
 #include "widgets/multi_item_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -126,6 +127,27 @@ void SliverScrollView::scrollToChild(QWidget* child) {
   if (!target) return;
   verticalScrollBar()->setValue(columnY(target));
   updatePinnedHeader();
+}
+
+void SliverScrollView::revealChild(QWidget* child) {
+  if (!child || !column_->isAncestorOf(child)) return;
+  ensureWidgetVisible(child, 0, 0);
+  updatePinnedHeader();
+  // A header pinned over the child's top: scroll up past it (the pinned header may change on
+  // the way, so a few rounds).
+  for (int i = 0; i < 3 && pinned_ && pinned_ != child && !pinned_->isAncestorOf(child); ++i) {
+    const QRect header(pinned_->mapTo(viewport(), QPoint(0, 0)), pinned_->size());
+    const QRect at(child->mapTo(viewport(), QPoint(0, 0)), child->size());
+    if (!header.intersects(at)) break;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - (header.bottom() + 1 - at.top()));
+    updatePinnedHeader();
+  }
+}
+
+bool SliverScrollView::focusNextPrevChild(bool next) {
+  const bool moved = QScrollArea::focusNextPrevChild(next);
+  if (moved) revealChild(QApplication::focusWidget());
+  return moved;
 }
 
 void SliverScrollView::scrollContentsBy(int dx, int dy) {

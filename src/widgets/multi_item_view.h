@@ -41,9 +41,13 @@ class SliverScrollView : public QScrollArea {
   // Scrolls so that `child` starts at the view's top (as far as the range allows), once the
   // pending layout passes are applied.
   void scrollToChild(QWidget* child);
+  // Scrolls as little as it takes for `child` to be whole in the view and not under the
+  // pinned header (what the keyboard focus does too).
+  void revealChild(QWidget* child);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void scrollContentsBy(int dx, int dy) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

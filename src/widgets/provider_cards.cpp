@@ -20,6 +20,7 @@
 #include "utilities/extensions.h"
 #include "widgets/card_size.h"
 #include "widgets/elided_label.h"
+#include "widgets/flow_layout.h"
 #include "widgets/links.h"
 #include "widgets/network_image.h"
 #include "widgets/rating_bar.h"
@@ -135,11 +136,13 @@ QWidget* chipsRow(const std::vector<std::string>& chips, const std::string& labe
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("chips"));
   row->setAccessibleName(QString::fromStdString(label));
-  auto* layout = new QHBoxLayout(row);
+  // The chips wrap onto more lines on a narrow card.
+  auto* layout = new FlowLayout(row);
   layout->setContentsMargins(0, 4, 0, 0);
-  layout->setSpacing(0);
   for (const std::string& chip : chips) layout->addWidget(new IndicatorChip(chip));
-  layout->addStretch(1);
+  QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  wraps.setHeightForWidth(true);
+  row->setSizePolicy(wraps);
   return row;
 }
 
@@ -309,6 +312,10 @@ DoctorCard::DoctorCard(Doctor doctor, std::string returnLabel, QWidget* parent)
         QCoreApplication::translate("ProviderCards", "Doctor %1 is a provider on my care team.").arg(name));
     auto* careRow = new QHBoxLayout(careTeam);
     careRow->setContentsMargins(0, 0, 0, 0);
+    // As high as the words need where they wrap (a narrow card).
+    QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wraps.setHeightForWidth(true);
+    careTeam->setSizePolicy(wraps);
     careRow->addWidget(styledText(QCoreApplication::translate("ProviderCards", "On My Care Team"), [] {
       return TextStyle{AppConfig::colors().cardText, 0.9 * ThemeSizes::titleMedium, 700, false,
                        "", false};

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,17 @@ bool UiZoom::setPercent(int percent) {
     window.window->resize(QSize(static_cast<int>(std::lround(window.devicePixels.width() / ratio)),
                                 static_cast<int>(std::lround(window.devicePixels.height() / ratio))));
     window.window->update();
+    // Once the layouts have taken the new factor: a minimum size of the old layout may have
+    // held the window wider than its place on the desktop. A size given in between wins.
+    QTimer::singleShot(0, window.window, [target = QPointer<QWidget>(window.window),
+                                          devicePixels = window.devicePixels,
+                                          held = window.window->size()] {
+      if (!target || target->size() != held) return;
+      const double now = target->devicePixelRatioF();
+      const QSize wanted(static_cast<int>(std::lround(devicePixels.width() / now)),
+                         static_cast<int>(std::lround(devicePixels.height() / now)));
+      if (held != wanted) target->resize(wanted);
+    });
   }
   clog.info("Zoom set to " + std::to_string(percent_) + "%");
   emit changed(percent_);

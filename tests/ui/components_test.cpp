@@ -32,6 +32,7 @@
 #include "widgets/image_prefetch.h"
 #include "widgets/date_views.h"
 #include "widgets/elided_label.h"
+#include "widgets/flow_layout.h"
 #include "widgets/kept_widgets.h"
 #include "widgets/multi_item_view.h"
 #include "widgets/render_error.h"
@@ -922,6 +923,50 @@ class ComponentsTest : public QObject {
       QVERIFY(lines.last().endsWith(QStringLiteral("…")));
     } else {
       QCOMPARE(lines, (QStringList{QStringLiteral("Vannicor Primary Care"), lastLine}));
+    }
+  }
+
+  // Items of fixed widths (50, 60, 70, then a trailing 40 kept at the right) at container
+  // widths that fit all on one line, wrap once, or leave each on its own line: every item
+  // inside the width, none overlapping, the lines counted, the last at the right edge, the
+  // height for the width what the items take and the minimum the widest item.
+  void flowLayoutWrapsAtTheWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << 260 << 1;
+    QTest::newRow("wraps once") << 190 << 2;
+    QTest::newRow("one a line") << 75 << 4;
+  }
+  void flowLayoutWrapsAtTheWidth() {
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QWidget box;
+    auto* flow = new FlowLayout(&box, 5);
+    flow->setLastAtRight(true);
+    QList<QWidget*> items;
+    for (int w : {50, 60, 70, 40}) {
+      auto* item = new QWidget;
+      item->setFixedSize(w, 20);
+      flow->addWidget(item);
+      items << item;
+    }
+    QCOMPARE(flow->minimumSize().width(), 70);
+    QCOMPARE(flow->heightForWidth(width), lines * 20 + (lines - 1) * 5);
+    flow->setGeometry(QRect(0, 0, width, flow->heightForWidth(width)));
+    QSet<int> tops;
+    for (int i = 0; i < items.size(); ++i) {
+      const QRect at = items[i]->geometry();
+      QVERIFY2(at.left() >= 0 && at.right() < width, qPrintable(QString::number(i)));
+      tops << at.top();
+      for (int j = i + 1; j < items.size(); ++j) QVERIFY(!at.intersects(items[j]->geometry()));
+    }
+    QCOMPARE(int(tops.size()), lines);
+    QCOMPARE(items.last()->geometry().right(), width - 1);
+    // Reading order: left to right, then down.
+    for (int i = 1; i < items.size(); ++i) {
+      const QRect before = items[i - 1]->geometry();
+      const QRect at = items[i]->geometry();
+      QVERIFY(at.top() > before.top() || (at.top() == before.top() && at.left() > before.right()));
     }
   }
 

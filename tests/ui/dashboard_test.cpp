@@ -71,6 +71,8 @@
 #include "widgets/elided_label.h"
 #include "widgets/links.h"
 #include "widgets/ui_zoom.h"
+#include "screens/about/about_dialog.h"
+#include <QDialogButtonBox>
 #include "widgets/network_image.h"
 #include "json_viewer/json_viewer.h"
 #include "json_viewer/json_code_editor.h"
@@ -624,6 +626,51 @@ class DashboardTest : public QObject {
       }
       if (zoom != 100) QVERIFY(changeZoom(app_.get(), 100));
     }
+  }
+
+  // The About dialog over the window at every width and zoom in both themes: it fits inside
+  // the window, no text is cut and "Close" is whole in it.
+  void aboutWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void aboutWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    QFETCH(int, height);
+    struct Restore {
+      QWidget* window;
+      ~Restore() {
+        changeZoom(window, 100);
+        window->resize(800, 900);
+        switchTheme(ColorTheme::dark);
+      }
+    } restore{app_.get()};
+    app_->resize(width, height);
+    QTest::qWait(50);
+    if (zoom != 100) QVERIFY(changeZoom(app_.get(), zoom));
+    QStringList faults;
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      showAboutDialog(app_.get());
+      QPointer<QDialog> about;
+      QTRY_VERIFY((about = app_->findChild<QDialog*>(QStringLiteral("aboutDialog"))) != nullptr);
+      QTRY_VERIFY(about->isVisible());
+      QTest::qWait(100);
+      for (const QString& fault : ui_test::settledLayoutFaults(about, about)) {
+        faults << ui_test::themeName() + QStringLiteral(": ") + fault;
+      }
+      if (about->width() > app_->width() || about->height() > app_->height()) {
+        faults << QStringLiteral("%1: dialog %2x%3 in a window %4x%5")
+                      .arg(ui_test::themeName()).arg(about->width()).arg(about->height())
+                      .arg(app_->width()).arg(app_->height());
+      }
+      auto* close = about->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+      if (const QString where = ui_test::notInView(about, close); !where.isEmpty()) {
+        faults << ui_test::themeName() + QStringLiteral(": Close ") + where;
+      }
+      ui_test::saveScreenshot(about, QStringLiteral("about_w%1_z%2_%3").arg(width).arg(zoom).arg(ui_test::themeName()));
+      about->close();
+      QTRY_VERIFY(!about);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   void resizeMeasuresOnceMore() {

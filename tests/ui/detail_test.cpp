@@ -714,18 +714,25 @@ class DetailTest : public QObject {
   // A doctor with scheduling and the location with the most services, at several window
   // sizes and zooms in both themes: no text is cut, "Click to schedule" can be brought into
   // the window, and the body reaches the window's bottom.
+  // A doctor with several locations and the location with most services, at every size of
+  // the shared check and at the window sizes patients use most, in both themes: no text cut
+  // or running into its neighbour, every control whole in the window once scrolled to, the
+  // body down to the window's bottom and "Click to schedule" reachable.
   void wholeAtEachSize_data() {
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<int>("zoom");
-    QTest::newRow("640x768") << QSize(640, 768) << 100;
-    QTest::newRow("1024x768") << QSize(1024, 768) << 100;
-    QTest::newRow("1024x768 at 200%") << QSize(1024, 768) << 200;
-    QTest::newRow("1280x900 at 150%") << QSize(1280, 900) << 150;
+    ui_test::addSizeAndZoomRows();
+    QTest::newRow("640x768") << 640 << 100 << 768;
+    QTest::newRow("1024x768") << 1024 << 100 << 768;
+    QTest::newRow("1024x768 at 200%") << 1024 << 200 << 768;
+    QTest::newRow("1280x900 at 150%") << 1280 << 150 << 900;
   }
   void wholeAtEachSize() {
-    QFETCH(QSize, window);
+    QFETCH(int, width);
     QFETCH(int, zoom);
-    const Json* doctor = findDoctor([](const Doctor& d) { return d.openScheduling && d.address; });
+    QFETCH(int, height);
+    const QSize window(width, height);
+    const Json* doctor = findDoctor([](const Doctor& d) {
+      return d.openScheduling && d.address && d.locations.size() > 1;
+    });
     const Json* location = nullptr;
     std::size_t most = 0;
     for (const Json& body : locations_) {
@@ -738,39 +745,50 @@ class DetailTest : public QObject {
     }
     QVERIFY(doctor && location);
     const QString size = QStringLiteral("%1x%2_%3").arg(window.width()).arg(window.height()).arg(zoom);
+    QStringList faults;
     for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
       switchTheme(theme);
       for (const Json* record : {doctor, location}) {
         resetNavigator();
         navigator_->resize(window);
         QVERIFY(QTest::qWaitForWindowExposed(navigator_.get()));
+        const QSize asked = ui_test::deviceSize(navigator_.get());
         if (zoom != 100) QVERIFY(changeZoom(navigator_.get(), zoom));
         QTest::qWait(100);
         SearchDetailScreen* screen = open(*record);
         QVERIFY(screen);
         QTRY_VERIFY(!screen->offstage());
+        for (QLabel* bar : navigator_->findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
         QTest::qWait(100);
         const QString kind = screen->isDoctor() ? QStringLiteral("doctor") : QStringLiteral("location");
-        const QStringList cut = ui_test::cutText(screen);
-        QVERIFY2(cut.isEmpty(), qPrintable(kind + ": " + cut.join(QStringLiteral("; "))));
         auto* body = qobject_cast<SliverScrollView*>(
             screen->findChild<SliverScrollView*>(QStringLiteral("SliverScrollView")));
         QVERIFY(body);
-        QCOMPARE(ui_test::bodyShortBy(navigator_.get(), body, 10), 0);
+        QStringList found = ui_test::settledLayoutFaults(navigator_.get(), screen, body->pinnedHeader());
+        if (const QString wider = ui_test::notAtAskedSize(navigator_.get(), asked); !wider.isEmpty()) {
+          found << wider;
+        }
+        if (const int shortBy = ui_test::bodyShortBy(navigator_.get(), body, 10); shortBy > 0) {
+          found << QStringLiteral("body ends %1 px above the window's bottom").arg(shortBy);
+        }
         if (screen->isDoctor()) {
           auto* button = screen->findChild<QPushButton*>(QStringLiteral("scheduleButton"));
           QVERIFY(button);
           body->ensureWidgetVisible(button, 0, 0);
-          QVERIFY(body->height() > 2 * button->height());
+          if (body->height() <= 2 * button->height()) {
+            found << QStringLiteral("body %1 px high for a button of %2").arg(body->height()).arg(button->height());
+          }
           const QString where = ui_test::notInView(navigator_.get(), button, body->pinnedHeader());
-          QVERIFY2(where.isEmpty(), qPrintable(where));
+          if (!where.isEmpty()) found << where;
         }
+        for (const QString& fault : found) faults << kind + QStringLiteral(" ") + ui_test::themeName() + QStringLiteral(": ") + fault;
         ui_test::saveScreenshot(navigator_.get(),
                                 QStringLiteral("detail_%1_%2_%3").arg(kind, size, ui_test::themeName()));
         if (zoom != 100) QVERIFY(changeZoom(navigator_.get(), 100));
       }
     }
     switchTheme(ColorTheme::light);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   void screenshots() {

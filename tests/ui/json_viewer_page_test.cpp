@@ -327,6 +327,7 @@ class JsonViewerPageTest : public QObject {
       page.resize(width, 800);
       page.show();
       QVERIFY(QTest::qWaitForWindowExposed(&page));
+      const QSize asked = ui_test::deviceSize(&page);
       if (zoom != 100) QVERIFY(changeZoom(&page, zoom));
       for (bool edit : {false, true}) {
         if (edit) page.editJson();
@@ -334,6 +335,9 @@ class JsonViewerPageTest : public QObject {
         QTest::qWait(100);
         const QString mode = edit ? QStringLiteral("edit") : QStringLiteral("view");
         const QString shown = (edit ? QStringLiteral("Editing ") : QString()) + title;
+        if (const QString wider = ui_test::notAtAskedSize(&page, asked); !wider.isEmpty()) {
+          faults << mode + QStringLiteral(": ") + wider;
+        }
         if (page.appBar()->title() != shown) faults << mode + QStringLiteral(": title ") + page.appBar()->title();
         if (page.appBar()->accessibleName() != shown) faults << mode + QStringLiteral(": bar named ") + page.appBar()->accessibleName();
         for (const QString& fault : ui_test::settledLayoutFaults(&page, &page)) faults << mode + QStringLiteral(": ") + fault;

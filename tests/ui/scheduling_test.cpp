@@ -619,6 +619,70 @@ class SchedulingTest : public QObject {
     }
   }
 
+  // The page of a doctor with two locations at every width and zoom in both themes, through
+  // every step: the window keeps the width asked, no text is cut or runs into another, every
+  // control is whole in the window once scrolled to, the step to choose is in view and the
+  // body reaches the window's bottom.
+  void wholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void wholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    QFETCH(int, height);
+    QStringList faults;
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      Harness h(fixture("two_departments", doctor_), doctor_, width);
+      h.navigator.resize(width, height);
+      QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+      const QSize asked = ui_test::deviceSize(&h.navigator);
+      if (zoom != 100) changeZoom(h.page, zoom);
+      QTest::qWait(100);
+      QVERIFY(h.settle());
+      const QString size = QStringLiteral("w%1_z%2").arg(width).arg(zoom);
+      const auto check = [&](QWidget* control, const QString& step) {
+        for (QLabel* bar : h.navigator.findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+        SliverScrollView* list = h.page->stepList();
+        QStringList found = ui_test::settledLayoutFaults(&h.navigator, h.page, list ? list->pinnedHeader() : nullptr);
+        if (const QString wider = ui_test::notAtAskedSize(&h.navigator, asked); !wider.isEmpty()) found << wider;
+        if (!control) {
+          found << QStringLiteral("no control");
+        } else if (const QString where = ui_test::notInView(&h.navigator, control, list->pinnedHeader()); !where.isEmpty()) {
+          found << where;
+        }
+        if (const int shortBy = ui_test::bodyShortBy(&h.navigator, list, 10); shortBy > 0) {
+          found << QStringLiteral("body ends %1 px above the window's bottom").arg(shortBy);
+        }
+        for (const QString& fault : found) faults << QStringLiteral("%1 %2: %3").arg(step, ui_test::themeName(), fault);
+        ui_test::saveScreenshot(&h.navigator, QStringLiteral("scheduling_%1_%2_%3").arg(step, size, ui_test::themeName()));
+      };
+      check(h.find<QComboBox>(QStringLiteral("departmentDropDown")), QStringLiteral("location"));
+      h.choose(QStringLiteral("departmentDropDown"), 1);
+      QVERIFY(h.settle());
+      check(h.find<QComboBox>(QStringLiteral("specialtyDropDown")), QStringLiteral("specialty"));
+      h.choose(QStringLiteral("specialtyDropDown"), 0);
+      QVERIFY(h.settle());
+      QVERIFY(h.page->selections().visitType);
+      check(h.calendar(), QStringLiteral("day"));
+      auto* day = h.find<QAbstractButton>(QStringLiteral("calendarPickedDay"));
+      QVERIFY(day);
+      day->click();
+      QVERIFY(h.settle());
+      QVERIFY(!h.slotCards().isEmpty());
+      check(h.slotCards().first(), QStringLiteral("time"));
+      emit h.slotCards().first()->tapped();
+      QVERIFY(h.settle());
+      QVERIFY(h.page->selections().timeSlot);
+      check(h.find<QPushButton>(QStringLiteral("scheduleAppointmentButton")), QStringLiteral("confirm"));
+      if (zoom != 100) changeZoom(h.page, 100);
+    }
+    switchTheme(ColorTheme::light);
+    QEXPECT_FAIL("480 at 200%",
+                 "\"Notify me of an earlier time\" is one line 229 wide in a list 216 wide; the calendar "
+                 "(280 high) ends 3 px below a window 400 high",
+                 Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
   // The provider card names each specialty once, however many locations offer it.
   void providerCardNamesEachSpecialtyOnce() {
     Json json = fixture("two_departments", doctor_).toJson();

@@ -21,6 +21,7 @@
 #include "style/theme.h"
 #include "accessibility_check.h"
 #include "widgets/elided_label.h"
+#include "widgets/multi_item_view.h"
 
 namespace ui_test {
 
@@ -142,6 +143,28 @@ inline int neededHeight(QWidget* label) {
   return 0;
 }
 
+// The width a label's text takes on its widest line, drawn whole (0 for an empty label or
+// a word-wrapped QLabel).
+inline int textWidth(QWidget* widget) {
+  if (auto* elided = qobject_cast<ElidedLabel*>(widget)) {
+    if (elided->text().isEmpty()) return 0;
+    const QFontMetrics metrics(elided->font());
+    int widest = 0;
+    for (const QString& line : elided->displayedText().split(QLatin1Char('\n'))) {
+      // The blank a line breaks after is not drawn.
+      QString drawn = line;
+      while (drawn.endsWith(QLatin1Char(' '))) drawn.chop(1);
+      widest = std::max(widest, metrics.horizontalAdvance(drawn));
+    }
+    return widest + elided->contentsMargins().left() + elided->contentsMargins().right();
+  }
+  if (auto* plain = qobject_cast<QLabel*>(widget)) {
+    if (plain->text().isEmpty() || plain->wordWrap() || !plain->pixmap().isNull()) return 0;
+    return plain->sizeHint().width();
+  }
+  return 0;
+}
+
 // Visible labels that are lower than their text needs at their width (the last lines cut
 // off), or whose shown part a parent cuts. Empty when none.
 inline QStringList cutText(QWidget* page) {
@@ -167,16 +190,7 @@ inline QStringList cutText(QWidget* page) {
       continue;
     }
     // A line wider than the label runs out of it (an ellipsis would have been drawn inside).
-    int widest = 0;
-    if (auto* elided = qobject_cast<ElidedLabel*>(widget)) {
-      const QFontMetrics metrics(elided->font());
-      for (const QString& line : elided->displayedText().split(QLatin1Char('\n'))) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-      }
-      widest += elided->contentsMargins().left() + elided->contentsMargins().right();
-    } else if (auto* plain = qobject_cast<QLabel*>(widget); plain && !plain->wordWrap()) {
-      widest = plain->sizeHint().width();
-    }
+    const int widest = textWidth(widget);
     if (widest > widget->width() + 1) {
       found << QStringLiteral("%1 is %2 px wide, needs %3")
                    .arg(describe(widget, text)).arg(widget->width()).arg(widest);
@@ -191,6 +205,43 @@ inline QStringList cutText(QWidget* page) {
                      .arg(describe(widget, text), up->objectName())
                      .arg(up->height()).arg(in.bottom() + 1);
         break;
+      }
+    }
+  }
+  return found;
+}
+
+// Labels of one row that run into each other: boxes that overlap, or a text wider than its
+// box (by any amount) that leaves no more than a blank before the next label's box, so the
+// two read as one ("562-555-015972Primary"). Empty when none.
+inline QStringList overlappingText(QWidget* page) {
+  QStringList found;
+  const auto isLabel = [](QWidget* w) {
+    return (qobject_cast<QLabel*>(w) || qobject_cast<ElidedLabel*>(w)) && w->isVisible() &&
+           !w->geometry().isEmpty();
+  };
+  const auto describe = [](QWidget* w) {
+    const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                  : qobject_cast<ElidedLabel*>(w)->text();
+    return QStringLiteral("%1 \"%2\"").arg(w->objectName(), text.left(40));
+  };
+  for (QWidget* label : page->findChildren<QWidget*>()) {
+    if (!isLabel(label) || !label->parentWidget()) continue;
+    const QRect box = label->geometry();
+    const int text = textWidth(label);
+    const int blank = QFontMetrics(label->font()).horizontalAdvance(QLatin1Char(' '));
+    for (QObject* object : label->parentWidget()->children()) {
+      auto* other = qobject_cast<QWidget*>(object);
+      if (!other || other == label || !isLabel(other)) continue;
+      const QRect next = other->geometry();
+      if (next.bottom() < box.top() || next.top() > box.bottom()) continue;  // another line
+      const QRect both = box.intersected(next);
+      if (label < other && both.width() > 1 && both.height() > 1) {
+        found << QStringLiteral("%1 overlaps %2").arg(describe(label), describe(other));
+      } else if (text > box.width() && next.left() >= box.right() &&
+                 next.left() <= box.left() + text + blank) {
+        found << QStringLiteral("%1 runs into %2 (text %3 px in a box of %4)")
+                     .arg(describe(label), describe(other)).arg(text).arg(box.width());
       }
     }
   }
@@ -252,23 +303,38 @@ inline int emptyBandAtEnd(QScrollArea* view, QWidget* filler) {
   return std::max(0, fillerHeight - allowed);
 }
 
+// A window that a screen's minimum size made larger than asked (`asked` in device pixels,
+// as taken before a zoom): the screen is then seen at a width the patient did not choose.
+// Empty when the window kept its size on the desktop.
+inline QString notAtAskedSize(QWidget* window, const QSize& asked) {
+  const QSize now = deviceSize(window);
+  if (sameOnDesktop(now, asked)) return {};
+  return QStringLiteral("window is %1x%2 on the desktop, asked %3x%4 (minimum %5x%6 logical)")
+      .arg(now.width()).arg(now.height()).arg(asked.width()).arg(asked.height())
+      .arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height());
+}
+
 // The sizes every screen is checked at: the widths 480, 800, 1024 and 1600 at 100%, 150% and
-// 200% zoom (the window keeps its size on the desktop). Adds the "width" and "zoom" columns.
+// 200% zoom, 800 high (the window keeps its size on the desktop). Adds the "width", "zoom"
+// and "height" columns; a test may add rows of its own after them.
 inline void addSizeAndZoomRows() {
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("zoom");
+  QTest::addColumn<int>("height");
   for (int zoom : {100, 150, 200}) {
     for (int width : {480, 800, 1024, 1600}) {
-      QTest::addRow("%d at %d%%", width, zoom) << width << zoom;
+      QTest::addRow("%d at %d%%", width, zoom) << width << zoom << 800;
     }
   }
 }
 
-// The one check of a settled screen: text its box cuts, controls outside the window, and
+// The one check of a settled screen: text its box cuts or that runs into its neighbour,
+// controls outside the window, and
 // controls inside a scroll view that scrolling to them does not bring whole into the window
 // (the scroll positions are restored). Empty when none.
 inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedHeader = nullptr) {
   QStringList found = cutText(page);
+  found << overlappingText(page);
   found << unreachable(window, page);
   // A page that scrolls sideways hides part of every row: only a list scrolls, and downwards.
   for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
@@ -281,19 +347,29 @@ inline QStringList layoutFaults(QWidget* window, QWidget* page, QWidget* pinnedH
   }
   for (QWidget* control : page->findChildren<QWidget*>()) {
     if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) continue;
-    QScrollArea* area = nullptr;
-    for (QWidget* up = control->parentWidget(); up && !area; up = up->parentWidget()) {
-      area = qobject_cast<QScrollArea*>(up);
+    // Every scroll view around the control scrolls to it, the innermost first, as the
+    // keyboard focus does; a view with pinned headers keeps it out from under them.
+    QList<QScrollArea*> areas;
+    for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(up);
+      if (area && area->widget() && area->widget()->isAncestorOf(control)) areas << area;
     }
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(control)) continue;
-    QScrollBar* across = area->horizontalScrollBar();
-    QScrollBar* down = area->verticalScrollBar();
-    const int x = across->value();
-    const int y = down->value();
-    area->ensureWidgetVisible(control, 0, 0);
-    QString where = notInView(window, control, pinnedHeader);
-    across->setValue(x);
-    down->setValue(y);
+    if (areas.isEmpty()) continue;
+    QList<QPoint> were;
+    for (QScrollArea* area : areas) {
+      were << QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+      if (auto* sliver = qobject_cast<SliverScrollView*>(area)) {
+        sliver->revealChild(control);
+      } else {
+        area->ensureWidgetVisible(control, 0, 0);
+      }
+    }
+    auto* sliver = qobject_cast<SliverScrollView*>(areas.last());
+    QString where = notInView(window, control, sliver && sliver->pinnedHeader() ? sliver->pinnedHeader() : pinnedHeader);
+    for (qsizetype i = areas.size() - 1; i >= 0; --i) {
+      areas[i]->horizontalScrollBar()->setValue(were[i].x());
+      areas[i]->verticalScrollBar()->setValue(were[i].y());
+    }
     if (!where.isEmpty()) {
       found << QStringLiteral("%1 \"%2\": %3")
                    .arg(control->metaObject()->className(), control->accessibleName(), where);

@@ -44,6 +44,7 @@
 #include "support/reference_service.h"
 #include "support/test_support.h"
 #include "utilities/extensions.h"
+#include "widgets/ui_zoom.h"
 #include "ui_test_helpers.h"
 
 using testing_support::LogCapture;
@@ -522,6 +523,64 @@ class WatchTest : public QObject {
     QVERIFY(watch_store::load(watcher.account()).empty());
     watcher.stop();
     watcher.setNotifier(nullptr);
+  }
+
+  // "Watched times" at every width and zoom in both themes: a watch with an earlier time
+  // found, one whose last look failed and a long doctor's name, under the notice that
+  // notifications are unavailable. No text cut, every button whole in the window, the window
+  // as wide as asked.
+  void watchedTimesWholeAtEachSize_data() { ui_test::addSizeAndZoomRows(); }
+  void watchedTimesWholeAtEachSize() {
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    testing_support::isolateContext();
+    DbusNotifier notifier;  // nobody answers on this bus name: unavailable
+    QTRY_VERIFY(notifier.availability() == DesktopNotifier::Availability::unavailable);
+    EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
+    watcher.setNotifier(&notifier);
+    const DateTime watched = DateTime::now().addDays(20);
+    const DateTime earlier = DateTime::now().addDays(3);
+    watcher.setFetchFunction([earlier](const std::string& provider) -> QCoro::Task<ScheduleFetchResult> {
+      ScheduleFetchResult result;
+      if (provider == "P1") result.schedule = scheduleWith({earlier});
+      co_return result;  // P2: the look fails
+    });
+    watcher.start(watch_store::accountKey("patient-7"));
+    watcher.addWatch(watchOf("P1", watched), "Ana Ruiz, MD", "New Patient Visit");
+    watcher.addWatch(watchOf("P2", watched),
+                     "Maximiliano Alejandro Fernández-Villaseñor de la Cruz, MD, PhD",
+                     "Comprehensive Cardiovascular Follow-Up Consultation");
+    watcher.checkNow(watchOf("P1", watched).key());
+    watcher.checkNow(watchOf("P2", watched).key());
+    QTRY_VERIFY(watcher.failures(watchOf("P2", watched).key()) == 1);
+    Navigator navigator;
+    navigator.push(new QLabel(QStringLiteral("dashboard")), QStringLiteral("PatientDashboard"));
+    navigator.resize(width, 800);
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    const QSize asked = ui_test::deviceSize(&navigator);
+    if (zoom != 100) QVERIFY(changeZoom(&navigator, zoom));
+    WatchedTimesPage* page = launchWatchedTimes(&navigator);
+    QVERIFY(page);
+    QTRY_VERIFY(page->findChild<QLabel*>(QStringLiteral("watchFound")));
+    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("watchRetry")));
+    QVERIFY(page->unavailableNotice()->isVisible());
+    const QString size = QStringLiteral("w%1_z%2").arg(width).arg(zoom);
+    QStringList faults;
+    for (ColorTheme theme : {ColorTheme::light, ColorTheme::dark}) {
+      switchTheme(theme);
+      for (QLabel* bar : navigator.findChildren<QLabel*>(QStringLiteral("snackbar"))) bar->hide();
+      QTest::qWait(100);
+      const QString fault = ui_test::notAtAskedSize(&navigator, asked);
+      if (!fault.isEmpty()) faults << fault;
+      faults << ui_test::settledLayoutFaults(&navigator, page);
+      ui_test::saveScreenshot(&navigator, QStringLiteral("watched_times_%1_%2").arg(size, ui_test::themeName()));
+    }
+    switchTheme(ColorTheme::light);
+    if (zoom != 100) QVERIFY(changeZoom(&navigator, 100));
+    watcher.stop();
+    watcher.setNotifier(nullptr);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
   void earlierTimeAgainstTheReferenceService() {

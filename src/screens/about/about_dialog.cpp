@@ -10,7 +10,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "program_info.h"
@@ -69,9 +72,25 @@ void showAboutDialog(QWidget* parent) {
   dialog->setPalette(palette);
   dialog->setAutoFillBackground(true);
 
-  dialog->setMinimumWidth(400);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->setContentsMargins(24, 24, 24, 16);
+  // 400 wide, or the window's width when it is narrower (a large zoom): never wider than
+  // the window it belongs to.
+  const int room = parent ? parent->window()->width() : 400;
+  dialog->setMinimumWidth(std::min(400, room));
+  if (room < 400) dialog->setMaximumWidth(room);
+  // The details scroll above the Close button when the window is too low for all of them.
+  auto* outer = new QVBoxLayout(dialog);
+  outer->setContentsMargins(0, 0, 0, 16);
+  outer->setSpacing(8);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("aboutDetails"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* details = new QWidget;
+  details->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* layout = new QVBoxLayout(details);
+  layout->setContentsMargins(24, 24, 24, 0);
   layout->setSpacing(8);
 
   auto* header = new QHBoxLayout;
@@ -128,14 +147,22 @@ void showAboutDialog(QWidget* parent) {
     form->addRow(label, value);
   }
   layout->addLayout(form);
+  layout->addStretch(1);
+  scroll->setWidget(details);
+  outer->addWidget(scroll, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
   close->setDefault(true);
   close->setAccessibleName(QCoreApplication::translate("AboutDialog", "Close"));
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  layout->addSpacing(8);
-  layout->addWidget(buttons);
+  buttons->setContentsMargins(24, 0, 24, 0);
+  outer->addWidget(buttons);
+  // As high as the details need, within the window.
+  const int wanted = details->sizeHint().height() + buttons->sizeHint().height() + 24;
+  const int height = parent ? std::min(wanted, parent->window()->height()) : wanted;
+  const int width = std::max(dialog->minimumWidth(), dialog->sizeHint().width());
+  dialog->resize(parent ? std::min(width, room) : width, height);
 
   dialog->open();
   close->setFocus();

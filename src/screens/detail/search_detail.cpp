@@ -49,6 +49,48 @@ using namespace detail_parts;
 
 namespace {
 
+// Two parts side by side (the picture and the heading's details, the schedule button and the
+// doctor's bullets), or the first above the second where the row is narrower than
+// `sideBySide` (a small window or a large zoom): the second then takes the whole width.
+// A `spacing` of -1 is the style's.
+class StackWhenNarrow : public QWidget {
+ public:
+  StackWhenNarrow(QWidget* first, QWidget* second, int sideBySide, int spacing,
+                  Qt::Alignment secondBeside, Qt::Alignment firstStacked)
+      : first_(first), second_(second), sideBySide_(sideBySide), secondBeside_(secondBeside),
+        firstStacked_(firstStacked) {
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(spacing);
+    layout_->addWidget(first, 0, Qt::AlignTop);
+    layout_->addWidget(second, 1, secondBeside);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const bool stacked = width() < sideBySide_;
+    if (stacked == (layout_->direction() == QBoxLayout::TopToBottom)) return;
+    layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    layout_->setAlignment(first_, stacked ? firstStacked_ : Qt::AlignTop);
+    layout_->setAlignment(second_, stacked ? Qt::Alignment() : secondBeside_);
+  }
+
+ private:
+  QWidget* first_;
+  QWidget* second_;
+  int sideBySide_;
+  Qt::Alignment secondBeside_;
+  Qt::Alignment firstStacked_;
+  QBoxLayout* layout_;
+};
+
+// Below this width the picture (190 wide) goes above the heading's details: beside it they
+// would not have room for a phone number with its label.
+constexpr int kHeadingSideBySide = 420;
+// And the schedule button above the doctor's bullets.
+constexpr int kSchedulingSideBySide = 420;
+
 // The return strip along the bottom of the title bar: it takes no room of its own.
 class ReturnStrip : public TapArea {
  public:
@@ -468,12 +510,8 @@ QWidget* SearchDetailScreen::buildHeadingInfo() {
   dataOptions.displayBorder = toggles_.drawHeadingWrapperBorder;
   auto* dataColumn = new BorderContainer(column(data), "body.headingInfo.data", dataOptions);
 
-  auto* infoRow = new QWidget;
-  auto* rowLayout = new QHBoxLayout(infoRow);
-  rowLayout->setContentsMargins(0, 0, 0, 0);
-  rowLayout->setSpacing(10);
-  rowLayout->addWidget(picture, 0, Qt::AlignTop);
-  rowLayout->addWidget(dataColumn, 1, Qt::AlignVCenter);
+  auto* infoRow = new StackWhenNarrow(picture, dataColumn, kHeadingSideBySide, 10,
+                                     Qt::AlignVCenter, Qt::AlignHCenter);
   BorderContainerOptions options;
   options.key = key("body.headingInfo");
   return new BorderContainer(infoRow, "body.headingInfo", options);
@@ -594,12 +632,9 @@ QWidget* SearchDetailScreen::schedulingRow() {
   if (*doctor.flags.usesHealthSystemsEmr) {
     right.push_back(new BulletPointWidget(colors.bulletPoint, detailInNetworkLogo(), "inNetwork"));
   }
-  auto* schedulingWidget = new QWidget;
+  auto* schedulingWidget = new StackWhenNarrow(column(left), column(right, 4), kSchedulingSideBySide,
+                                               -1, Qt::AlignTop, Qt::AlignLeft);
   schedulingWidget->setObjectName(QStringLiteral("schedulingRow"));
-  auto* layout = new QHBoxLayout(schedulingWidget);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(column(left), 0, Qt::AlignTop);
-  layout->addWidget(column(right, 4), 1, Qt::AlignTop);
   return schedulingWidget;
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -320,6 +321,17 @@ void ProviderScheduling::scrollToCurrentStep() {
   // the end of the list (the confirmation) is shown.
   if (currentStepHeader_) {
     view->scrollToChild(currentStepHeader_);
+    // A day just chosen, the times to choose: they come below the calendar, so a low window
+    // (a large zoom) scrolls on until the first of them is in view.
+    const ScheduleSelections& s = flow_->selections();
+    if (s.visitType && !s.timeSlot && pendingFocus_ == QStringLiteral("calendarPickedDay")) {
+      for (TapArea* card : content_->findChildren<TapArea*>()) {
+        if (card->isVisible() && card->objectName().startsWith(QStringLiteral("timeSlot: "))) {
+          view->revealChild(card);
+          break;
+        }
+      }
+    }
   } else {
     view->scrollToChild(nullptr);
     scrollToBottom();
@@ -436,7 +448,9 @@ QWidget* ProviderScheduling::displayProvider() {
     const std::string specialties = schedule().specialtyNamesOnce();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("providerCard"));
-    card->setFixedSize(310, 110);
+    // 310 by 110, narrower where the page is (its text then wraps and the card grows down).
+    card->setMaximumWidth(310);
+    card->setMinimumHeight(110);
     card->setAccessibleName(QCoreApplication::translate("ProviderScheduling", "Doctor %1, %2").arg(QString::fromStdString(name), QString::fromStdString(specialties)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(5, 5, 0, 5);
@@ -470,9 +484,8 @@ QWidget* ProviderScheduling::departmentCard(Argb color, const ScheduleDepartment
     row->setSpacing(10);
     row->addWidget(new SquareAvatar(avatarImageFor(*location), 100));
     auto* text = textLabel(address, regularStyle_);
-    text->setFixedWidth(200);
-    row->addWidget(text);
-    row->addStretch(1);
+    text->setMaximumWidth(200);
+    row->addWidget(text, 1);
     return card;
   });
 }
@@ -671,7 +684,8 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       return calendarDayName(day, today, isPicked, count, displayLanguage());
     };
     auto* calendar = new MonthCalendar(options);
-    calendar->setFixedSize(270, 280);
+    calendar->setMaximumWidth(270);
+    calendar->setFixedHeight(280);
     bodyHeights_.section("calendar").key->attach(calendar);
     connect(calendar, &MonthCalendar::dayPicked, this, [this](const QDate& day) {
       const DateTime value = schedulingDay(day);
@@ -680,7 +694,9 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       setSelections({.offstage = true, .focusedDay = value});
     });
     auto* calendarColumn = new QWidget;
-    calendarColumn->setFixedWidth(270);
+    // 270 wide, narrower where the page is (a small window or a large zoom).
+    calendarColumn->setMaximumWidth(270);
+    calendarColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* calendarLayout = new QVBoxLayout(calendarColumn);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
     calendarLayout->addWidget(calendar);
@@ -710,7 +726,8 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       row->addWidget(divider);
       row->addSpacing(20);
       auto* slotColumn = new QWidget;
-      slotColumn->setFixedSize(120, 300);
+      // 120 for the cards plus the list's scroll bar, which takes room beside them here.
+      slotColumn->setFixedSize(120 + slotColumn->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 300);
       auto* slotLayout = new QVBoxLayout(slotColumn);
       slotLayout->setContentsMargins(0, 7, 0, 0);
       slotLayout->setSpacing(0);
@@ -763,7 +780,10 @@ QWidget* ProviderScheduling::selectTimeSlot() {
       auto* grid = new QGridLayout(gridBox);
       grid->setContentsMargins(1, 1, 21, 1);
       grid->setSpacing(2);
-      const int columns = timeSlotGridColumns(width());
+      // No more columns of 100-wide times than the list has room for beside its scroll bar
+      // (a large zoom).
+      const int room = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 20;
+      const int columns = std::clamp((room - 34) / 102, 1, timeSlotGridColumns(width()));
       const int cellWidth = std::max(
           30, (width() - 10 - 2 - 20 - 2 * (columns - 1)) / columns);
       for (int i = 0; i < timeSlots_->rowCount(); ++i) {

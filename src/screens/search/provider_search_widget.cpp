@@ -23,6 +23,7 @@
 #include "viewmodels/search_results_model.h"
 #include "widgets/announcement.h"
 #include "widgets/failure_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/loading_screen.h"
 #include "widgets/page_actions.h"
 #include "widgets/provider_cards.h"
@@ -165,15 +166,29 @@ ProviderSearchWidget::ProviderSearchWidget(ProviderSearchType type, QWidget* par
   onThemeChange(clearIcon, [clearIcon] {
     clearIcon->setPixmap(iconPixmap(kFilterOffIcon, toQColor(AppConfig::colors().linkText), 18));
   });
-  row->addWidget(countLink_);
-  row->addWidget(within_);
-  row->addWidget(radiusLink_);
-  row->addWidget(orderedBy_);
-  row->addWidget(sortLink_);
-  row->addStretch(1);
-  row->addWidget(filterLink_);
-  row->addSpacing(6);
-  row->addWidget(clearFilters_);
+  // The sentence wraps at its links on a narrow window; the filter links stay at the right,
+  // on a line of their own when the last line has no room for them.
+  auto* sentence = new QWidget;
+  sentence->setObjectName(QStringLiteral("searchStatusSentence"));
+  auto* flow = new FlowLayout(sentence);
+  flow->setLastAtRight(true);
+  flow->addWidget(countLink_);
+  flow->addWidget(within_);
+  flow->addWidget(radiusLink_);
+  flow->addWidget(orderedBy_);
+  flow->addWidget(sortLink_);
+  auto* filters = new QWidget;
+  filters->setObjectName(QStringLiteral("searchFilterLinks"));
+  auto* filtersLayout = new QHBoxLayout(filters);
+  filtersLayout->setContentsMargins(6, 0, 0, 0);
+  filtersLayout->setSpacing(6);
+  filtersLayout->addWidget(filterLink_);
+  filtersLayout->addWidget(clearFilters_);
+  flow->addWidget(filters);
+  QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  wraps.setHeightForWidth(true);
+  sentence->setSizePolicy(wraps);
+  row->addWidget(sentence, 1);
   onThemeChange(statusRow_, [this] {
     fillBackground(statusRow_, AppConfig::colors().sectionHeadingBackground);
   });

@@ -66,7 +66,7 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
   strip->setObjectName(QStringLiteral("AppBarTabs"));
   strip->setFixedHeight(35);
   auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(5, 0, 5, 0);
+  stripLayout->setContentsMargins(5, 0, 0, 0);
   tabs_->setObjectName(QStringLiteral("searchTabs"));
   tabs_->setExpanding(false);
   tabs_->setDrawBase(false);
@@ -84,7 +84,7 @@ SearchMatches::SearchMatches(QString titleText, ProfileImageType imageType, bool
     const AppColors colors = AppConfig::colors();
     tabs_->setStyleSheet(
         QStringLiteral("QTabBar::tab { color: rgba(255, 255, 255, 179); background: transparent;"
-                       " height: 24px; padding: 2px 10px 4px 6px; font-size: 14px;"
+                       " height: 24px; padding: 2px 8px 4px 6px; font-size: 14px;"
                        " border: none; border-bottom: 2px solid transparent; }"
                        "QTabBar::tab:selected { color: white; border-bottom: 2px solid %1; }"
                        "QTabBar::tab:focus { text-decoration: underline; }")

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +14,7 @@
 #include "style/theme.h"
 #include "utilities/extensions.h"
 #include "widgets/app_bar.h"
+#include "widgets/flow_layout.h"
 
 namespace {
 
@@ -122,7 +122,12 @@ QWidget* WatchedTimesPage::row(const WatchView& view) {
   column->addWidget(text(QCoreApplication::translate("WatchedTimesPage", "Earlier than %1").arg(before), plain,
                          QStringLiteral("watchEarlierThan")));
   EarlierTimeWatcher& watcher = EarlierTimeWatcher::instance();
-  auto* buttons = new QHBoxLayout;
+  // The buttons wrap onto a second line where the row is narrower than all of them.
+  auto* buttonRow = new QWidget;
+  QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  wraps.setHeightForWidth(true);
+  buttonRow->setSizePolicy(wraps);
+  auto* buttons = new FlowLayout(buttonRow, 6);
   if (view.found) {
     const QString found =
         QString::fromStdString(toSchedulingFormat(toPST(view.found->utc), displayLanguage()));
@@ -147,8 +152,7 @@ QWidget* WatchedTimesPage::row(const WatchView& view) {
                       QCoreApplication::translate("WatchedTimesPage", "Stops watching %1, %2").arg(doctor, visitType));
   connect(stop, &QPushButton::clicked, this, [key] { EarlierTimeWatcher::instance().removeWatch(key); });
   buttons->addWidget(stop);
-  buttons->addStretch(1);
-  column->addLayout(buttons);
+  column->addWidget(buttonRow);
   return card;
 }
 
