@@ -3,7 +3,10 @@
 #include <QWidget>
 #include <algorithm>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : FlowLayout(parent, spacing, spacing) {}
+
+FlowLayout::FlowLayout(QWidget* parent, int horizontal, int vertical)
+    : QLayout(parent), horizontal_(horizontal), vertical_(vertical) {
   setContentsMargins(0, 0, 0, 0);
 }
 
@@ -43,7 +46,7 @@ QSize FlowLayout::sizeHint() const {
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
     const QSize hint = item->sizeHint();
-    width += hint.width() + (first ? 0 : gap_);
+    width += hint.width() + (first ? 0 : horizontal_);
     height = std::max(height, hint.height());
     first = false;
   }
@@ -68,15 +71,17 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
   }
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
-    const QSize hint = item->sizeHint();
-    const int width = std::min(hint.width(), area.width());
-    if (lineStarted && x + gap_ + width > area.right() + 1) {
+    const QSize hint =
+        item->sizeHint().boundedTo(item->maximumSize()).expandedTo(item->minimumSize());
+    // An item wider than the line is as wide as the line allows, and never below its minimum.
+    const int width = std::max(item->minimumSize().width(), std::min(hint.width(), area.width()));
+    if (lineStarted && x + horizontal_ + width > area.right() + 1) {
       x = area.x();
-      y += lineHeight + gap_;
+      y += lineHeight + vertical_;
       lineHeight = 0;
       lineStarted = false;
     }
-    if (lineStarted) x += gap_;
+    if (lineStarted) x += horizontal_;
     if (lastAtRight_ && item == last) x = area.right() + 1 - width;
     const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : hint.height();
     if (place) item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));

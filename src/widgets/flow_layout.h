@@ -1,8 +1,9 @@
 #pragma once
 
 // Items side by side in their order, wrapping onto the next line where the width ends (a
-// sentence of links that must not set a window's minimum width). Lines are `spacing` apart
-// vertically, items `spacing` apart horizontally; each line's items share its top.
+// sentence of links that must not set a window's minimum width, a row of buttons that stays
+// inside a narrow window). Items are `horizontal` apart on a line, lines `vertical` apart;
+// each line's items share its top.
 
 #include <QLayout>
 #include <QList>
@@ -10,6 +11,7 @@
 class FlowLayout : public QLayout {
  public:
   explicit FlowLayout(QWidget* parent = nullptr, int spacing = 0);
+  FlowLayout(QWidget* parent, int horizontal, int vertical);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;
@@ -29,6 +31,7 @@ class FlowLayout : public QLayout {
   // Places the items in `rect` (or only measures when `place` is false); the height used.
   int arrange(const QRect& rect, bool place) const;
   QList<QLayoutItem*> items_;
-  int gap_;
+  int horizontal_;
+  int vertical_;
   bool lastAtRight_ = false;
 };

@@ -28,7 +28,7 @@
 #include "widgets/links.h"
 #include "widgets/offline_banner.h"
 #include "widgets/tap_area.h"
-#include "widgets/wrap_layout.h"
+#include "widgets/flow_layout.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ QWidget* AppointmentPage::buildBody() {
   actionsRow_->setObjectName(QStringLiteral("followupActionsRow"));
   // The card's buttons one above the other, what follows beside them or, in a narrow
   // window, below them.
-  actionsLayout_ = new WrapLayout(actionsRow_, 10, 0);
+  actionsLayout_ = new FlowLayout(actionsRow_, 10, 0);
   actions_ = new FollowupActions(appointment_, 0);
   connect(actions_, &FollowupActions::triggered, this,
           [this](FollowupAction action, const PatientAppointment& appointment) {
@@ -270,7 +270,7 @@ void AppointmentPage::addChangeButtons(QVBoxLayout* column) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("changeButtons"));
   // Below the divider line of the card's buttons, as they are.
-  auto* boxLayout = new WrapLayout(box, 10, 8);
+  auto* boxLayout = new FlowLayout(box, 10, 8);
   boxLayout->setContentsMargins(15, 9, 0, 6);
   const auto changeButton = [&](AppointmentChange change, const QString& text, const char* name,
                                 void (*run)(QWidget*, const PatientAppointment&)) {

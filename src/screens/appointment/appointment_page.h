@@ -15,7 +15,7 @@
 
 class AppBar;
 class FollowupActions;
-class WrapLayout;
+class FlowLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -87,7 +87,7 @@ class AppointmentPage : public QWidget {
   AppBar* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* actionsRow_ = nullptr;
-  WrapLayout* actionsLayout_ = nullptr;
+  FlowLayout* actionsLayout_ = nullptr;
   FollowupActions* actions_ = nullptr;
   TapArea* doctorLink_ = nullptr;
   TapArea* locationLink_ = nullptr;
