@@ -5,14 +5,28 @@
 AppointmentHistoryModel::AppointmentHistoryModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> appointments) {
+  setSharedAppointments(std::make_shared<const std::vector<PatientAppointment>>(std::move(appointments)));
+}
+
+void AppointmentHistoryModel::setSharedAppointments(
+    std::shared_ptr<const std::vector<PatientAppointment>> appointments,
+    std::optional<std::vector<std::size_t>> positions) {
   beginResetModel();
-  auto list = std::make_shared<const std::vector<PatientAppointment>>(std::move(appointments));
+  std::shared_ptr<const std::vector<PatientAppointment>> list =
+      appointments ? std::move(appointments)
+                   : std::make_shared<const std::vector<PatientAppointment>>();
   appointments_ = list;
   items_.clear();
+  if (positions) {
+    std::erase_if(*positions, [&](std::size_t i) { return i >= list->size(); });
+  }
+  appointmentCount_ = positions ? positions->size() : list->size();
+  items_.reserve(2 * appointmentCount_ + 1);
   const DateTime now = DateTime::now();
   bool first = true;
   int previous = 0;
-  for (std::size_t i = 0; i < list->size(); ++i) {
+  for (std::size_t n = 0; n < appointmentCount_; ++n) {
+    const std::size_t i = positions ? (*positions)[n] : n;
     const PatientAppointment& a = (*list)[i];
     const int when = a.whenSortAt(now);
     if (first || when != previous) {
@@ -25,7 +39,7 @@ void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> ap
     first = false;
     previous = when;
   }
-  if (!list->empty()) items_.push_back({ItemKind::gap, 0, -1, QString()});
+  if (appointmentCount_ > 0) items_.push_back({ItemKind::gap, 0, -1, QString()});
   endResetModel();
 }
 
