@@ -56,7 +56,6 @@ class AppointmentHistoryModel : public QAbstractListModel {
     ItemKind kind;
     int whenSort = 0;
     int appointment = -1;
-    QString text;
   };
   std::shared_ptr<const std::vector<PatientAppointment>> appointments_ =
       std::make_shared<const std::vector<PatientAppointment>>();
