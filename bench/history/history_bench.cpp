@@ -4,7 +4,8 @@
 // the resident memory it adds, beside the size of the same appointments as JSON.
 // With "dashboard", the same for the dashboard of a patient whose appointments are all past
 // (so the dashboard shows every one): from the dashboard's creation, its cards built ahead as
-// after a sign-in, to its first cards on screen.
+// after a sign-in, to its first cards on screen; then the end of a booking (one appointment
+// more, the patient handed over) to the redrawn dashboard.
 //
 //   cmake --build <release build> --target history_bench
 //   QT_QPA_PLATFORM=offscreen <release build>/bench/history/history_bench [appointments] [dashboard]
@@ -171,6 +172,35 @@ int main(int argc, char** argv) {
   const qint64 scrollMs = clock.elapsed();
   const qint64 scrollStall = stalls.takeWorst();
   const long scrolled = residentKb();
+  const int builtCards = list->builtCards();
+
+  // The end of a booking, as the scheduling flow does it: the appointments read again (one
+  // more; the answer is read off the UI thread, so its list is made before the clock), the
+  // patient handed over, the dashboard redrawn with its cards in view.
+  qint64 bookingMs = -1;
+  qint64 bookingStall = -1;
+  if (auto* page = dashboard ? static_cast<PatientDashboard*>(screen) : nullptr) {
+    PatientAppointments booked = webContext().patient().appointments;
+    PatientAppointment added = booked.appointments.back();
+    added.appointmentId = "booked";
+    added.appointmentDateTime = DateTime::now().addDays(-9);
+    booked.appointments.push_back(std::move(added));
+    booked.sort();
+    const int measured = page->measurements();
+    runUntil([] { return false; }, 300);
+    stalls.takeWorst();
+    clock.restart();
+    webContext().replaceAppointments(std::move(booked));
+    webContext().handOverPatient();
+    runUntil([&] {
+      if (page->measurements() <= measured || !page->isShowingRealPass()) return false;
+      auto* shown = page->findChild<AppointmentHistoryList*>();
+      return shown && shown->builtCards() > 0;
+    }, 120000);
+    bookingMs = clock.elapsed();
+    runUntil([] { return false; }, 300);
+    bookingStall = stalls.takeWorst();
+  }
 
   std::printf("%s: appointments %d, as JSON %.1f MB\n", dashboard ? "dashboard" : "history",
               count, double(jsonBytes) / 1e6);
@@ -180,8 +210,12 @@ int main(int argc, char** argv) {
   std::printf("longest stall, opening     %8lld ms\n", static_cast<long long>(openStall));
   std::printf("pages scrolled %d in %lld ms, longest stall %lld ms, cards built %d\n", pages,
               static_cast<long long>(scrollMs), static_cast<long long>(scrollStall),
-              list ? list->builtCards() : 0);
+              builtCards);
   std::printf("resident memory: before %ld MB, opened +%ld MB, scrolled +%ld MB\n",
               before / 1024, (opened - before) / 1024, (scrolled - before) / 1024);
+  if (bookingMs >= 0) {
+    std::printf("booking: redrawn with cards in %lld ms, longest stall %lld ms\n",
+                static_cast<long long>(bookingMs), static_cast<long long>(bookingStall));
+  }
   return 0;
 }

@@ -271,21 +271,31 @@ std::vector<PatientAppointment> PatientAppointments::filteredAppointments(
   return inCategories(appointments, categories, DateTime::now());
 }
 
-std::vector<PatientAppointment> PatientAppointments::dashboardAppointments() const {
+std::vector<std::size_t> PatientAppointments::dashboardSelection() const {
   const DateTime now = DateTime::now();
-  std::vector<PatientAppointment> out;
-  // A cancelled visit is no longer today's, upcoming or ahead; the history keeps it.
-  const auto withoutCancelled = [](std::vector<PatientAppointment> list) {
-    std::erase_if(list, [](const PatientAppointment& a) { return a.isCancelled(); });
-    return list;
+  // Each appointment placed once: a long history is walked a single time.
+  std::vector<int> when(appointments.size());
+  for (std::size_t i = 0; i < appointments.size(); ++i) when[i] = appointments[i].whenSortAt(now);
+  const auto select = [&](int category, bool withCancelled, std::vector<std::size_t>& out) {
+    for (std::size_t i = 0; i < appointments.size(); ++i) {
+      // A cancelled visit is no longer today's, upcoming or ahead; the history keeps it.
+      if (when[i] == category && (withCancelled || !appointments[i].isCancelled())) out.push_back(i);
+    }
   };
-  for (int category : {AppointmentWhen::today, AppointmentWhen::upcoming, AppointmentWhen::recent}) {
-    auto part = inCategories(appointments, {category}, now);
-    if (category != AppointmentWhen::recent) part = withoutCancelled(std::move(part));
-    out.insert(out.end(), part.begin(), part.end());
-  }
-  if (out.empty()) out = withoutCancelled(inCategories(appointments, {AppointmentWhen::future}, now));
-  if (out.empty()) out = inCategories(appointments, {AppointmentWhen::past}, now);
+  std::vector<std::size_t> out;
+  select(AppointmentWhen::today, false, out);
+  select(AppointmentWhen::upcoming, false, out);
+  select(AppointmentWhen::recent, true, out);
+  if (out.empty()) select(AppointmentWhen::future, false, out);
+  if (out.empty()) select(AppointmentWhen::past, true, out);
+  return out;
+}
+
+std::vector<PatientAppointment> PatientAppointments::dashboardAppointments() const {
+  const std::vector<std::size_t> selection = dashboardSelection();
+  std::vector<PatientAppointment> out;
+  out.reserve(selection.size());
+  for (std::size_t i : selection) out.push_back(appointments[i]);
   return out;
 }
 

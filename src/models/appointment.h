@@ -101,7 +101,9 @@ class PatientAppointments {
 
   std::vector<PatientAppointment> filteredAppointments(const std::vector<int>& categories) const;
   std::vector<PatientAppointment> dashboardAppointments() const;
-  bool hasDashboardAppointments() const { return !dashboardAppointments().empty(); }
+  // The positions in `appointments` of dashboardAppointments(), in its order (nothing copied).
+  std::vector<std::size_t> dashboardSelection() const;
+  bool hasDashboardAppointments() const { return !dashboardSelection().empty(); }
   std::vector<std::string> distinctProviderIds() const;
 };
 

@@ -2,6 +2,11 @@
 
 #include "services/credential_store.h"
 
+const TokenValue& OAuthToken::value() const {
+  if (!value_.decodedOn() || value_.text() != tokenValue) value_ = TokenValue::decoded(tokenValue);
+  return value_;
+}
+
 std::string OAuthToken::storageKey() const {
   return tokenType == OAuthTokenType::refreshToken ? "refreshToken" : "token";
 }

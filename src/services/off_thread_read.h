@@ -22,12 +22,15 @@ namespace offthread {
 
 // Bodies up to this size are read on the calling thread.
 inline constexpr qsizetype kInPlaceBytes = 4 * 1024;
+// As `inPlaceBytes`: every body is read on a worker.
+inline constexpr qsizetype kAlwaysOnWorker = -1;
 
-// Runs `read(body)` on a worker when the body is large, else at once; its exception, if
-// any, is raised to the caller.
+// Runs `read(body)` on a worker when the body is larger than `inPlaceBytes`, else at once;
+// its exception, if any, is raised to the caller.
 template <typename T>
-QCoro::Task<T> read(QByteArray body, std::function<T(const QByteArray&)> read) {
-  if (body.size() <= kInPlaceBytes) co_return read(body);
+QCoro::Task<T> read(QByteArray body, std::function<T(const QByteArray&)> read,
+                    qsizetype inPlaceBytes = kInPlaceBytes) {
+  if (body.size() <= inPlaceBytes) co_return read(body);
   struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;

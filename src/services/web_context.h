@@ -6,6 +6,7 @@
 // this context.
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -24,8 +25,15 @@
 
 class CredentialStore;
 class TokenRenewal;
+
+// The tokens of a sign-in answer, their payloads decoded with the answer.
+struct SignInTokens {
+  std::optional<TokenValue> bearer;
+  std::optional<TokenValue> refresh;
+};
 class HttpClient;
 class Patient;
+class PatientCareTeam;
 class SearchOptions;
 class SearchDetailServiceResponse;
 struct OfflineSnapshot;
@@ -85,10 +93,27 @@ class WebContext {
 
   // Failing getters.
   Patient& patient();  // "Patient not loaded"
+  // The loaded patient shared, for a screen that shows it as it is now: the context never
+  // changes a patient in place through its own calls, it replaces it.
+  std::shared_ptr<const Patient> sharedPatient() const;  // "Patient not loaded"
   bool hasPatient() const { return patient_ != nullptr; }
   // Replaces the loaded patient and tells the session's listeners.
   void setPatient(std::shared_ptr<Patient> patient);
-  void clearPatient() { patient_.reset(); }
+  void clearPatient() {
+    patient_.reset();
+    ++patientRevision_;
+  }
+  // The loaded patient's lists replaced (no patient: nothing), then appointmentsChanged.
+  // The patient is a new one with the new list; the replaced list is not copied.
+  void replaceAppointments(PatientAppointments appointments);
+  void replaceCareTeam(PatientCareTeam careTeam);
+  // The loaded patient is the one the screens should show now (after a booking): counted
+  // as a replacement and told as patientChanged, without a copy.
+  void handOverPatient();
+  // Counts every replacement of the loaded patient or of its lists (the calls above): a
+  // screen that took the patient at one count has nothing new to take while it stays.
+  // Changes made in place through patient() are not counted.
+  std::uint64_t patientRevision() const { return patientRevision_; }
   SearchOptions& searchOptions();  // "Search options not loaded"
   bool hasSearchOptions() const { return searchOptions_ != nullptr; }
   void setSearchOptions(std::shared_ptr<SearchOptions> options) {
@@ -121,7 +146,8 @@ class WebContext {
   // Sign-in and authenticated requests.
   QCoro::Task<bool> login(std::string email, std::string password);
   QCoro::Task<bool> refreshLogin();
-  QCoro::Task<bool> initializeTokens(const Json& response);
+  // `decoded`: the answer's tokens with their payloads, read with the answer (on a worker).
+  QCoro::Task<bool> initializeTokens(const Json& response, SignInTokens decoded = {});
   // login and refreshLogin with the reason of a failure.
   QCoro::Task<SignInResult> signIn(std::string email, std::string password);
   QCoro::Task<SignInResult> renewSignIn();
@@ -184,6 +210,7 @@ class WebContext {
 
  private:
   std::shared_ptr<Patient> patient_;
+  std::uint64_t patientRevision_ = 0;
   std::shared_ptr<SearchOptions> searchOptions_;
   std::shared_ptr<CredentialStore> credentialStore_;
   SessionEvents session_;

@@ -45,20 +45,41 @@ std::string expirationText(const std::optional<DateTime>& expiration) {
 struct SignInAnswer {
   Json body;
   std::optional<std::string> overBound;
+  SignInTokens tokens;
 };
 
-// Decoded on a worker like every other answer: a sign-in answer may run to megabytes.
+// The answer's token text under `key`, its payload decoded; none when it has no such text.
+std::optional<TokenValue> decodedToken(const Json& body, const char* key) {
+  if (!body.is_object()) return std::nullopt;
+  const auto found = body.find(key);
+  if (found == body.end() || !found->is_string()) return std::nullopt;
+  return TokenValue::decoded(found->get<std::string>());
+}
+
+// Decoded on a worker, whatever its size, with the tokens' claims: a sign-in answer may run
+// to megabytes and its tokens are as large as the answer.
 QCoro::Task<SignInAnswer> decodeSignInAnswer(QByteArray body) {
   std::function<SignInAnswer(const QByteArray&)> decode = [](const QByteArray& bytes) {
     try {
-      return SignInAnswer{offthread::decode(bytes), std::nullopt};
+      SignInAnswer answer{offthread::decode(bytes), std::nullopt, {}};
+      answer.tokens.bearer = decodedToken(answer.body, "token");
+      answer.tokens.refresh = decodedToken(answer.body, "refreshToken");
+      return answer;
     } catch (const jsonx::JsonLimitError& e) {
-      return SignInAnswer{nullptr, std::string(e.what())};
+      return SignInAnswer{nullptr, std::string(e.what()), {}};
     } catch (const JsonFormatError&) {
-      return SignInAnswer{nullptr, std::nullopt};
+      return SignInAnswer{nullptr, std::nullopt, {}};
     }
   };
-  co_return co_await offthread::read<SignInAnswer>(std::move(body), std::move(decode));
+  co_return co_await offthread::read<SignInAnswer>(std::move(body), std::move(decode),
+                                                   offthread::kAlwaysOnWorker);
+}
+
+// The token read from the answer's text, with the payload decoded beside it when that is
+// the same text.
+OAuthToken tokenOf(OAuthTokenType type, std::string text, const std::optional<TokenValue>& decoded) {
+  if (decoded && decoded->text() == text) return OAuthToken(type, *decoded);
+  return OAuthToken(type, std::move(text));
 }
 
 SignInResult overBoundFailure(const std::string& sentence) {
@@ -204,7 +225,7 @@ QCoro::Task<SignInResult> WebContext::signIn(std::string email, std::string pass
   if (answer.overBound) co_return overBoundFailure(*answer.overBound);
   std::optional<std::string> previousAccount = tokenAccount;
   tokenAccount = trimmed(email);
-  const bool initialized = co_await initializeTokens(answer.body);
+  const bool initialized = co_await initializeTokens(answer.body, answer.tokens);
   if (!initialized) {
     tokenAccount = std::move(previousAccount);
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
@@ -245,7 +266,7 @@ QCoro::Task<SignInResult> WebContext::renewSignIn() {
   }
   const SignInAnswer answer = co_await decodeSignInAnswer(std::move(response.body));
   if (answer.overBound) co_return overBoundFailure(*answer.overBound);
-  const bool initialized = co_await initializeTokens(answer.body);
+  const bool initialized = co_await initializeTokens(answer.body, answer.tokens);
   if (!initialized) {
     co_return SignInResult::of(SignInResult::Outcome::unreadableAnswer);
   }
@@ -317,12 +338,12 @@ QCoro::Task<bool> WebContext::renewTokensOnce() {
   co_return renewed;
 }
 
-QCoro::Task<bool> WebContext::initializeTokens(const Json& response) {
+QCoro::Task<bool> WebContext::initializeTokens(const Json& response, SignInTokens decoded) {
   try {
     std::string token = jsonx::reqString(response, "token");
     std::string renewal = jsonx::reqString(response, "refreshToken");
-    bearerToken = OAuthToken(OAuthTokenType::bearerToken, std::move(token));
-    refreshToken = OAuthToken(OAuthTokenType::refreshToken, std::move(renewal));
+    bearerToken = tokenOf(OAuthTokenType::bearerToken, std::move(token), decoded.bearer);
+    refreshToken = tokenOf(OAuthTokenType::refreshToken, std::move(renewal), decoded.refresh);
 
     const Json bearerClaims = bearerToken.claims();
     const Json refreshClaims = refreshToken.claims();

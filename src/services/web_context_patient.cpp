@@ -81,8 +81,8 @@ QCoro::Task<bool> WebContext::refreshAppointments() {
     PatientService service;
     PatientAppointments appointments = co_await service.getPatientAppointments();
     // Looked up again: the patient may have been replaced or cleared while waiting.
-    patient().appointments = std::move(appointments);
-    emit session().appointmentsChanged();
+    patient();
+    replaceAppointments(std::move(appointments));
     co_return true;
   } catch (const std::exception& error) {
     lastRefreshFailure_ = serviceErrorOf(error);
@@ -106,10 +106,7 @@ QCoro::Task<bool> WebContext::findBookedAppointment(PatientAppointment sent) {
       found = true;
     }
   }
-  if (hasPatient()) {
-    patient().appointments = std::move(appointments);
-    emit session().appointmentsChanged();
-  }
+  replaceAppointments(std::move(appointments));
   co_return found;
 }
 
@@ -118,8 +115,8 @@ QCoro::Task<bool> WebContext::refreshCareTeam() {
     patient();  // fails early when no patient is loaded
     PatientService service;
     PatientCareTeam careTeam = co_await service.getPatientCareTeam();
-    patient().careTeam = std::move(careTeam);
-    emit session().appointmentsChanged();
+    patient();  // raises when the patient went while waiting
+    replaceCareTeam(std::move(careTeam));
     co_return true;
   } catch (const std::exception& error) {
     lastRefreshFailure_ = serviceErrorOf(error);

@@ -29,7 +29,15 @@ Json decodeTokenPayload(const std::string& token) {
   return value;
 }
 
+TokenValue TokenValue::decoded(std::optional<std::string> text) {
+  TokenValue value(std::move(text));
+  value.payload_ = std::make_shared<const Json>(value.tokenValues());
+  value.decodedOn_ = std::this_thread::get_id();
+  return value;
+}
+
 Json TokenValue::tokenValues() const {
+  if (payload_) return *payload_;
   if (!text_) return Json::object();
   try {
     return decodeTokenPayload(*text_);

@@ -3,8 +3,10 @@
 // Reading a JWT's payload: the client only reads claims and expiry; the service
 // verifies signatures.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "utilities/date_time.h"
 #include "utilities/json_access.h"
@@ -19,9 +21,15 @@ Json decodeTokenPayload(const std::string& token);
 class TokenValue {
  public:
   TokenValue() = default;
+  // Each read below decodes the payload again.
   explicit TokenValue(std::optional<std::string> text) : text_(std::move(text)) {}
+  // The payload decoded now, once, on the calling thread (a worker, for a sign-in answer);
+  // the reads below use it. A payload that can't be decoded is logged once and read empty.
+  static TokenValue decoded(std::optional<std::string> text);
 
   const std::optional<std::string>& text() const { return text_; }
+  // The thread that decoded the payload held; none when each read decodes.
+  std::optional<std::thread::id> decodedOn() const { return decodedOn_; }
   // Decoded payload; empty object when there is no text or it can't be decoded
   // (logged "Error decoding token: {error}").
   Json tokenValues() const;
@@ -35,6 +43,8 @@ class TokenValue {
 
  private:
   std::optional<std::string> text_;
+  std::shared_ptr<const Json> payload_;
+  std::optional<std::thread::id> decodedOn_;
 };
 
 // Claims as "{key: value, key: value}".

@@ -48,9 +48,8 @@ bool sameVisit(const PatientAppointment& held, const PatientAppointment& sent) {
 // The loaded patient takes the list; the dashboard and the watches follow.
 void takeAppointments(PatientAppointments appointments) {
   if (!webContext().hasPatient()) return;
-  webContext().patient().appointments = std::move(appointments);
-  emit webContext().session().appointmentsChanged();
-  webContext().setPatient(std::make_shared<Patient>(webContext().patient()));
+  webContext().replaceAppointments(std::move(appointments));
+  webContext().handOverPatient();
 }
 
 // The appointments read again (the answer of a change was lost or said "not found"); none

@@ -5,27 +5,36 @@
 AppointmentHistoryModel::AppointmentHistoryModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void AppointmentHistoryModel::setAppointments(std::vector<PatientAppointment> appointments) {
+  setSharedAppointments(std::make_shared<const std::vector<PatientAppointment>>(std::move(appointments)));
+}
+
+void AppointmentHistoryModel::setSharedAppointments(
+    std::shared_ptr<const std::vector<PatientAppointment>> appointments,
+    std::optional<std::vector<std::size_t>> positions) {
   beginResetModel();
-  auto list = std::make_shared<const std::vector<PatientAppointment>>(std::move(appointments));
+  std::shared_ptr<const std::vector<PatientAppointment>> list =
+      appointments ? std::move(appointments)
+                   : std::make_shared<const std::vector<PatientAppointment>>();
   appointments_ = list;
   items_.clear();
+  if (positions) {
+    std::erase_if(*positions, [&](std::size_t i) { return i >= list->size(); });
+  }
+  appointmentCount_ = positions ? positions->size() : list->size();
+  items_.reserve(2 * appointmentCount_ + 1);
   const DateTime now = DateTime::now();
   bool first = true;
   int previous = 0;
-  for (std::size_t i = 0; i < list->size(); ++i) {
+  for (std::size_t n = 0; n < appointmentCount_; ++n) {
+    const std::size_t i = positions ? (*positions)[n] : n;
     const PatientAppointment& a = (*list)[i];
     const int when = a.whenSortAt(now);
-    if (first || when != previous) {
-      items_.push_back({ItemKind::heading, when, -1,
-                        QString::fromStdString(whenDescriptionOf(when))});
-    }
-    items_.push_back({ItemKind::appointment, when, static_cast<int>(i),
-                      QString::fromStdString(whenDescriptionOf(when) + " - " +
-                                             a.appointmentType.value_or(""))});
+    if (first || when != previous) items_.push_back({ItemKind::heading, when, -1});
+    items_.push_back({ItemKind::appointment, when, static_cast<int>(i)});
     first = false;
     previous = when;
   }
-  if (!list->empty()) items_.push_back({ItemKind::gap, 0, -1, QString()});
+  if (appointmentCount_ > 0) items_.push_back({ItemKind::gap, 0, -1});
   endResetModel();
 }
 
@@ -51,7 +60,17 @@ QVariant AppointmentHistoryModel::data(const QModelIndex& index, int role) const
   }
   const Item& item = items_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case Qt::DisplayRole: return item.text;
+    // Written when asked: a long list would otherwise make a text per row on every build.
+    case Qt::DisplayRole:
+      switch (item.kind) {
+        case ItemKind::heading: return QString::fromStdString(whenDescriptionOf(item.whenSort));
+        case ItemKind::appointment:
+          return QString::fromStdString(
+              whenDescriptionOf(item.whenSort) + " - " +
+              (*appointments_)[static_cast<std::size_t>(item.appointment)].appointmentType.value_or(""));
+        case ItemKind::gap: return QString();
+      }
+      return {};
     case KindRole: return static_cast<int>(item.kind);
     case WhenSortRole: return item.kind == ItemKind::gap ? QVariant() : QVariant(item.whenSort);
     case AppointmentIndexRole: return item.appointment;

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "models/appointment.h"
@@ -26,7 +27,14 @@ class AppointmentHistoryModel : public QAbstractListModel {
 
   // Replaces the list; placements are taken at this moment.
   void setAppointments(std::vector<PatientAppointment> appointments);
+  // The same with a list shared with the caller (nothing copied); with `positions`, only
+  // those appointments of it, in that order.
+  void setSharedAppointments(std::shared_ptr<const std::vector<PatientAppointment>> appointments,
+                       std::optional<std::vector<std::size_t>> positions = std::nullopt);
+  // The list the appointment rows point into (with positions given, more than they show).
   const std::vector<PatientAppointment>& appointments() const { return *appointments_; }
+  // How many appointment rows there are.
+  std::size_t appointmentCount() const { return appointmentCount_; }
   // The same list, shared: a view built from it keeps it while the model moves on.
   std::shared_ptr<const std::vector<PatientAppointment>> sharedAppointments() const {
     return appointments_;
@@ -48,9 +56,9 @@ class AppointmentHistoryModel : public QAbstractListModel {
     ItemKind kind;
     int whenSort = 0;
     int appointment = -1;
-    QString text;
   };
   std::shared_ptr<const std::vector<PatientAppointment>> appointments_ =
       std::make_shared<const std::vector<PatientAppointment>>();
   std::vector<Item> items_;
+  std::size_t appointmentCount_ = 0;
 };

@@ -133,7 +133,7 @@ QCoro::Task<void> SchedulingFlow::finishBooking() {
       }
       co_return;
     }
-    webContext().setPatient(std::make_shared<Patient>(webContext().patient()));
+    webContext().handOverPatient();
     if (!self) co_return;
     booking_ = false;
     emit bookingFinished(true);

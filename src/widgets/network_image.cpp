@@ -22,6 +22,12 @@
 #include "services/network_session.h"
 #include "utilities/app_log.h"
 
+std::optional<QString> photoUrlOf(const SearchBase& record) {
+  const std::optional<std::string> url = profileImage(record).networkUrl;
+  if (!url) return std::nullopt;
+  return QString::fromStdString(*url);
+}
+
 AvatarImage avatarImageFor(const SearchBase& record) {
   AvatarImage image;
   const ProfileImage profile = profileImage(record);
@@ -89,47 +95,70 @@ void NetworkImageCache::setLimits(const Limits& limits) {
   limits_ = limits;
   cache_.setMaxCost(limits_.cacheBytes);
   while (waiting_.size() > limits_.maxQueued) waiting_.removeLast();
+  while (ahead_.size() > limits_.maxAhead) ahead_.removeLast();
 }
 
 void NetworkImageCache::clear() {
   cache_.clear();
   failed_.clear();
   waiting_.clear();
+  ahead_.clear();
   ++generation_;  // downloads and decodings under way are dropped when they end
 }
 
 bool NetworkImageCache::isLoading(const QString& url) const {
-  return waiting_.contains(url) || active_.contains(url) || decoding_.contains(url);
+  return waiting_.contains(url) || ahead_.contains(url) || active_.contains(url) ||
+         decoding_.contains(url);
 }
 
-std::optional<QPixmap> NetworkImageCache::request(const QString& url) {
-  if (QPixmap* kept = cache_.object(url)) return *kept;  // now the most recently shown
-  if (failed_.contains(url) || active_.contains(url) || decoding_.contains(url)) return std::nullopt;
+bool NetworkImageCache::fetchable(const QString& url) {
   const QUrl target(url);
   const QString scheme = target.scheme().toLower();
   // Photos come only over the web; other schemes (file, data, ...) are not read.
   if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
     failed_.insert(url);
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+std::optional<QPixmap> NetworkImageCache::request(const QString& url) {
+  if (QPixmap* kept = cache_.object(url)) return *kept;  // now the most recently shown
+  if (failed_.contains(url) || active_.contains(url) || decoding_.contains(url)) return std::nullopt;
+  if (!fetchable(url)) return std::nullopt;
   // The newest wish first: what was painted last is what the patient looks at.
+  ahead_.removeOne(url);
   waiting_.removeOne(url);
   waiting_.prepend(url);
   while (waiting_.size() > limits_.maxQueued) waiting_.removeLast();
-  if (!startQueued_) {
-    // Started on the next turn: a paint asks, it does not send.
-    startQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      startQueued_ = false;
-      startWaiting();
-    });
-  }
+  queueStart();
   return std::nullopt;
 }
 
+void NetworkImageCache::requestAhead(const QString& url) {
+  if (cache_.contains(url) || isLoading(url) || failed_.contains(url) || !fetchable(url)) return;
+  ahead_.prepend(url);
+  while (ahead_.size() > std::max(0, limits_.maxAhead)) ahead_.removeLast();
+  queueStart();
+}
+
+void NetworkImageCache::queueStart() {
+  if (startQueued_) return;
+  // Started on the next turn: a paint asks, it does not send.
+  startQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    startQueued_ = false;
+    startWaiting();
+  });
+}
+
 void NetworkImageCache::startWaiting() {
-  while (!waiting_.isEmpty() && active_.size() < std::max(1, limits_.concurrent)) {
-    start(waiting_.takeFirst());
+  const int concurrent = std::max(1, limits_.concurrent);
+  while (!waiting_.isEmpty() && active_.size() < concurrent) start(waiting_.takeFirst());
+  // What is asked ahead leaves a download free for the next paint.
+  const int aheadConcurrent = std::max(1, concurrent - 1);
+  while (waiting_.isEmpty() && !ahead_.isEmpty() && active_.size() < aheadConcurrent) {
+    start(ahead_.takeFirst());
   }
 }
 

@@ -31,11 +31,16 @@ struct AvatarImage {
 // The record's photo address (when it has one) and its default picture.
 AvatarImage avatarImageFor(const SearchBase& record);
 
+// The record's photo address, when it has one.
+std::optional<QString> photoUrlOf(const SearchBase& record);
+
 // The photos of the records. A photo is fetched when a view paints it (so only for what is
 // shown), at most `concurrent` at a time on a network session of its own, the most recently
 // asked first; each download has a size cap and a total-time cap (a trickle of bytes never
 // reaches an idle time-out), and is decoded, scaled down, on a worker thread. Decoded photos
-// are kept up to a memory bound; the least recently shown goes first.
+// are kept up to a memory bound; the least recently shown goes first. Lists also ask ahead
+// for the photos of the cards about to scroll in: those wait behind every painted wish, are
+// few (`maxAhead`, the newest kept) and leave one download free for what is painted.
 class NetworkImageCache : public QObject {
   Q_OBJECT
  public:
@@ -45,6 +50,7 @@ class NetworkImageCache : public QObject {
     int idleTimeMs = 15000;                  // no byte for this long
     int concurrent = 4;                      // downloads at once
     int maxQueued = 64;                      // waiting; the oldest wish is forgotten
+    int maxAhead = 16;                       // asked ahead and waiting; the oldest forgotten
     int maxSide = 400;                       // decoded photos are scaled down to this
     qint64 cacheBytes = 48LL * 1024 * 1024;  // decoded photos kept
   };
@@ -54,6 +60,10 @@ class NetworkImageCache : public QObject {
   // The loaded picture (and marks it as just shown), or none while loading / after a
   // failure. Asks for the load once.
   std::optional<QPixmap> request(const QString& url);
+  // Asks for a photo about to be shown, unless it is kept, failed or on its way (it is not
+  // marked as shown).
+  void requestAhead(const QString& url);
+  bool isAskedAhead(const QString& url) const { return ahead_.contains(url); }
   bool hasFailed(const QString& url) const { return failed_.contains(url); }
   bool contains(const QString& url) const { return cache_.contains(url); }
   bool isLoading(const QString& url) const;
@@ -79,7 +89,12 @@ class NetworkImageCache : public QObject {
   QNetworkAccessManager* manager_ = nullptr;
   Limits limits_;
   QCache<QString, QPixmap> cache_;
+  void queueStart();
+  // An address photos may come from (http or https); others are marked failed.
+  bool fetchable(const QString& url);
+
   QStringList waiting_;     // most recently asked first
+  QStringList ahead_;       // asked ahead, most recently first
   QSet<QString> active_;    // downloading
   QSet<QString> decoding_;  // downloaded, decoded on a worker
   QSet<QString> failed_;

@@ -50,6 +50,17 @@ class AuthSignInTest : public QObject {
   Q_OBJECT
 
  private:
+  // Both tokens' payloads were decoded by the reader of the answer, on a thread other than
+  // this one, and their claims are the ones sent.
+  static void verifyReadOffThisThread() {
+    for (const OAuthToken* held : {&webContext().bearerToken, &webContext().refreshToken}) {
+      const std::optional<std::thread::id> readOn = held->payloadDecodedOn();
+      QVERIFY(readOn.has_value());
+      QVERIFY(*readOn != std::this_thread::get_id());
+      QCOMPARE(held->claims().value("userName", std::string()), std::string("maria"));
+    }
+  }
+
   ScriptedServer server_;
   std::shared_ptr<MemoryCredentialStore> store_;
   std::string bearer_;
@@ -113,6 +124,9 @@ class AuthSignInTest : public QObject {
     QCOMPARE(webContext().refreshToken.tokenValue.value_or(""), refresh_);
     QCOMPARE(store_->entries().at("token"), bearer_);
     QCOMPARE(store_->entries().at("refreshToken"), refresh_);
+    // The answer and its tokens' claims were read on a worker, not on this (the UI) thread,
+    // although the answer is a few hundred bytes.
+    verifyReadOffThisThread();
 
     const std::string expires =
         webContext().bearerToken.expiration()->toDisplayString();
@@ -242,6 +256,7 @@ class AuthSignInTest : public QObject {
     QCOMPARE(field(sent[0].body, "refreshToken").toStdString(), refresh_);
     QCOMPARE(webContext().bearerToken.tokenValue.value_or(""), newBearer);
     QCOMPARE(store_->entries().at("refreshToken"), newRefresh);
+    verifyReadOffThisThread();
   }
 
   void refreshWritesNullForMissingIdAndBearer() {

@@ -11,6 +11,11 @@
 #include <cmath>
 
 #include "app/screen_router.h"
+#include "screens/appointments/appointment_history_list.h"
+#include "screens/search/search_results_view.h"
+#include "services/search_answer.h"
+#include "viewmodels/appointment_history_model.h"
+#include "viewmodels/search_results_model.h"
 #include "platform/platform_interfaces.h"
 #include "services/default_profile_images.h"
 #include "services/http_client.h"
@@ -121,6 +126,14 @@ Location sampleLocation() {
   l.rating = StarRating{};
   l.rating->average = 3.0;
   return l;
+}
+
+// The directory's doctor answer of the reference service's sample data.
+QByteArray searchFixture() {
+  QFile file(QDir::cleanPath(QStringLiteral(PS_TEST_DATA_DIR "/../../services/data/") +
+                             QStringLiteral("directory_doctor_search.json")));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing directory_doctor_search.json");
+  return file.readAll();
 }
 
 }  // namespace
@@ -625,6 +638,113 @@ class CardsTest : public QObject {
     // The newest wish goes first: the last painted view is among the first fetched.
     QVERIFY(!server.requestsTo("/photo11.png").isEmpty());
     NetworkImageCache::instance().clear();
+  }
+
+  // The lists that build or paint only what is in view ask ahead for the photos of the
+  // cards a view height below, so they are there as those scroll in; nothing further down.
+  void photosAreAskedAheadOfTheView_data() {
+    QTest::addColumn<bool>("searchResults");
+    QTest::newRow("appointment list") << false;
+    QTest::newRow("search results") << true;
+  }
+
+  void photosAreAskedAheadOfTheView() {
+    QFETCH(bool, searchResults);
+    LimitsScope limits([](NetworkImageCache::Limits&) {});
+    ScriptedServer server;
+    QVERIFY(server.listen());
+    constexpr int kRecords = 60;
+    const auto pathOf = [](int i) { return "/ahead" + QByteArray::number(i) + ".png"; };
+    for (int i = 0; i < kRecords; ++i) {
+      server.script(pathOf(i), {ScriptedReply{200, pngBytes({8, 8}), "image/png"}});
+    }
+    const auto urlOf = [&](int i) { return server.baseUrl() + QString::fromLatin1(pathOf(i)); };
+
+    // Each row's photo (of the record it shows) and its top in the view.
+    std::vector<QString> rowPhoto;
+    std::function<int(int)> rowTop;
+    std::unique_ptr<QWidget> window;
+    QWidget* viewport = nullptr;
+    AppointmentHistoryModel appointments;
+    SearchResultsModel matches;
+    if (searchResults) {
+      Json body = Json::parse(searchFixture().toStdString());
+      Json list = Json::array();
+      for (int i = 0; i < kRecords; ++i) {
+        Json match = body["matches"][static_cast<std::size_t>(i % 3)];
+        match["provider_id"] = "P" + std::to_string(i);
+        match["urls"]["photo_profile_url"] = urlOf(i).toStdString();
+        list.push_back(std::move(match));
+      }
+      body["matches"] = std::move(list);
+      matches.setAnswer(SearchAnswer::read(std::nullopt, SearchResponseType::doctors, std::move(body)));
+      auto* view = new SearchResultsView(&matches);
+      window.reset(view);
+      viewport = view->viewport();
+      for (int row = 0; row < kRecords; ++row) {
+        const Doctor* doctor = matches.doctorAt(row);
+        QVERIFY(doctor && doctor->urls.photoProfileUrl);
+        rowPhoto.push_back(QString::fromStdString(*doctor->urls.photoProfileUrl));
+      }
+      rowTop = [view, &matches](int row) { return view->visualRect(matches.index(row, 0)).top(); };
+    } else {
+      std::vector<PatientAppointment> list;
+      for (int i = 0; i < kRecords; ++i) {
+        PatientAppointment a;
+        a.appointmentId = "A" + std::to_string(i);
+        a.providerId = std::to_string(1000 + i);
+        a.providerName = "Doctor Number " + std::to_string(i) + ", MD";
+        a.appointmentDateTime = DateTime::now().addDays(-30 - i);
+        a.appointmentType = "Office Visit";
+        a.appointmentStatus = "Completed";
+        a.doctor.urls.photoProfileUrl = urlOf(i).toStdString();
+        list.push_back(std::move(a));
+      }
+      appointments.setAppointments(std::move(list));
+      auto* area = new QScrollArea;
+      area->setWidgetResizable(true);
+      auto* history = new AppointmentHistoryList(appointments, "History", 600, false);
+      area->setWidget(history);
+      window.reset(area);
+      viewport = area->viewport();
+      for (int row = 0; row < appointments.rowCount(); ++row) {
+        if (appointments.kindAt(row) != AppointmentHistoryModel::ItemKind::appointment) continue;
+        const PatientAppointment& a = appointments.appointmentAt(row);
+        rowPhoto.push_back(QString::fromStdString(*a.doctor.urls.photoProfileUrl));
+      }
+      rowTop = [history, viewport](int slot) {
+        return history->slotAt(slot)->mapTo(viewport, QPoint(0, 0)).y();
+      };
+    }
+    QCOMPARE(static_cast<int>(rowPhoto.size()), kRecords);
+    window->resize(600, 480);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const auto asked = [&](int row) {
+      return !server.requestsTo(QUrl(rowPhoto[static_cast<std::size_t>(row)]).path().toLatin1()).isEmpty();
+    };
+    // The first row is painted, so its photo is fetched.
+    QTRY_VERIFY_WITH_TIMEOUT(asked(0), 10000);
+    QTest::qWait(300);
+    const int height = viewport->height();
+    int below = -1;
+    int far = -1;
+    for (int row = 0; row < kRecords; ++row) {
+      const int top = rowTop(row);
+      if (below < 0 && top >= height && top < 2 * height) below = row;
+      if (top >= 3 * height) {
+        far = row;
+        break;
+      }
+    }
+    QVERIFY2(below > 0 && far > below, qPrintable(QStringLiteral("%1 %2").arg(below).arg(far)));
+    // Just below the view: asked for and kept, although nothing painted it.
+    QTRY_VERIFY_WITH_TIMEOUT(asked(below), 10000);
+    QTRY_VERIFY(NetworkImageCache::instance().contains(rowPhoto[static_cast<std::size_t>(below)]));
+    QTest::qWait(300);
+    for (int row = far; row < kRecords; ++row) {
+      QVERIFY2(!asked(row), qPrintable(rowPhoto[static_cast<std::size_t>(row)]));
+    }
   }
 
   void networkImageCacheKeepsTheRecentlyShownWithinItsBound() {

@@ -456,6 +456,27 @@ class DashboardTest : public QObject {
     QTRY_VERIFY(dashboard->patient().toJson() == original.toJson());
     QTRY_COMPARE(dashboard->measurements(), measured + 2);
     QTRY_VERIFY(dashboard->isShowingRealPass());
+
+    // A list read again replaces the context's patient: the one the dashboard shows stays
+    // as it was until its redraw, which then shows the new list.
+    PatientAppointments fewer = original.appointments;
+    fewer.appointments.pop_back();
+    const std::size_t shownBefore = dashboard->patient().appointments.appointments.size();
+    webContext().replaceAppointments(fewer);
+    QCOMPARE(dashboard->patient().appointments.appointments.size(), shownBefore);
+    QTRY_COMPARE(dashboard->measurements(), measured + 3);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QCOMPARE(dashboard->patient().appointments.appointments.size(), shownBefore - 1);
+    // Handed over without a change of its own: one redraw more, and no other.
+    webContext().handOverPatient();
+    emit session.appointmentsChanged();
+    QTRY_COMPARE(dashboard->measurements(), measured + 4);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
+    QTest::qWait(200);
+    QCOMPARE(dashboard->measurements(), measured + 4);
+    webContext().setPatient(std::make_shared<Patient>(original));
+    QTRY_COMPARE(dashboard->measurements(), measured + 5);
+    QTRY_VERIFY(dashboard->isShowingRealPass());
   }
 
   // A changed appointment rebuilds its own card only: the other cards and the care team stay

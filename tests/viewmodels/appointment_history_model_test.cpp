@@ -84,6 +84,34 @@ class AppointmentHistoryModelTest : public QObject {
     QVERIFY(!model.index(9).data(AppointmentHistoryModel::WhenSortRole).isValid());
   }
 
+  // A shared list with positions shows only those appointments, in their order, and its
+  // rows point into the shared list itself (nothing copied); positions past its end are
+  // dropped.
+  void positionsShowPartOfASharedList() {
+    auto shared = std::make_shared<const std::vector<PatientAppointment>>(
+        PatientAppointments::fromJson(Json::array({appointment("a", kNow.addDays(9), "X"),
+                                                   appointment("b", kNow.addDays(10), "Y"),
+                                                   appointment("c", kNow.addDays(11), "Z")}))
+            .appointments);
+    AppointmentHistoryModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSharedAppointments(shared, std::vector<std::size_t>{2, 0, 7});
+    QCOMPARE(model.appointmentCount(), std::size_t(2));
+    QCOMPARE(model.rowCount(), 4);  // "Future", two cards, the gap
+    QCOMPARE(model.appointmentAt(1).appointmentId.value(), std::string("c"));
+    QCOMPARE(model.appointmentAt(2).appointmentId.value(), std::string("a"));
+    QCOMPARE(model.appointmentIndexAt(1), std::size_t(2));
+    QCOMPARE(model.index(2).data(AppointmentHistoryModel::AppointmentIndexRole).toInt(), 0);
+    QCOMPARE(&model.appointmentAt(1), &(*shared)[2]);
+    QVERIFY(model.sharedAppointments() == shared);
+    // Without positions, the whole list.
+    model.setSharedAppointments(shared);
+    QCOMPARE(model.appointmentCount(), std::size_t(3));
+    QCOMPARE(model.appointmentAt(1).appointmentId.value(), std::string("a"));
+    model.setSharedAppointments(shared, std::vector<std::size_t>{});
+    QCOMPARE(model.rowCount(), 0);
+  }
+
   void emptyListHasNoRowsAndResets() {
     AppointmentHistoryModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

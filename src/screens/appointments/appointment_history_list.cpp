@@ -14,6 +14,7 @@
 #include "viewmodels/appointment_history_model.h"
 #include "widgets/appointment_card.h"
 #include "widgets/elided_label.h"
+#include "widgets/network_image.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ AppointmentHistoryList::AppointmentHistoryList(const AppointmentHistoryModel& mo
       estimate_(kFirstEstimate) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   rows_.reserve(static_cast<std::size_t>(model.rowCount()));
-  slots_.reserve(appointments_->size());
+  slots_.reserve(model.appointmentCount());
   for (int row = 0; row < model.rowCount(); ++row) {
     switch (model.kindAt(row)) {
       case AppointmentHistoryModel::ItemKind::heading: {
@@ -238,6 +239,28 @@ void AppointmentHistoryList::buildNextCard() {
       build(slot);
       queueBuild();
       return;
+    }
+  }
+  // Every card in view is built: the photos of the next view's cards are asked for, so they
+  // are there when those cards scroll in.
+  askPhotosAhead(bottom, bottom + (bottom - top));
+}
+
+void AppointmentHistoryList::askPhotosAhead(int from, int to) {
+  if (from >= to) return;
+  NetworkImageCache& photos = NetworkImageCache::instance();
+  auto first = std::upper_bound(tops_.begin() + 1, tops_.end(), from);
+  for (std::size_t i = static_cast<std::size_t>(first - tops_.begin()) - 1;
+       i < rows_.size() && tops_[i] < to; ++i) {
+    const Row& row = rows_[i];
+    if (row.slot < 0) continue;
+    const Slot& slot = slots_[static_cast<std::size_t>(row.slot)];
+    if (slot.card) continue;
+    const PatientAppointment& appointment = (*appointments_)[slot.appointment];
+    for (const SearchBase* record :
+         {static_cast<const SearchBase*>(&appointment.doctor),
+          static_cast<const SearchBase*>(&appointment.location)}) {
+      if (const std::optional<QString> url = photoUrlOf(*record)) photos.requestAhead(*url);
     }
   }
 }

@@ -10,6 +10,7 @@
 // Tab and Shift+Tab reach every card (the scroll area then brings it into view); the slots
 // are created in list order, so the focus chain follows the list. The measuring pass builds
 // no card and no slot. Of a long list only the cards near the last one built are kept.
+// Once the view's cards are built, the photos of the cards a view height below are asked for.
 // The history's cards take their size from the window; the dashboard's are of its own size.
 
 #include <QPointer>
@@ -65,6 +66,8 @@ class AppointmentHistoryList : public QWidget {
   void buildNextCard();
   void build(Slot& slot);
   void dropFarCards(std::size_t near);
+  // Asks for the photos of the cards not built yet between `from` and `to` (list pixels).
+  void askPhotosAhead(int from, int to);
   void onFocusChanged(QWidget* now);
   int measuredHeight(QWidget* widget) const;
   void placeRows();

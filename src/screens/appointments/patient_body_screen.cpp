@@ -15,6 +15,11 @@
 
 PatientBodyScreen::PatientBodyScreen(Patient patient, std::string prefix,
                                      std::vector<std::string> sectionNames, QWidget* parent)
+    : PatientBodyScreen(std::make_shared<const Patient>(std::move(patient)), std::move(prefix),
+                        std::move(sectionNames), parent) {}
+
+PatientBodyScreen::PatientBodyScreen(std::shared_ptr<const Patient> patient, std::string prefix,
+                                     std::vector<std::string> sectionNames, QWidget* parent)
     : QWidget(parent),
       patient_(std::move(patient)),
       bodyHeights_(std::make_unique<PatientSectionsHeightsCalculator>(sectionNames)),
@@ -60,8 +65,8 @@ void PatientBodyScreen::setUp(AppBar* appBar) {
   frameLayout->addWidget(body_);
   shortcuts_ = new KeyboardShortcuts(
       frame, QCoreApplication::translate("PatientBodyScreen", "Scheduling Data for %1")
-                 .arg(QString::fromStdString(patient_.wholeName())),
-      [this]() -> std::optional<Json> { return patient_.toJson(); },
+                 .arg(QString::fromStdString(patient_->wholeName())),
+      [this]() -> std::optional<Json> { return patient_->toJson(); },
       [this](const Json& map) {
         setPatient(patientFromEditedJson(map));
         clog.debug("Patient set from JSON");
@@ -78,19 +83,24 @@ Patient PatientBodyScreen::patientFromEditedJson(const Json& map) const {
   // A doctor is written without the keys its reader requires (the name, the locations), so
   // the care team and the appointments' doctors do not read back: a list the edit left as
   // it was keeps the records shown, instead of losing them.
-  const Json shown = patient_.toJson();
+  const Json shown = patient_->toJson();
   const auto unchanged = [&](const char* key) {
     return map.contains(key) && shown.contains(key) && map[key] == shown[key];
   };
-  if (unchanged("care_team")) edited.careTeam = patient_.careTeam;
-  if (unchanged("appointments")) edited.appointments = patient_.appointments;
+  if (unchanged("care_team")) edited.careTeam = patient_->careTeam;
+  if (unchanged("appointments")) edited.appointments = patient_->appointments;
   return edited;
 }
 
 void PatientBodyScreen::replacePatient(Patient patient) {
+  replacePatient(std::make_shared<const Patient>(std::move(patient)));
+}
+
+void PatientBodyScreen::replacePatient(std::shared_ptr<const Patient> patient) {
+  if (!patient) return;
   if (shortcuts_) {
     // The replaced patient is kept for the JSON binding in case it was noted unconverted.
-    auto replaced = std::make_shared<const Patient>(std::move(patient_));
+    std::shared_ptr<const Patient> replaced = patient_;
     shortcuts_->keepReplacedData([replaced] { return replaced->toJson(); });
   }
   patient_ = std::move(patient);

@@ -37,13 +37,18 @@ class PatientBodyScreen : public QWidget {
  public:
   ~PatientBodyScreen() override;
 
-  const Patient& patient() const { return patient_; }
+  const Patient& patient() const { return *patient_; }
+  // The shown patient, shared: lists built from it keep it while the screen moves on.
+  std::shared_ptr<const Patient> sharedPatient() const { return patient_; }
+  // Changes with every replacement of the shown patient.
+  std::uint64_t patientVersion() const { return patientVersion_; }
   // Replaces the shown patient and measures again.
   void setPatient(Patient patient);
   // The patient of a JSON viewer save (lists left unchanged keep their shown records).
   Patient patientFromEditedJson(const Json& map) const;
   // Replaces the shown patient for the next redraw.
   void replacePatient(Patient patient);
+  void replacePatient(std::shared_ptr<const Patient> patient);
   // Measures again and redraws.
   void refreshDisplay();
 
@@ -71,6 +76,9 @@ class PatientBodyScreen : public QWidget {
   // `prefix` starts the measuring log lines; `sectionNames` are the measured sections.
   PatientBodyScreen(Patient patient, std::string prefix, std::vector<std::string> sectionNames,
                     QWidget* parent = nullptr);
+  // Shows a patient shared with its owner (which replaces it, never changes it in place).
+  PatientBodyScreen(std::shared_ptr<const Patient> patient, std::string prefix,
+                    std::vector<std::string> sectionNames, QWidget* parent = nullptr);
   // Called once from the subclass constructor: the title bar, then the body frame.
   void setUp(AppBar* appBar);
   // A banner above the body (a notice that stays in view); the sections are measured again.
@@ -89,7 +97,7 @@ class PatientBodyScreen : public QWidget {
   void recalcHeights();
   void rebuildBody();
 
-  Patient patient_;
+  std::shared_ptr<const Patient> patient_;
   // Changes with every replaced patient: the JSON binding notes the data by it.
   std::uint64_t patientVersion_ = 0;
   QVBoxLayout* bannerColumn_ = nullptr;

@@ -78,9 +78,10 @@ QLabel* emptySentence(const char* text, const char* name) {
 }  // namespace
 
 PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
-    : PatientBodyScreen(webContext().patient(), "Patient Dashboard ",
+    : PatientBodyScreen(webContext().sharedPatient(), "Patient Dashboard ",
                         {kDemographics, kAppointments, kCareTeam}, parent),
-      packageInfo_(std::move(packageInfo)) {
+      packageInfo_(std::move(packageInfo)),
+      takenRevision_(webContext().patientRevision()) {
   setObjectName(PageNames::patientDashboard);
   auto* bar = new AppBar(QString());
   bar->setAutomaticallyImplyLeading(false);
@@ -148,9 +149,12 @@ PatientDashboard::PatientDashboard(PackageInfo packageInfo, QWidget* parent)
 
 bool PatientDashboard::takeContextPatient() {
   if (!webContext().hasPatient()) return false;
-  const Patient& current = webContext().patient();
-  if (current.toJson() == patient().toJson()) return false;
-  replacePatient(current);
+  // The context counts its replacements: comparing the records themselves would walk every
+  // appointment of a long history on each session change.
+  const std::uint64_t revision = webContext().patientRevision();
+  if (revision == takenRevision_) return false;
+  takenRevision_ = revision;
+  replacePatient(webContext().sharedPatient());
   return true;
 }
 
@@ -402,9 +406,11 @@ QCoro::Task<void> PatientDashboard::buildCardsAhead(double windowWidth) {
   }
   // The first build's cards (it takes them by key, in any order).
   std::vector<std::function<void()>> builds;
-  std::vector<PatientAppointment> appointments = patient().appointments.dashboardAppointments();
+  std::vector<PatientAppointment> appointments;
   // A long selection builds its cards as they come into view, none ahead.
-  if (appointments.size() > kCardsBuiltWithTheBody) appointments.clear();
+  if (patient().appointments.dashboardSelection().size() <= kCardsBuiltWithTheBody) {
+    appointments = patient().appointments.dashboardAppointments();
+  }
   for (const PatientAppointment& appointment : appointments) {
     builds.push_back([this, appointment, windowWidth] {
       keptRows().keepAhead(
@@ -458,7 +464,11 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
                                            true, view));
 
   // Appointments.
-  model_.setAppointments(p.appointments.dashboardAppointments());
+  // The cards point into the shown patient's own list: a long selection is not copied.
+  const std::shared_ptr<const Patient> shown = sharedPatient();
+  model_.setSharedAppointments(std::shared_ptr<const std::vector<PatientAppointment>>(
+                                   shown, &shown->appointments.appointments),
+                               p.appointments.dashboardSelection());
   const bool hasAppointments = model_.rowCount() > 0;
   const bool unreadAppointments = p.appointments.hasUnreadAppointments();
   viewAll_ = nullptr;
@@ -496,7 +506,7 @@ std::vector<QWidget*> PatientDashboard::buildSections(bool offstage) {
   }
   QWidget* items = nullptr;
   if (hasAppointments || unreadAppointments) {
-    items = model_.appointments().size() > kCardsBuiltWithTheBody
+    items = model_.appointmentCount() > kCardsBuiltWithTheBody
                 ? new AppointmentHistoryList(model_, kOrigin, windowWidth(), offstage,
                                              AppointmentCardSize::dashboard)
                 : appointmentItems(model_, kOrigin, AppointmentCardSize::dashboard,

@@ -6,6 +6,7 @@
 // dashboard itself need it.
 
 #include <QPointer>
+#include <cstdint>
 #include <qcoro/qcorotask.h>
 
 #include "screens/appointments/patient_body_screen.h"
@@ -58,7 +59,8 @@ class PatientDashboard : public PatientBodyScreen {
   // The banner that says the lists shown could not be refreshed (hidden when `failure` is
   // none), with "Try again".
   void showRefreshFailure(const std::optional<ServiceError>& failure);
-  // Takes the context's patient when it differs from the shown one (no redraw); true then.
+  // Takes the context's patient when the context replaced it or its lists since the last
+  // take (no redraw); true then.
   bool takeContextPatient();
   // One queued update for any number of session changes in a row.
   void queuePatientUpdate();
@@ -71,6 +73,9 @@ class PatientDashboard : public PatientBodyScreen {
   AppointmentHistoryModel model_;
   QPointer<FailureView> staleNotice_;
   bool patientUpdateQueued_ = false;
+  // The context's patient revision last taken.
+  std::uint64_t takenRevision_ = 0;
+
   // Holds the cards built ahead until the first build takes them (then goes with the rest).
   QPointer<QWidget> shelf_;
 };

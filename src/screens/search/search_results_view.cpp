@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "style/theme.h"
 #include "viewmodels/search_results_model.h"
@@ -163,6 +164,34 @@ SearchResultsView::SearchResultsView(SearchResultsModel* model, QWidget* parent)
       emit rowOpened(index.row());
     }
   });
+}
+
+void SearchResultsView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  // After the paint: what it showed asked for its photos first.
+  if (lookAheadQueued_) return;
+  lookAheadQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    lookAheadQueued_ = false;
+    askPhotosAhead();
+  });
+}
+
+void SearchResultsView::askPhotosAhead() {
+  const int height = viewport()->height();
+  if (height <= 0) return;
+  const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+  NetworkImageCache& photos = NetworkImageCache::instance();
+  for (int row = top.isValid() ? top.row() : 0; row < model_->rowCount(); ++row) {
+    const QRect rect = visualRect(model_->index(row, 0));
+    // Rows not laid out yet wait for the paint that follows their layout.
+    if (!rect.isValid() || rect.top() >= 2 * height) break;
+    if (rect.bottom() < height) continue;  // in view: its paint asked
+    std::optional<QString> url;
+    if (const Doctor* doctor = model_->doctorAt(row)) url = photoUrlOf(*doctor);
+    else if (const Location* location = model_->locationAt(row)) url = photoUrlOf(*location);
+    if (url) photos.requestAhead(*url);
+  }
 }
 
 void SearchResultsView::resizeEvent(QResizeEvent* event) {

@@ -4,7 +4,8 @@
 // Card widgets are built only for rows that are measured or shown, and only a few are kept,
 // so a long answer opens as fast as a short one. Rows are reached with the keyboard like any
 // list (Up/Down, Page Up/Down, Home/End); Enter, a click or a double-click opens the
-// detail; screen readers read each row's card sentence from the model.
+// detail; screen readers read each row's card sentence from the model. After each paint the
+// photos of the rows a view height below are asked for, so they are there as those scroll in.
 
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -65,12 +66,17 @@ class SearchResultsView : public QListView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Asks for the photos of the rows within a view height below the view.
+  void askPhotosAhead();
+
   ClickableAddress* pressedAddress_ = nullptr;
+  bool lookAheadQueued_ = false;
   bool addressClick_ = false;
   SearchResultsModel* model_;
   ProviderCardDelegate* delegate_;
