@@ -173,7 +173,25 @@ void SnapshotStore::deleteFile(const std::string& reason) {
   clog.warning("Offline copy deleted: " + reason);
 }
 
+OfflineSnapshot SharedSnapshotParts::snapshot() const {
+  OfflineSnapshot made;
+  made.fetchedAt = fetchedAt;
+  if (patient) made.patient = *patient;
+  if (appointments) made.appointments = *appointments;
+  if (careTeam) made.careTeam = *careTeam;
+  return made;
+}
+
 QCoro::Task<bool> SnapshotStore::write(std::string account, OfflineSnapshot snapshot) {
+  SharedSnapshotParts parts;
+  parts.fetchedAt = snapshot.fetchedAt;
+  parts.patient = std::make_shared<const Json>(std::move(snapshot.patient));
+  parts.appointments = std::make_shared<const Json>(std::move(snapshot.appointments));
+  parts.careTeam = std::make_shared<const Json>(std::move(snapshot.careTeam));
+  co_return co_await write(std::move(account), std::move(parts));
+}
+
+QCoro::Task<bool> SnapshotStore::write(std::string account, SharedSnapshotParts parts) {
   try {
     if (!credentials_.keepsSecretsAcrossRuns()) {
       logNoSecretServiceOnce();
@@ -194,8 +212,8 @@ QCoro::Task<bool> SnapshotStore::write(std::string account, OfflineSnapshot snap
     // thread, and copies land in the order they were asked for.
     QFuture<Replaced> replaced =
         QtConcurrent::run(writer(), [path = path_, key = std::move(*key), account = std::move(account),
-                                     snapshot = std::move(snapshot), hook = beforeCommit()] {
-          return sealAndReplace(path, key, account, snapshot, hook);
+                                     parts = std::move(parts), hook = beforeCommit()] {
+          return sealAndReplace(path, key, account, parts.snapshot(), hook);
         });
     const Replaced outcome = co_await replaced;
     if (!outcome.failure.empty()) clog.warning("Offline copy not written: " + outcome.failure);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The offline copy on disk: the service's last answers for the patient's record, appointments
 // and care team with the time of the fetch, sealed by snapshot_cipher under a key kept in
 // the credential store beside the tokens. One file, replaced atomically (QSaveFile), mode
@@ -30,6 +32,18 @@ struct OfflineSnapshot {
   Patient toPatient() const;
 };
 
+// The answers a write seals, shared and never changed once handed over: the worker builds
+// the snapshot from them, so that the UI thread copies no answer (a long record's JSON
+// takes a noticeable time to copy).
+struct SharedSnapshotParts {
+  DateTime fetchedAt;
+  std::shared_ptr<const Json> patient;
+  std::shared_ptr<const Json> appointments;
+  std::shared_ptr<const Json> careTeam;
+
+  OfflineSnapshot snapshot() const;
+};
+
 class SnapshotStore {
  public:
   // The credential store entry of the key (base64).
@@ -45,6 +59,8 @@ class SnapshotStore {
   // (and logs once per run why) when the credential store does not outlive the run. True
   // when the file was replaced. Never throws: failures are logged.
   QCoro::Task<bool> write(std::string account, OfflineSnapshot snapshot);
+  // The same, the snapshot built from `parts` on the worker.
+  QCoro::Task<bool> write(std::string account, SharedSnapshotParts parts);
   // The copy of `account`; none when there is no file, or when the copy is refused (then the
   // file is deleted and the reason logged). Read and opened on the writer's worker, after the
   // writes asked for before.

@@ -37,6 +37,7 @@ class PatientCareTeam;
 class SearchOptions;
 class SearchDetailServiceResponse;
 struct OfflineSnapshot;
+struct SharedSnapshotParts;
 
 // The patient answers the offline copy keeps.
 enum class PatientAnswer { info, appointments, careTeam };
@@ -218,7 +219,7 @@ class WebContext {
   SignInResult lastRenewal_;
   std::optional<ServiceError> lastRefreshFailure_;
   // The answers of this session's account that the next write of the offline copy seals.
-  std::shared_ptr<OfflineSnapshot> offlineAnswers_;
+  std::shared_ptr<SharedSnapshotParts> offlineAnswers_;
   std::string offlineAnswersAccount_;
 };
 

@@ -20,23 +20,24 @@ QCoro::Task<void> WebContext::keepOfflineCopy(PatientAnswer kind, Json body) {
     if (!account) co_return;
     if (!offlineAnswers_ || offlineAnswersAccount_ != *account) {
       // Answers of another account never mix into this one's copy.
-      offlineAnswers_ = std::make_shared<OfflineSnapshot>();
+      offlineAnswers_ = std::make_shared<SharedSnapshotParts>();
       offlineAnswersAccount_ = *account;
     }
-    OfflineSnapshot& answers = *offlineAnswers_;
+    SharedSnapshotParts& answers = *offlineAnswers_;
+    auto shared = std::make_shared<const Json>(std::move(body));
     switch (kind) {
       case PatientAnswer::info:
-        answers.patient = std::move(body);
+        answers.patient = std::move(shared);
         // The record holds its own appointments and care team, newer than any kept before.
-        answers.appointments = nullptr;
-        answers.careTeam = nullptr;
+        answers.appointments.reset();
+        answers.careTeam.reset();
         break;
-      case PatientAnswer::appointments: answers.appointments = std::move(body); break;
-      case PatientAnswer::careTeam: answers.careTeam = std::move(body); break;
+      case PatientAnswer::appointments: answers.appointments = std::move(shared); break;
+      case PatientAnswer::careTeam: answers.careTeam = std::move(shared); break;
     }
     answers.fetchedAt = DateTime::now();
     // Nothing is written before the record itself arrived.
-    if (!answers.patient.is_object()) co_return;
+    if (!answers.patient || !answers.patient->is_object()) co_return;
     SnapshotStore store(credentialStore());
     co_await store.write(*account, answers);
   } catch (const std::exception& e) {
