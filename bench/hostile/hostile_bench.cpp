@@ -74,6 +74,8 @@
 #include "widgets/failure_view.h"
 #include "widgets/network_image.h"
 
+#include "../stall_watch.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -482,40 +484,6 @@ Memory memory() {
   }
   return m;
 }
-
-// The lateness of a 5 ms timer on the UI thread, the worst since the last reset.
-class StallWatch : public QObject {
- public:
-  StallWatch() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kIntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      worst_ = std::max(worst_, static_cast<double>(now - last_) / 1e6 - kIntervalMs);
-      last_ = now;
-    });
-    clock_.start();
-  }
-  void start() {
-    last_ = clock_.nsecsElapsed();
-    timer_.start();
-  }
-  void reset() {
-    worst_ = 0;
-    last_ = clock_.nsecsElapsed();
-  }
-  double worstMs() const {
-    const double open = static_cast<double>(clock_.nsecsElapsed() - last_) / 1e6 - kIntervalMs;
-    return std::max(worst_, open);
-  }
-
- private:
-  static constexpr int kIntervalMs = 5;
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  double worst_ = 0;
-};
 
 void idle(int ms) {
   QEventLoop loop;

@@ -59,46 +59,9 @@
 #include "viewmodels/search_results_model.h"
 #include "widgets/tap_area.h"
 
+#include "../stall_watch.h"
+
 namespace {
-
-// The lateness of a 5 ms timer on the UI thread, the worst since the last reset.
-class StallWatch : public QObject {
- public:
-  StallWatch() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kIntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-    clock_.start();
-  }
-  void start() {
-    last_ = clock_.nsecsElapsed();
-    timer_.start();
-  }
-  void reset() {
-    worst_ = 0;
-    last_ = clock_.nsecsElapsed();
-  }
-  double worstMs() const {
-    // A stall still running counts as well.
-    const double open = static_cast<double>(clock_.nsecsElapsed() - last_) / 1e6 - kIntervalMs;
-    return std::max(worst_, open);
-  }
-  int ticks() const { return ticks_; }
-
- private:
-  static constexpr int kIntervalMs = 5;
-  void tick() {
-    const qint64 now = clock_.nsecsElapsed();
-    worst_ = std::max(worst_, static_cast<double>(now - last_) / 1e6 - kIntervalMs);
-    last_ = now;
-    ++ticks_;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  double worst_ = 0;
-  int ticks_ = 0;
-};
 
 // Runs the event loop until `done` (checked every 2 ms) or the time-out (throws).
 void waitFor(const std::function<bool()>& done, int timeoutMs, const char* what) {
